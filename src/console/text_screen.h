@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/display.h"
+
+namespace korvalto::console {
+
+// The text screen: W x H cells of (code, attribute), the cursor with its pending wrap at column
+// W + 1, the colours F, B and A, the text window of rows 1 to H - 1 and the bottom line that
+// never scrolls. It knows nothing of terminals; the display turns it into bytes.
+//
+// The display is opened at the first screen operation, not before: a run that never prints
+// leaves the terminal untouched. Every operation raises error 5 or 6 as documented and changes
+// nothing when it does.
+class TextScreen {
+ public:
+  explicit TextScreen(platform::Display& display);
+
+  // Rows 1 to H - 1 or exactly H, columns 1 to W; otherwise error 5. Ends a pending wrap.
+  void place_cursor(int row, int column);
+  // Foreground 0 to 31, background 0 to 15 when given; otherwise error 5.
+  void set_colours(int foreground, std::optional<int> background = std::nullopt);
+  // Blanks every cell, the bottom line included, in A; cursor to 1, 1.
+  void clear();
+  // Prints a text item: the room check, then each character through the character writer,
+  // then a line end when `line_end`.
+  void print_text(std::string_view text, bool line_end);
+  // Prints a number item in the printed number form, with the room check.
+  void print_number(float value, bool line_end);
+  void print_integer(std::int16_t value, bool line_end);
+  // Writes characters one by one with no room check (prompts, echo, messages).
+  void write_text(std::string_view text);
+  // The character writer: control codes act, every other code shows its glyph.
+  void write_character(std::uint8_t code);
+  // Cursor to column 1 of the next row, scrolling the text window from row H - 1 or H.
+  void line_end();
+  // The console's bell; the cursor and the screen do not change.
+  void beep();
+
+  // The visible cursor, shown only while the line editor waits.
+  void show_cursor(platform::CursorShape shape);
+  // Sends what changed to the display; called whenever the program is about to wait.
+  void present();
+  // Opens the display now if no operation has done so yet (the line editor's first wait).
+  void open();
+  bool is_open() const { return opened_; }
+
+  int width();
+  int height();
+  int cursor_row();
+  int cursor_column();
+  int foreground() const { return foreground_; }
+  int background() const { return background_; }
+  std::uint8_t attribute() const { return attribute_; }
+  // The cell at row, column (1-based); opens the screen.
+  platform::Cell cell(int row, int column);
+  // The characters of one row as codes (unknown cells read as spaces); for tests and reports.
+  std::string row_text(int row);
+
+ private:
+  void ensure_open();
+  void put(std::uint8_t code);
+  void scroll_window();
+  platform::Cell& at(int row, int column);
+
+  platform::Display& display_;
+  bool opened_ = false;
+  int width_ = 80;
+  int height_ = 25;
+  std::vector<platform::Cell> cells_;
+  int row_ = 1;
+  int column_ = 1;
+  int foreground_ = 7;
+  int background_ = 0;
+  std::uint8_t attribute_ = 0x07;
+  platform::CursorShape cursor_shape_ = platform::CursorShape::hidden;
+  int scrolled_lines_ = 0;
+};
+
+// One-character string: code 0 to 255, otherwise error 5.
+std::string one_character(int code);
+// Repeated-character string: a negative count or a code outside 0 to 255 raises error 5.
+std::string repeated_characters(int count, int code);
+
+}  // namespace korvalto::console

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
+namespace korvalto::platform {
+
+// The raw bytes of the keyboard: the terminal in raw mode, or standard input when that is not a
+// terminal. Decoding them into keys is the key decoder's job.
+class KeyInput {
+ public:
+  enum class Status {
+    byte,     // `byte` holds the next byte
+    timeout,  // nothing arrived in time
+    end,      // the input is closed for good (end of standard input, terminal hung up)
+    signal,   // a signal arrived while waiting; ask the process which one
+  };
+  struct Input {
+    Status status = Status::timeout;
+    std::uint8_t byte = 0;
+  };
+
+  virtual ~KeyInput() = default;
+
+  // Waits for the next byte, at most `timeout` (forever when empty).
+  virtual Input read(std::optional<std::chrono::milliseconds> timeout) = 0;
+  // Drops every byte typed so far that has not been read.
+  virtual void discard_pending() = 0;
+  // The byte the terminal's erase key sends (127 on most terminals).
+  virtual std::uint8_t erase_byte() const = 0;
+  // Whether bytes above 127 arrive as UTF-8.
+  virtual bool utf8() const = 0;
+};
+
+}  // namespace korvalto::platform

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/clock.h"
+
+namespace korvalto::platform::linux_host {
+
+// The local date from the system clock (faketime moves it in the end-to-end tests), and real
+// sleeps.
+class LinuxClock : public Clock {
+ public:
+  Date today() override;
+  void pause(std::chrono::nanoseconds duration) override;
+};
+
+}  // namespace korvalto::platform::linux_host

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/host_files.h"
+#include "platform/key_input.h"
+#include "platform/process.h"
+
+namespace korvalto::platform {
+
+// The one door to the operating system. The diary, the console, the files and the errors
+// reach the terminal, the keys, the host's files, the clock and the process only through it;
+// the Linux layer implements it for real and the test doubles implement it in memory.
+struct Platform {
+  Display& display;
+  KeyInput& keys;
+  HostFiles& files;
+  Clock& clock;
+  Process& process;
+};
+
+}  // namespace korvalto::platform

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace korvalto::platform {
+
+// Signals from outside the process, taken at the next step hook or while waiting for a key.
+enum class Signal { none, interrupt, terminate, hang_up };
+
+// The process around the diary: environment, standard handles, signals.
+class Process {
+ public:
+  virtual ~Process() = default;
+
+  // The value of environment variable `name`, or nothing when it is not set.
+  virtual std::optional<std::string> environment(const std::string& name) const = 0;
+  // Whether standard input / standard output is a terminal (the console) rather than redirected.
+  virtual bool standard_input_is_console() const = 0;
+  virtual bool standard_output_is_console() const = 0;
+  // Writes to standard output as it stands (used only while it is redirected).
+  virtual void write_standard_output(std::string_view bytes) = 0;
+  // The oldest signal not yet taken, and forgets it; Signal::none when there is none.
+  virtual Signal take_signal() = 0;
+};
+
+}  // namespace korvalto::platform

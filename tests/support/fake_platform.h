@@ -1,0 +1,73 @@
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace korvalto::testing {
+
+// A display that only remembers what it was asked to show: the virtual screen of the tests is
+// the text screen model itself.
+class RecordingDisplay : public platform::Display {
+ public:
+  Start start;  // what open() reports
+  int opens = 0;
+  int presents = 0;
+  int bells = 0;
+  int closes = 0;
+  int scrolled_lines = 0;  // summed over every presentation
+  platform::CursorShape last_cursor = platform::CursorShape::hidden;
+
+  Start open() override;
+  void present(const platform::ScreenImage& image) override;
+  void bell() override { ++bells; }
+  void close() override { ++closes; }
+};
+
+// Keys typed by the test, byte by byte; the input ends when the script runs out.
+class ScriptedKeys : public platform::KeyInput {
+ public:
+  void type(const std::string& bytes);
+  // A signal delivered when the script reaches this point.
+  void signal_here();
+
+  Input read(std::optional<std::chrono::milliseconds> timeout) override;
+  void discard_pending() override { script_.clear(); }
+  std::uint8_t erase_byte() const override { return 127; }
+  bool utf8() const override { return true; }
+
+ private:
+  std::deque<Input> script_;
+};
+
+// A fixed date and pauses that only add up.
+class FixedClock : public platform::Clock {
+ public:
+  platform::Date date{2027, 3, 7};
+  std::chrono::nanoseconds paused{0};
+
+  platform::Date today() override { return date; }
+  void pause(std::chrono::nanoseconds duration) override { paused += duration; }
+};
+
+class FakeProcess : public platform::Process {
+ public:
+  std::map<std::string, std::string> variables;
+  bool input_console = true;
+  bool output_console = true;
+  std::string standard_output;
+  std::deque<platform::Signal> signals;
+
+  std::optional<std::string> environment(const std::string& name) const override;
+  bool standard_input_is_console() const override { return input_console; }
+  bool standard_output_is_console() const override { return output_console; }
+  void write_standard_output(std::string_view bytes) override { standard_output += bytes; }
+  platform::Signal take_signal() override;
+};
+
+}  // namespace korvalto::testing
