@@ -1,0 +1,26 @@
+#pragma once
+
+namespace korvalto::errors {
+
+// The ways a run ends. Every one of them goes through the one end of program.
+enum class Ending {
+  diary,             // the diary's own end: the gate, a day's write-back, the first run
+  error,             // the error handler's general path after an error
+  fatal_report,      // an error the handler could not take
+  break_key,         // Ctrl-C, or SIGINT
+  terminated,        // SIGTERM
+  hung_up,           // SIGHUP: the terminal is gone
+  start_up_failure,  // the start-up layer failed
+};
+
+// Thrown to leave the flow for the end of program; never an error.
+struct ProgramEnd {
+  Ending how;
+};
+
+[[noreturn]] inline void end_program(Ending how) { throw ProgramEnd{how}; }
+
+// The exit code of each ending: a script can tell a failed run from a good one.
+int exit_code(Ending how);
+
+}  // namespace korvalto::errors

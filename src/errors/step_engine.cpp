@@ -1,0 +1,92 @@
+#include "errors/step_engine.h"
+
+#include <stdexcept>
+
+#include "errors/raised_error.h"
+
+namespace korvalto::errors {
+namespace {
+
+bool is_start_up_failure(std::uint16_t code) { return code >= 38912 && code <= 39167; }
+
+}  // namespace
+
+StepEngine::StepEngine(Hooks hooks) : hooks_(std::move(hooks)) {}
+
+void StepEngine::install_handler(const Routine& handler) { handler_ = &handler; }
+
+void StepEngine::run(const Routine& routine) {
+  Activation activation{&routine, 0, std::nullopt};
+  activations_.push_back(&activation);
+  struct Pop {
+    std::vector<Activation*>& stack;
+    ~Pop() { stack.pop_back(); }
+  } pop{activations_};
+
+  while (activation.step < routine.steps.size()) {
+    std::optional<std::uint16_t> raised;
+    try {
+      run_step(activation);
+      continue;
+    } catch (const RaisedError& error) {
+      raised = error.code();
+    } catch (const Resume& resume) {
+      if (resume.routine != &routine) throw;  // it belongs to an activation further out
+      activation.step = resume.step;
+      continue;
+    }
+    // The trap runs outside the catch above, so that the handler's resume can be caught here.
+    try {
+      trap(*raised, {&routine, activation.step});
+    } catch (const Resume& resume) {
+      if (resume.routine != &routine) throw;
+      activation.step = resume.step;
+    }
+  }
+}
+
+void StepEngine::run_step(Activation& activation) {
+  activation.jump.reset();
+  if (hooks_.hook_allowed()) hooks_.step_hook();
+  activation.routine->steps[activation.step].body();
+  activation.step = activation.jump.value_or(activation.step + 1);
+}
+
+void StepEngine::jump(std::string_view step_name) {
+  if (activations_.empty()) throw std::logic_error("jump outside a step");
+  Activation& current = *activations_.back();
+  current.jump = current.routine->index_of(step_name);
+}
+
+void StepEngine::trap(std::uint16_t code, FailingPoint point) {
+  last_error_code_ = code;
+  const Stage stage = point.routine->steps[point.step].stage;
+  const bool ordinary = code <= 255 && !is_start_up_failure(code);
+  if (ordinary && !handler_running_) {
+    failing_point_ = point;
+    last_error_stage_ = stage;
+    if (handler_ != nullptr) {
+      handler_running_ = true;
+      run(*handler_);
+      // The handler leaves by a resume or by the end of program; running off its end is a
+      // fault of the program.
+      throw std::logic_error("the error handler ran off its end");
+    }
+  }
+  hooks_.fatal_report(code, stage, point);
+  throw std::logic_error("the fatal report returned");
+}
+
+void StepEngine::resume_at(const Routine& routine, std::string_view step_name) {
+  last_error_code_ = 0;
+  handler_running_ = false;
+  throw Resume{&routine, routine.index_of(step_name)};
+}
+
+void StepEngine::resume_next() {
+  last_error_code_ = 0;
+  handler_running_ = false;
+  throw Resume{failing_point_.routine, failing_point_.step + 1};
+}
+
+}  // namespace korvalto::errors

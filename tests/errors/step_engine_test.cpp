@@ -1,0 +1,211 @@
+#include "errors/step_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "errors/program_end.h"
+#include "errors/raised_error.h"
+
+namespace korvalto::errors {
+namespace {
+
+// A small program in the diary's shape: steps that record their names, one of which raises,
+// a frame-like routine called from a stage-300 step, and a handler whose behaviour the test
+// chooses.
+class StepEngineTest : public ::testing::Test {
+ protected:
+  struct Fatal {
+    std::uint16_t code;
+    Stage stage;
+    std::size_t step;
+  };
+
+  StepEngine engine{{[this] { ++hooks; }, [this] { return hook_allowed; },
+                     [this](std::uint16_t code, Stage stage, FailingPoint point) {
+                       fatal.push_back({code, stage, point.step});
+                       end_program(Ending::fatal_report);
+                     }}};
+  std::vector<std::string> log;
+  std::vector<Fatal> fatal;
+  std::vector<std::pair<std::uint16_t, std::uint32_t>> handled;  // code, stage seen on entry
+  int hooks = 0;
+  bool hook_allowed = true;
+  std::uint16_t fail_code = 0;  // raised by the step called "fails"
+  std::function<void()> handler_action;
+
+  Step step(Stage stage, std::string name, std::function<void()> extra = {}) {
+    names.push_back(std::make_unique<std::string>(std::move(name)));
+    const std::string& n = *names.back();
+    return {stage, n, [this, &n, extra] {
+              log.push_back(n);
+              if (extra) extra();
+            }};
+  }
+
+  Routine frame{2, "frame", {}};
+  Routine handler{3, "handler", {}};
+  Routine program{1, "program", {}};
+
+  void SetUp() override {
+    frame.steps = {step(500, "corner"), step(500, "edge", [this] { raise_if("edge"); }),
+                   step(500, "side")};
+    handler.steps = {step(500, "report",
+                          [this] {
+                            handled.emplace_back(engine.last_error_code(),
+                                                 engine.last_error_stage());
+                          }),
+                     step(500, "decide", [this] { handler_action(); })};
+    program.steps = {
+        step(0, "install", [this] { engine.install_handler(handler); }),
+        step(100, "open", [this] { raise_if("open"); }),
+        step(100, "read"),
+        step(300, "draw", [this] { engine.run(frame); }),
+        step(300, "greet"),
+        step(500, "delete", [this] { raise_if("delete"); }),
+        step(500, "rename"),
+        step(500, "rewrite entry", [this] { raise_if("rewrite entry"); }),
+        step(500, "close"),
+    };
+  }
+
+  void raise_if(const std::string& where) {
+    if (where == failing_step && fail_code != 0) {
+      const std::uint16_t code = fail_code;
+      if (fail_once) fail_code = 0;
+      raise(code);
+    }
+  }
+
+  Ending run() {
+    try {
+      engine.run(program);
+    } catch (const ProgramEnd& end) {
+      return end.how;
+    }
+    return Ending::diary;
+  }
+
+  std::string failing_step;
+  bool fail_once = true;
+  std::vector<std::unique_ptr<std::string>> names;
+};
+
+TEST_F(StepEngineTest, RunsEveryStepInOrderWithTheHookBeforeEach) {
+  EXPECT_EQ(run(), Ending::diary);
+  EXPECT_EQ(log, (std::vector<std::string>{"install", "open", "read", "draw", "corner", "edge",
+                                           "side", "greet", "delete", "rename", "rewrite entry",
+                                           "close"}));
+  EXPECT_EQ(hooks, 12);
+}
+
+TEST_F(StepEngineTest, NoHookWhileItIsNotAllowed) {
+  hook_allowed = false;
+  run();
+  EXPECT_EQ(hooks, 0);
+}
+
+struct StageCase {
+  const char* step;
+  std::uint32_t stage;
+};
+
+class StageAttribution : public StepEngineTest,
+                         public ::testing::WithParamInterface<StageCase> {};
+
+// A stage's first step reports the new stage; the frame reports 500 even when it is drawn
+// during stage 300.
+TEST_P(StageAttribution, TheHandlerLearnsTheStageOfTheFailingStep) {
+  failing_step = GetParam().step;
+  fail_code = 53;
+  handler_action = [] { end_program(Ending::error); };
+  EXPECT_EQ(run(), Ending::error);
+  ASSERT_EQ(handled.size(), 1u);
+  EXPECT_EQ(handled[0], (std::pair<std::uint16_t, std::uint32_t>{53, GetParam().stage}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, StageAttribution,
+                         ::testing::Values(StageCase{"open", 100}, StageCase{"edge", 500},
+                                           StageCase{"delete", 500}));
+
+TEST_F(StepEngineTest, AnErrorBeforeTheHandlerIsInstalledGetsTheFatalReportAtStageZero) {
+  program.steps[0].body = [this] { raise(5); };
+  EXPECT_EQ(run(), Ending::fatal_report);
+  ASSERT_EQ(fatal.size(), 1u);
+  EXPECT_EQ(fatal[0].code, 5);
+  EXPECT_EQ(fatal[0].stage, 0);
+  EXPECT_TRUE(handled.empty());
+}
+
+TEST_F(StepEngineTest, ResumeAtTheNextStepSkipsTheRestOfTheFailingStep) {
+  failing_step = "delete";
+  fail_code = 53;
+  handler_action = [this] { engine.resume_next(); };
+  EXPECT_EQ(run(), Ending::diary);
+  EXPECT_EQ(std::vector<std::string>(log.end() - 6, log.end()),
+            (std::vector<std::string>{"delete", "report", "decide", "rename", "rewrite entry",
+                                      "close"}));
+  EXPECT_EQ(engine.last_error_code(), 0);
+  EXPECT_EQ(engine.last_error_stage(), 500u);
+  EXPECT_FALSE(engine.handler_running());
+}
+
+TEST_F(StepEngineTest, ResumeAtAStepRestartsItFromItsBeginning) {
+  failing_step = "rewrite entry";
+  fail_code = 55;
+  handler_action = [this] { engine.resume_at(program, "rewrite entry"); };
+  EXPECT_EQ(run(), Ending::diary);
+  EXPECT_EQ(std::vector<std::string>(log.end() - 5, log.end()),
+            (std::vector<std::string>{"rewrite entry", "report", "decide", "rewrite entry",
+                                      "close"}));
+}
+
+TEST_F(StepEngineTest, ResumeAtAProgramStepFromInsideACalledRoutine) {
+  failing_step = "edge";
+  fail_code = 55;
+  handler_action = [this] { engine.resume_at(program, "rewrite entry"); };
+  EXPECT_EQ(run(), Ending::diary);
+  EXPECT_EQ(std::vector<std::string>(log.begin() + 4, log.end()),
+            (std::vector<std::string>{"corner", "edge", "report", "decide", "rewrite entry",
+                                      "close"}));
+}
+
+TEST_F(StepEngineTest, ResumeAtTheNextStepInsideACalledRoutineFinishesThatRoutine) {
+  failing_step = "edge";
+  fail_code = 53;
+  handler_action = [this] { engine.resume_next(); };
+  EXPECT_EQ(run(), Ending::diary);
+  EXPECT_EQ(std::vector<std::string>(log.begin() + 4, log.begin() + 10),
+            (std::vector<std::string>{"corner", "edge", "report", "decide", "side", "greet"}));
+}
+
+TEST_F(StepEngineTest, AnErrorInsideTheHandlerGetsTheFatalReportWithTheHandlersStage) {
+  failing_step = "open";
+  fail_code = 53;
+  handler_action = [] { raise(61); };
+  EXPECT_EQ(run(), Ending::fatal_report);
+  ASSERT_EQ(fatal.size(), 1u);
+  EXPECT_EQ(fatal[0].code, 61);
+  EXPECT_EQ(fatal[0].stage, 500);
+  EXPECT_EQ(engine.last_error_stage(), 100u);  // the trapped error's, not the handler's
+}
+
+TEST_F(StepEngineTest, InternalFailuresNeverReachTheHandler) {
+  failing_step = "open";
+  fail_code = 256;
+  handler_action = [this] { engine.resume_next(); };
+  EXPECT_EQ(run(), Ending::fatal_report);
+  EXPECT_TRUE(handled.empty());
+  EXPECT_EQ(fatal.at(0).code, 256);
+}
+
+TEST_F(StepEngineTest, AJumpChoosesTheNextStep) {
+  program.steps[2].body = [this] { engine.jump("greet"); };
+  run();
+  EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 3),
+            (std::vector<std::string>{"install", "open", "greet"}));
+}
+
+}  // namespace
+}  // namespace korvalto::errors
