@@ -23,6 +23,7 @@ class RaisedError : public std::exception {
 namespace code {
 inline constexpr std::uint16_t illegal_function_call = 5;
 inline constexpr std::uint16_t overflow = 6;
+inline constexpr std::uint16_t out_of_memory = 7;
 inline constexpr std::uint16_t subscript_out_of_range = 9;
 inline constexpr std::uint16_t division_by_zero = 11;
 inline constexpr std::uint16_t type_mismatch = 13;

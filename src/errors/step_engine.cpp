@@ -1,5 +1,6 @@
 #include "errors/step_engine.h"
 
+#include <new>
 #include <stdexcept>
 
 #include "errors/raised_error.h"
@@ -30,6 +31,8 @@ void StepEngine::run(const Routine& routine) {
       continue;
     } catch (const RaisedError& error) {
       raised = error.code();
+    } catch (const std::bad_alloc&) {
+      raised = code::out_of_memory;
     } catch (const Resume& resume) {
       if (resume.routine != &routine) throw;  // it belongs to an activation further out
       activation.step = resume.step;
@@ -47,6 +50,7 @@ void StepEngine::run(const Routine& routine) {
 
 void StepEngine::run_step(Activation& activation) {
   activation.jump.reset();
+  current_ = {activation.routine, activation.step};
   if (hooks_.hook_allowed()) hooks_.step_hook();
   activation.routine->steps[activation.step].body();
   activation.step = activation.jump.value_or(activation.step + 1);

@@ -52,6 +52,11 @@ class StepEngine {
   bool handler_running() const { return handler_running_; }
   // The diary's own ends set the last error code to 0 before the end of program.
   void clear_last_error_code() { last_error_code_ = 0; }
+  // The step that runs now, or ran last: where the end of program reports an error of its own.
+  FailingPoint current_point() const { return current_; }
+  Stage current_stage() const {
+    return current_.routine ? current_.routine->steps[current_.step].stage : 0;
+  }
 
  private:
   struct Activation {
@@ -76,6 +81,7 @@ class StepEngine {
   std::uint16_t last_error_code_ = 0;
   std::uint16_t last_error_stage_ = 0;
   FailingPoint failing_point_;
+  FailingPoint current_;
   std::vector<Activation*> activations_;
 };
 

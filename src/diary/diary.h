@@ -1,0 +1,65 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/double_line_frame.h"
+#include "console/keyboard.h"
+#include "console/line_editor.h"
+#include "console/prompted_input.h"
+#include "console/text_screen.h"
+#include "diary/run_state.h"
+#include "errors/control_keys.h"
+#include "errors/program_end.h"
+#include "errors/standard_output.h"
+#include "errors/step_engine.h"
+#include "files/channels.h"
+#include "platform/platform.h"
+
+namespace korvalto::diary {
+
+// One run of the diary: read the configuration, pass the once-a-day gate, greet, weigh in,
+// scan the history; every way out goes through the one end of program.
+class Diary {
+ public:
+  explicit Diary(platform::Platform& platform);
+
+  // Runs the day and returns the exit code.
+  int run();
+
+ private:
+  // The parts of the day, each a list of steps in the order the program runs them.
+  std::vector<errors::Step> start_up();
+  std::vector<errors::Step> weigh_in();
+  std::vector<errors::Step> history_scan();
+  std::vector<errors::Step> error_handler();
+
+  // Checks made before the first step: NO87.
+  void start_up_checks();
+  // Closes every channel, gives the key prompt after a fatal report or a break, puts the
+  // screen back; returns the exit code of `how`.
+  int end_of_program(errors::Ending how);
+  // Returns how the run ends after it: a signal while it waits changes that.
+  errors::Ending key_prompt(errors::Ending how);
+  [[noreturn]] void fatal_report(std::uint16_t code, errors::Stage stage,
+                                 errors::FailingPoint point);
+  // A counting loop that is a pause: counts exactly, then waits `duration` in all.
+  void busy_wait(float& counter, float limit, std::chrono::milliseconds duration);
+
+  platform::Platform& platform_;
+  console::TextScreen screen_;
+  errors::StandardOutput output_;
+  errors::ControlKeys control_keys_;
+  console::Keyboard keyboard_;
+  console::LineEditor editor_;
+  console::PromptedInput input_;
+  files::Channels channels_;
+  errors::StepEngine engine_;
+  console::DoubleLineFrame frame_;
+  RunState state_;
+  errors::Routine program_;
+  errors::Routine handler_;
+};
+
+}  // namespace korvalto::diary

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string_view>
+
+#include "console/text_screen.h"
+#include "platform/process.h"
+
+namespace korvalto::errors {
+
+// Where the reports go: the fatal report, "*Break*" and the key prompt are standard output.
+// When standard output is the terminal they are printed at the screen's cursor like the rest
+// of the screen; when it is redirected they go into the redirection as they are.
+class StandardOutput {
+ public:
+  StandardOutput(platform::Process& process, console::TextScreen& screen);
+
+  void write(std::string_view text);
+  // Carriage return and line feed; on the screen, one line end.
+  void line_end();
+  bool redirected() const { return redirected_; }
+
+ private:
+  platform::Process& process_;
+  console::TextScreen& screen_;
+  bool redirected_;
+};
+
+}  // namespace korvalto::errors
