@@ -42,9 +42,11 @@ class TextScreen {
   // The console's bell; the cursor and the screen do not change.
   void beep();
 
-  // The visible cursor, shown only while the line editor waits.
+  // The visible cursor shape in what is presented: the line editor shows it while it waits and
+  // hides it again when it is done; the program prints with it hidden.
   void show_cursor(platform::CursorShape shape);
-  // Sends what changed to the display; called whenever the program is about to wait.
+  // Sends the screen to the display, with the scrolls made since the last presentation; called
+  // whenever the program is about to wait. Does nothing before the first screen operation.
   void present();
   // Opens the display now if no operation has done so yet (the line editor's first wait).
   void open();
@@ -64,7 +66,13 @@ class TextScreen {
 
  private:
   void ensure_open();
+  // Writes a printable code at the cursor: the pending wrap first, then the cell, then the
+  // cursor one column on.
   void put(std::uint8_t code);
+  void print_item(std::string_view item, bool line_end);
+  void tab();
+  void cursor_right();
+  void cursor_left();
   void scroll_window();
   platform::Cell& at(int row, int column);
 
