@@ -1,0 +1,205 @@
+#include "console/line_editor.h"
+
+#include <algorithm>
+
+namespace korvalto::console {
+
+using platform::CursorShape;
+using platform::Key;
+using Kind = platform::Key::Kind;
+
+namespace {
+
+// Ctrl-Left and Ctrl-Right move between words: runs of ASCII letters and digits.
+bool is_word_character(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+}  // namespace
+
+LineEditor::LineEditor(TextScreen& screen, Keyboard& keyboard)
+    : screen_(screen), keyboard_(keyboard) {}
+
+std::string LineEditor::read_line() {
+  screen_.open();
+  if (screen_.cursor_column() > screen_.width()) screen_.line_end();
+  line_.clear();
+  position_ = 0;
+  insert_ = false;
+  drawn_ = 0;
+  start_ = long{screen_.cursor_row() - 1} * screen_.width() + (screen_.cursor_column() - 1);
+  for (;;) {
+    screen_.show_cursor(insert_ ? CursorShape::block : CursorShape::thin);
+    screen_.present();
+    Key key = keyboard_.next_key();
+    if (key.kind == Kind::enter) break;
+    act(key);
+  }
+  screen_.show_cursor(CursorShape::hidden);
+  return line_;
+}
+
+void LineEditor::act(Key key) {
+  std::size_t old_length = line_.size();
+  switch (key.kind) {
+    case Kind::character:
+      put(key.code);
+      break;
+    case Kind::tab:
+      for (std::size_t spaces = 8 - position_ % 8; spaces > 0; --spaces) put(' ');
+      break;
+    case Kind::backspace:
+      if (position_ > 0) {
+        erase(--position_);
+        show(position_, old_length);
+      } else if (!line_.empty()) {
+        erase(0);
+        show(0, old_length);
+      }
+      break;
+    case Kind::del:
+      if (position_ < line_.size()) {
+        erase(position_);
+        show(position_, old_length);
+      }
+      break;
+    case Kind::insert:
+      insert_ = !insert_;
+      break;
+    case Kind::function:
+      break;
+    case Kind::up:
+    case Kind::down:
+    case Kind::page_up:
+    case Kind::page_down:
+    case Kind::ctrl_home:
+    case Kind::shift_tab:
+    case Kind::alt:
+    case Kind::refused:
+    // The keyboard gives these to the keyboard watch; they never come here.
+    case Kind::break_key:
+    case Kind::pause:
+    case Kind::printer_echo:
+      screen_.beep();
+      break;
+    default:
+      // Every other key ends insert mode.
+      insert_ = false;
+      switch (key.kind) {
+        case Kind::left:
+          if (position_ > 0) --position_;
+          place_cursor();
+          break;
+        case Kind::right:
+          if (position_ < line_.size()) {
+            ++position_;
+            place_cursor();
+          } else {
+            put(' ');
+          }
+          break;
+        case Kind::home:
+          position_ = 0;
+          place_cursor();
+          break;
+        case Kind::end:
+          position_ = line_.size();
+          place_cursor();
+          break;
+        case Kind::ctrl_left:
+          position_ = previous_word_start();
+          place_cursor();
+          break;
+        case Kind::ctrl_right:
+          position_ = next_word_start();
+          place_cursor();
+          break;
+        case Kind::ctrl_end:
+          line_.resize(position_);
+          show(position_, old_length);
+          break;
+        case Kind::escape:
+          line_.clear();
+          position_ = 0;
+          show(0, old_length);
+          break;
+        default:
+          break;  // Ctrl-J: nothing
+      }
+  }
+}
+
+void LineEditor::put(std::uint8_t code) {
+  bool grows = insert_ || position_ == line_.size();
+  if (grows && line_.size() >= longest_line) {
+    screen_.beep();
+    return;
+  }
+  std::size_t old_length = line_.size();
+  char character = static_cast<char>(code);
+  if (grows) {
+    line_.insert(line_.begin() + static_cast<std::ptrdiff_t>(position_), character);
+  } else {
+    line_[position_] = character;
+  }
+  ++position_;
+  show(position_ - 1, old_length);
+}
+
+void LineEditor::erase(std::size_t index) {
+  line_.erase(line_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void LineEditor::show(std::size_t from, std::size_t old_length) {
+  std::size_t end = std::max(line_.size(), old_length);
+  if (from < end) {
+    go_to(from);
+    for (std::size_t index = from; index < end; ++index) {
+      screen_.write_character(index < line_.size() ? static_cast<std::uint8_t>(line_[index])
+                                                   : std::uint8_t{' '});
+    }
+    drawn_ = std::max(drawn_, end);
+    // The writer scrolls the text window when the line passes its last row; the line's first
+    // cell has moved up as many rows.
+    long width = screen_.width();
+    long expected = start_ + static_cast<long>(end);
+    long reached = (screen_.cursor_row() - 1) * width + (screen_.cursor_column() - 1);
+    if (reached < expected) start_ -= expected - reached;
+  }
+  place_cursor();
+}
+
+void LineEditor::place_cursor() {
+  go_to(position_);
+}
+
+void LineEditor::go_to(std::size_t index) {
+  long width = screen_.width();
+  long offset = start_ + static_cast<long>(index);
+  bool row_start = offset % width == 0;
+  if (index > 0 && row_start && (index >= line_.size() || index >= drawn_)) {
+    // After the last character of a full row, or on a row not drawn yet (it may lie below the
+    // text window): the pending wrap after the character before, written again, so that the
+    // next character wraps and scrolls as the writer does.
+    go_to(index - 1);
+    screen_.write_character(static_cast<std::uint8_t>(line_[index - 1]));
+    return;
+  }
+  screen_.place_cursor(static_cast<int>(offset / width) + 1, static_cast<int>(offset % width) + 1);
+}
+
+std::size_t LineEditor::previous_word_start() const {
+  std::size_t index = position_;
+  while (index > 0 && !is_word_character(line_[index - 1])) --index;
+  while (index > 0 && is_word_character(line_[index - 1])) --index;
+  return index;
+}
+
+std::size_t LineEditor::next_word_start() const {
+  std::size_t index = position_;
+  while (index < line_.size() && is_word_character(line_[index])) ++index;
+  while (index < line_.size() && !is_word_character(line_[index])) ++index;
+  return index;
+}
+
+}  // namespace korvalto::console

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "console/keyboard.h"
+#include "console/text_screen.h"
+#include "platform/key_decoder.h"
+
+namespace korvalto::console {
+
+// The line editor of the keyboard input: one line of at most 255 characters, typed and edited
+// at the cursor and echoed through the screen's character writer, so a long line wraps and
+// scrolls like printed text.
+class LineEditor {
+ public:
+  static constexpr std::size_t longest_line = 255;
+
+  LineEditor(TextScreen& screen, Keyboard& keyboard);
+
+  // Reads one line, starting at the cursor (at column 1 of the next row when the cursor is in
+  // the pending wrap), until Enter; the whole line counts wherever the edit position is. The
+  // cursor is left on the character at the edit position, or in the pending wrap after a line
+  // that fills its last row. Ctrl-C and the end of the input end the run (the keyboard's
+  // break) and return nothing.
+  std::string read_line();
+
+ private:
+  void act(platform::Key key);
+  // Takes a typed character at the edit position: replaces the one there in overwrite mode,
+  // inserts in insert mode, appends at the end; refused with the beep when the line is full.
+  void put(std::uint8_t code);
+  void erase(std::size_t index);
+  // Shows the line again from `from`, blanking what a line of `old_length` left over, and puts
+  // the cursor back at the edit position.
+  void show(std::size_t from, std::size_t old_length);
+  void place_cursor();
+  // The cursor to the cell of line index `index`.
+  void go_to(std::size_t index);
+  std::size_t previous_word_start() const;
+  std::size_t next_word_start() const;
+
+  TextScreen& screen_;
+  Keyboard& keyboard_;
+  std::string line_;
+  std::size_t position_ = 0;  // the edit position p, 0 to the line length
+  bool insert_ = false;
+  // The line's first cell, counted row by row from the top left cell (0); a scroll of the
+  // text window moves it up a row.
+  long start_ = 0;
+  // How many cells from the first have been drawn in this input (their rows exist on screen).
+  std::size_t drawn_ = 0;
+};
+
+}  // namespace korvalto::console
