@@ -1,0 +1,81 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "files/input_buffer.h"
+#include "files/output_buffer.h"
+#include "files/qualified_name.h"
+#include "platform/host_files.h"
+
+namespace korvalto::files {
+
+enum class FileMode { input = 1, output = 2 };
+
+// The numbered channels 1 to 255 through which the diary reads and writes its files. Each
+// call is one statement of its own: an error raised inside it leaves the channel open unless
+// the failure closed it. A file opened for output is written beside the old one and takes
+// its place only when the channel is closed, so the old file stays whole until then.
+class Channels {
+ public:
+  explicit Channels(platform::HostFiles& host);
+
+  // Opens `name` on `channel` in `mode`; `record_length` -1 gives the 512-byte transfer
+  // buffer, a positive value a buffer of that many bytes. Raises 52 for an empty name or a
+  // channel outside 1 to 255, 64 for a bad name or a pattern, 55 for a channel in use (and,
+  // for output, for a file open on any channel), 5 for a record length of 0 or below but -1,
+  // and for the host's refusal 53, 57, 67, 70, 75 or 76. An output file is checked for access
+  // at once and is empty after its close when nothing was written.
+  void open(std::string_view name, int channel, int record_length, FileMode mode);
+
+  // Closes `channel`; an output channel's file takes the place of the old one. A channel that
+  // is not open is left alone. A failure of the final write raises 61, 70, 75 or 57 and the
+  // channel is closed all the same, the old file whole.
+  void close(int channel);
+  // Closes every open channel as close() does; when some fail, all are closed and the first
+  // failure is raised.
+  void close_all();
+
+  // True when no byte is left before the logical end of the file; consumes nothing. Raises 52
+  // for a channel that is not open and 54 for an output channel.
+  bool end_of_file(int channel);
+
+  // One item each; see item_reader.h for the syntax. Raise 52 for a channel that is not open,
+  // 54 for an output channel, 62 at the end of the file, and 6 or 13 for a number.
+  std::string read_text_item(int channel);
+  float read_number_item(int channel);
+
+  // Write `text` and the line end (carriage return, line feed). Raise 52 for a channel that is
+  // not open, 54 for an input channel, 61 (the channel closed), 70, 75 or 57 when the host
+  // refuses a block.
+  void write_text_line(int channel, std::string_view text);
+  // The printed number form, its trailing space included, and the line end.
+  void write_number_line(int channel, float value);
+  // `text`, then spaces up to the next print zone of 14 columns (1 to 14 of them); the line
+  // goes on with the next write.
+  void write_text_with_zone_separator(int channel, std::string_view text);
+
+  // Whether any channel is open for output.
+  bool any_output_open() const;
+  // Whether the file of `name` is open on any channel.
+  bool is_open(const QualifiedName& name) const;
+
+ private:
+  struct Channel {
+    QualifiedName name;
+    FileMode mode;
+    std::unique_ptr<InputBuffer> input;    // input mode
+    std::unique_ptr<OutputBuffer> output;  // output mode
+  };
+
+  Channel& open_channel(int channel);
+  InputBuffer& input_of(int channel);
+  void write(int channel, std::string_view bytes);
+
+  platform::HostFiles& host_;
+  std::map<int, Channel> open_;
+};
+
+}  // namespace korvalto::files

@@ -1,0 +1,65 @@
+#include "files/file_management.h"
+
+#include <string>
+#include <vector>
+
+#include "errors/raised_error.h"
+#include "files/host_answer_codes.h"
+#include "files/qualified_name.h"
+#include "platform/file_name_case.h"
+
+namespace korvalto::files {
+namespace {
+
+// Names in the delete and the rename are bad when empty, as every other bad name is.
+QualifiedName qualify_managed(std::string_view name) {
+  if (name.empty()) errors::raise(errors::code::bad_file_name);
+  return qualify(name);
+}
+
+// A name of the rename: no pattern, not open.
+QualifiedName qualify_for_rename(std::string_view name, const Channels& channels) {
+  QualifiedName qualified = qualify_managed(name);
+  if (qualified.pattern) errors::raise(errors::code::bad_file_name);
+  if (channels.is_open(qualified)) errors::raise(errors::code::file_already_open);
+  return qualified;
+}
+
+}  // namespace
+
+FileManagement::FileManagement(platform::HostFiles& host, const Channels& channels)
+    : host_(host), channels_(channels) {}
+
+void FileManagement::delete_file(std::string_view name) {
+  const QualifiedName qualified = qualify_managed(name);
+  std::vector<std::string> matches;
+  try {
+    matches = host_.match(qualified.text);
+  } catch (const platform::HostError&) {
+    errors::raise(errors::code::file_not_found);  // the search was refused: no match
+  }
+  if (matches.empty()) errors::raise(errors::code::file_not_found);
+
+  const std::string directory = qualified.directory_part();
+  for (const std::string& match : matches) {
+    const QualifiedName matched{directory + platform::upper_case(match)};
+    if (channels_.is_open(matched)) errors::raise(errors::code::file_already_open);
+    try {
+      host_.remove(directory + match);
+    } catch (const platform::HostError& failure) {
+      raise_for(FileOperation::delete_file, failure.answer());
+    }
+  }
+}
+
+void FileManagement::rename_file(std::string_view old_name, std::string_view new_name) {
+  const QualifiedName new_qualified = qualify_for_rename(new_name, channels_);
+  const QualifiedName old_qualified = qualify_for_rename(old_name, channels_);
+  try {
+    host_.rename(old_qualified.text, new_qualified.text);
+  } catch (const platform::HostError& failure) {
+    raise_for(FileOperation::rename_file, failure.answer());
+  }
+}
+
+}  // namespace korvalto::files

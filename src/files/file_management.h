@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string_view>
+
+#include "files/channels.h"
+#include "platform/host_files.h"
+
+namespace korvalto::files {
+
+// Deleting and renaming whole files by name. Both refuse to touch a file that is open on a
+// channel.
+class FileManagement {
+ public:
+  FileManagement(platform::HostFiles& host, const Channels& channels);
+
+  // Deletes every ordinary file that matches `name`, which may hold "*" and "?" in its last
+  // component; hidden files and directories are never matched. Raises 64 for a bad name, 53
+  // when nothing matches or the directory cannot be searched, 55 for a match that is open
+  // (the matches before it stay deleted, the later ones are not touched), 75 when the host
+  // refuses with access denied (a read-only file) and 53 for any other refusal.
+  void delete_file(std::string_view name);
+
+  // Renames `old_name` to `new_name`, which may lie in another directory. Raises 64 for a bad
+  // name or a pattern in either, 55 when either is open on a channel, and by the host's answer
+  // 53 (no such file), 76 (no such directory), 58 (a file of the new name exists: both stay as
+  // they were), 74 (another device) or 5.
+  void rename_file(std::string_view old_name, std::string_view new_name);
+
+ private:
+  platform::HostFiles& host_;
+  const Channels& channels_;
+};
+
+}  // namespace korvalto::files

@@ -1,0 +1,50 @@
+#include "files/host_answer_codes.h"
+
+#include <array>
+
+#include "errors/raised_error.h"
+
+namespace korvalto::files {
+namespace {
+
+using platform::HostAnswer;
+
+struct AnswerCodes {
+  HostAnswer answer;
+  // One code per FileOperation, in its order.
+  std::array<std::uint16_t, 6> codes;
+};
+
+// Sharing and lock violations give 70 and the critical device errors (a write-protected or
+// read-only medium 70, any other device failure 57) take the place of every other answer.
+// Access denied is 75 but for the rename, where it mostly means that the new name exists (58).
+// An output open refused for want of a directory entry or a handle is 67, as is any answer
+// the table does not name otherwise; an input open that is refused is 53.
+//                                      input  output  read  write  delete  rename
+constexpr std::array<AnswerCodes, 10> answer_codes{{
+    {HostAnswer::file_not_found, {53, 53, 75, 75, 53, 53}},
+    {HostAnswer::path_not_found, {76, 76, 75, 75, 53, 76}},
+    {HostAnswer::access_denied, {75, 75, 75, 75, 75, 58}},
+    {HostAnswer::sharing_violation, {70, 70, 70, 70, 70, 70}},
+    {HostAnswer::no_directory_entry, {67, 67, 75, 75, 53, 5}},
+    {HostAnswer::write_protected, {70, 70, 70, 70, 70, 70}},
+    {HostAnswer::disk_full, {67, 67, 75, 61, 53, 5}},
+    {HostAnswer::device_error, {57, 57, 57, 57, 57, 57}},
+    {HostAnswer::not_same_device, {53, 67, 75, 75, 53, 74}},
+    {HostAnswer::other, {53, 67, 75, 75, 53, 5}},
+}};
+
+}  // namespace
+
+std::uint16_t error_code_for(FileOperation operation, HostAnswer answer) {
+  for (const AnswerCodes& row : answer_codes) {
+    if (row.answer == answer) return row.codes[static_cast<std::size_t>(operation)];
+  }
+  return errors::code::path_file_access_error;
+}
+
+void raise_for(FileOperation operation, HostAnswer answer) {
+  errors::raise(error_code_for(operation, answer));
+}
+
+}  // namespace korvalto::files

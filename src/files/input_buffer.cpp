@@ -1,0 +1,51 @@
+#include "files/input_buffer.h"
+
+#include <utility>
+
+#include "files/host_answer_codes.h"
+
+namespace korvalto::files {
+
+namespace {
+constexpr std::uint8_t end_of_file_byte = 26;
+}
+
+InputBuffer::InputBuffer(std::unique_ptr<platform::ReadableFile> file, std::size_t block_size)
+    : file_(std::move(file)), buffer_(block_size) {}
+
+std::optional<std::uint8_t> InputBuffer::next() {
+  if (put_back_) return std::exchange(put_back_, std::nullopt);
+  if (!more_data_) return std::nullopt;
+  if (position_ == held_) {
+    try {
+      held_ = file_->read(buffer_);
+    } catch (const platform::HostError& failure) {
+      raise_for(FileOperation::read_block, failure.answer());
+    }
+    position_ = 0;
+    if (held_ == 0) {
+      more_data_ = false;
+      return std::nullopt;
+    }
+  }
+  const auto byte = static_cast<std::uint8_t>(buffer_[position_]);
+  if (byte == end_of_file_byte) {  // it stays in the buffer, unread
+    more_data_ = false;
+    return std::nullopt;
+  }
+  ++position_;
+  return byte;
+}
+
+void InputBuffer::put_back(std::uint8_t byte) {
+  put_back_ = byte;
+}
+
+bool InputBuffer::at_end() {
+  const std::optional<std::uint8_t> byte = next();
+  if (!byte) return true;
+  put_back(*byte);
+  return false;
+}
+
+}  // namespace korvalto::files

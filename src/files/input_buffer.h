@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/host_files.h"
+
+namespace korvalto::files {
+
+// The reading side of an input channel: the transfer buffer over the host file, the read
+// position, one byte put back, and the more-data flag. The host is asked for one block at a
+// time; a block of 0 bytes or a byte 26 (Ctrl-Z) is the logical end of the file, after which
+// every read finds the end at once.
+class InputBuffer {
+ public:
+  InputBuffer(std::unique_ptr<platform::ReadableFile> file, std::size_t block_size);
+
+  // The next byte, or nothing at the logical end. A host read failure raises 70, 75 or 57;
+  // the channel stays as it was.
+  std::optional<std::uint8_t> next();
+  // Hands `byte` to the next call of next().
+  void put_back(std::uint8_t byte);
+  // True exactly when next() would meet the logical end; consumes nothing.
+  bool at_end();
+
+ private:
+  std::unique_ptr<platform::ReadableFile> file_;
+  std::vector<std::byte> buffer_;
+  std::size_t held_ = 0;      // bytes of the buffer filled by the last block
+  std::size_t position_ = 0;  // read position in the buffer
+  std::optional<std::uint8_t> put_back_;
+  bool more_data_ = true;
+};
+
+}  // namespace korvalto::files

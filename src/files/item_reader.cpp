@@ -1,0 +1,106 @@
+#include "files/item_reader.h"
+
+#include <cstdint>
+#include <optional>
+
+#include "errors/raised_error.h"
+#include "files/numeric_syntax.h"
+
+namespace korvalto::files {
+namespace {
+
+constexpr std::uint8_t space = ' ';
+constexpr std::uint8_t tab = '\t';
+constexpr std::uint8_t line_feed = '\n';
+constexpr std::uint8_t carriage_return = '\r';
+constexpr std::uint8_t comma = ',';
+constexpr std::uint8_t quote = '"';
+
+bool is_line_end(std::uint8_t byte) {
+  return byte == carriage_return || byte == line_feed;
+}
+
+// The first byte of an item that is not a space; 62 at the logical end.
+std::uint8_t first_byte(InputBuffer& input) {
+  std::optional<std::uint8_t> byte = input.next();
+  while (byte == space) byte = input.next();
+  if (!byte) errors::raise(errors::code::input_past_end);
+  return *byte;
+}
+
+// After a line end byte, its partner (a line feed after a carriage return, or the reverse)
+// belongs to the same line end.
+void consume_line_end_partner(InputBuffer& input, std::uint8_t line_end) {
+  const std::optional<std::uint8_t> byte = input.next();
+  if (!byte) return;
+  const std::uint8_t partner = line_end == carriage_return ? line_feed : carriage_return;
+  if (*byte != partner) input.put_back(*byte);
+}
+
+// After an item ended by a space, a closing quote or the logical end: the rest of the blanks,
+// then a comma or a line end, which belong to this item.
+void finish_after_item(InputBuffer& input) {
+  std::optional<std::uint8_t> byte = input.next();
+  while (byte == space) byte = input.next();
+  if (!byte || *byte == comma) return;
+  if (is_line_end(*byte)) {
+    consume_line_end_partner(input, *byte);
+    return;
+  }
+  input.put_back(*byte);
+}
+
+// Collects up to a comma, a line end or the logical end (and a space when `space_ends` is
+// set), and consumes what follows the item by the item rules.
+std::string collect_unquoted(InputBuffer& input, std::uint8_t first, bool space_ends) {
+  std::string text;
+  std::optional<std::uint8_t> byte = first;
+  while (byte) {
+    if (*byte == comma) return text;
+    if (is_line_end(*byte)) {
+      consume_line_end_partner(input, *byte);
+      return text;
+    }
+    if (space_ends && *byte == space) break;
+    if (*byte != 0) text += static_cast<char>(*byte);
+    byte = input.next();
+  }
+  finish_after_item(input);
+  return text;
+}
+
+std::string collect_quoted(InputBuffer& input) {
+  std::string text;
+  for (std::optional<std::uint8_t> byte = input.next(); byte && *byte != quote;
+       byte = input.next()) {
+    if (*byte != 0) text += static_cast<char>(*byte);
+  }
+  finish_after_item(input);
+  return text;
+}
+
+std::string trimmed(const std::string& text) {
+  std::size_t start = 0;
+  while (start < text.size() &&
+         (text[start] == space || text[start] == tab || text[start] == line_feed)) {
+    ++start;
+  }
+  std::size_t end = text.size();
+  while (end > start && text[end - 1] == space) --end;
+  return text.substr(start, end - start);
+}
+
+}  // namespace
+
+std::string read_text_item(InputBuffer& input) {
+  const std::uint8_t first = first_byte(input);
+  if (first == quote) return collect_quoted(input);
+  return trimmed(collect_unquoted(input, first, false));
+}
+
+float read_number_item(InputBuffer& input) {
+  const std::uint8_t first = first_byte(input);
+  return scan_number(collect_unquoted(input, first, true)).value;
+}
+
+}  // namespace korvalto::files

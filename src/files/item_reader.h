@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+#include "files/input_buffer.h"
+
+namespace korvalto::files {
+
+// The item syntax of the diary's files. Both reads start at the read position, skip spaces
+// and raise 62 when the logical end comes before anything else. An item ends at a comma, at a
+// line end or at the logical end (a number item at a space as well); what follows the item on
+// its line up to a comma or line end is left for the next read, so "185 lbs" is two items.
+// A line end is a carriage return or a line feed, either one followed directly by the other
+// counted with it, so files edited on Linux read by their lines.
+
+// A text item: a double quote at its start makes it run to the next double quote across
+// commas and line ends; otherwise leading spaces, tabs and line feeds and trailing spaces
+// are dropped. Bytes 0 are dropped.
+std::string read_text_item(InputBuffer& input);
+
+// A number item, read by the numeric text syntax (text after the number inside the item is
+// ignored, a word reads as 0). Raises 6 or 13 as the syntax does.
+float read_number_item(InputBuffer& input);
+
+}  // namespace korvalto::files
