@@ -1,0 +1,220 @@
+#include "platform/linux/linux_terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/code_page_437.h"
+#include "platform/linux/cursor_report.h"
+#include "platform/linux/linux_process.h"
+#include "platform/linux/locale_codeset.h"
+#include "platform/linux/terminal_guard.h"
+#include "platform/linux/terminal_sequences.h"
+
+namespace korvalto::platform::linux_host {
+namespace {
+
+constexpr Display::Start screen_without_terminal{80, 25, 1, 1};
+// How long the terminal may take to answer the cursor position request.
+constexpr std::chrono::milliseconds cursor_report_wait{500};
+
+bool is_terminal(int fd) {
+  return ::isatty(fd) == 1;
+}
+
+void write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;  // the terminal is gone; there is no one left to show it to
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+// Milliseconds left until `deadline`, for poll(); -1 (forever) without a deadline.
+int poll_timeout(std::optional<std::chrono::steady_clock::time_point> deadline) {
+  if (!deadline) return -1;
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      *deadline - std::chrono::steady_clock::now());
+  return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+}
+
+}  // namespace
+
+LinuxTerminal::LinuxTerminal()
+    : utf8_(locale_uses_utf8()), keys_from_terminal_(is_terminal(STDIN_FILENO)) {
+  termios modes{};
+  if (keys_from_terminal_ && ::tcgetattr(STDIN_FILENO, &modes) == 0 &&
+      modes.c_cc[VERASE] != _POSIX_VDISABLE) {
+    erase_byte_ = modes.c_cc[VERASE];
+  }
+}
+
+LinuxTerminal::~LinuxTerminal() {
+  close();
+}
+
+void LinuxTerminal::take_terminal() {
+  if (taken_) return;
+  taken_ = true;
+  if (is_terminal(STDOUT_FILENO)) {
+    display_fd_ = STDOUT_FILENO;
+  } else {
+    display_fd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    owns_display_fd_ = display_fd_ >= 0;
+  }
+  raw_fd_ = display_fd_ >= 0 ? display_fd_ : keys_from_terminal_ ? STDIN_FILENO : -1;
+  if (raw_fd_ < 0 || ::tcgetattr(raw_fd_, &saved_modes_) != 0) {
+    raw_fd_ = -1;
+    return;
+  }
+  termios raw = saved_modes_;
+  ::cfmakeraw(&raw);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  // TCSANOW: keys typed ahead stay in the input queue for the line editor.
+  ::tcsetattr(raw_fd_, TCSANOW, &raw);
+  arm_terminal_guard(raw_fd_, saved_modes_,
+                     display_fd_ >= 0 ? sequences::restore_terminal : std::string_view{});
+}
+
+Display::Start LinuxTerminal::open() {
+  if (opened_) return start_;
+  take_terminal();
+  opened_ = true;
+  start_ = find_start();
+  renderer_.emplace(start_.width, start_.height, utf8_);
+  return start_;
+}
+
+Display::Start LinuxTerminal::find_start() {
+  if (display_fd_ < 0) return screen_without_terminal;
+  Start start = screen_without_terminal;
+  winsize size{};
+  if (::ioctl(display_fd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 1) {
+    start.width = size.ws_col;
+    start.height = size.ws_row;
+  }
+  // Without a reply the cursor is taken to stand on the bottom line, where a shell usually
+  // leaves it; the text screen then scrolls once and prints above the old bottom line.
+  start.cursor_row = start.height;
+  start.cursor_column = 1;
+  if (auto reply = query_cursor()) {
+    if (auto position = take_cursor_report(*reply)) {
+      start.cursor_row = std::clamp(position->row, 1, start.height);
+      start.cursor_column = std::clamp(position->column, 1, start.width);
+    }
+    if (keys_from_terminal_) typed_ahead_ += *reply;
+  }
+  return start;
+}
+
+// Asks the terminal itself (never a standard input that may be a pipe) for its cursor and
+// returns every byte that came back until the reply was complete or the wait ran out.
+std::optional<std::string> LinuxTerminal::query_cursor() {
+  write_all(display_fd_, sequences::cursor_position_request);
+  const auto deadline = std::chrono::steady_clock::now() + cursor_report_wait;
+  std::string received;
+  for (;;) {
+    pollfd terminal{display_fd_, POLLIN, 0};
+    const int ready = ::poll(&terminal, 1, poll_timeout(deadline));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0 || (terminal.revents & POLLIN) == 0) break;
+    char bytes[256];
+    const ssize_t count = ::read(display_fd_, bytes, sizeof bytes);
+    if (count <= 0) break;
+    received.append(bytes, static_cast<std::size_t>(count));
+    std::string probe = received;
+    if (take_cursor_report(probe)) break;
+  }
+  return received;
+}
+
+void LinuxTerminal::present(const ScreenImage& image) {
+  if (!opened_) open();
+  if (display_fd_ < 0) {
+    last_cells_ = *image.cells;
+    return;
+  }
+  write_terminal(renderer_->render(image));
+}
+
+void LinuxTerminal::bell() {
+  if (display_fd_ >= 0) write_terminal(sequences::bell);
+}
+
+void LinuxTerminal::close() {
+  if (!taken_) return;
+  taken_ = false;
+  if (opened_ && display_fd_ >= 0) write_terminal(renderer_->finish());
+  if (opened_ && display_fd_ < 0) write_all(STDOUT_FILENO, final_screen_text());
+  if (raw_fd_ >= 0) ::tcsetattr(raw_fd_, TCSANOW, &saved_modes_);
+  disarm_terminal_guard();
+  if (owns_display_fd_) ::close(display_fd_);
+  owns_display_fd_ = false;
+  display_fd_ = -1;
+  raw_fd_ = -1;
+}
+
+void LinuxTerminal::write_terminal(std::string_view bytes) {
+  write_all(display_fd_, bytes);
+}
+
+// The screen as plain text: one line per row, unknown cells as spaces, trailing blanks and
+// trailing empty rows left out.
+std::string LinuxTerminal::final_screen_text() const {
+  std::vector<std::string> rows;
+  for (int row = 0; row < start_.height && !last_cells_.empty(); ++row) {
+    std::string line;
+    std::size_t kept = 0;
+    for (int column = 0; column < start_.width; ++column) {
+      const Cell& cell = last_cells_[static_cast<std::size_t>(row * start_.width + column)];
+      const std::uint8_t code = cell.known ? cell.code : 32;
+      line += glyph_utf8(code);
+      if (code != 32 && code != 0 && code != 255) kept = line.size();
+    }
+    line.resize(kept);
+    rows.push_back(line);
+  }
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
+  std::string text;
+  for (const auto& line : rows) text += line + "\n";
+  return text;
+}
+
+KeyInput::Input LinuxTerminal::read(std::optional<std::chrono::milliseconds> timeout) {
+  take_terminal();
+  if (!typed_ahead_.empty()) {
+    const auto next = static_cast<std::uint8_t>(typed_ahead_.front());
+    typed_ahead_.erase(0, 1);
+    return {Status::byte, next};
+  }
+  std::optional<std::chrono::steady_clock::time_point> deadline;
+  if (timeout) deadline = std::chrono::steady_clock::now() + *timeout;
+  for (;;) {
+    pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {LinuxProcess::wake_fd(), POLLIN, 0}};
+    const int ready = ::poll(watched, 2, poll_timeout(deadline));
+    if (ready < 0 && errno == EINTR) continue;  // the wake descriptor tells whether it mattered
+    if (ready < 0) return {Status::end, 0};
+    if (watched[1].revents & POLLIN) return {Status::signal, 0};
+    if (ready == 0) return {Status::timeout, 0};
+    if ((watched[0].revents & POLLIN) == 0) return {Status::end, 0};  // hang-up, closed input
+    char bytes[256];
+    const ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
+    if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (count <= 0) return {Status::end, 0};
+    typed_ahead_.assign(bytes + 1, static_cast<std::size_t>(count - 1));
+    return {Status::byte, static_cast<std::uint8_t>(bytes[0])};
+  }
+}
+
+void LinuxTerminal::discard_pending() {
+  typed_ahead_.clear();
+  if (keys_from_terminal_) ::tcflush(STDIN_FILENO, TCIFLUSH);
+}
+
+}  // namespace korvalto::platform::linux_host

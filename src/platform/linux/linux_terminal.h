@@ -1,0 +1,71 @@
+#pragma once
+
+#include <termios.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/key_input.h"
+#include "platform/linux/screen_renderer.h"
+
+namespace korvalto::platform::linux_host {
+
+// The terminal the program runs in, as the text screen's display and as the keyboard.
+//
+// Nothing is opened, written or changed before open() (or a first key read): a run that makes
+// no screen operation leaves the terminal as it was. The screen goes to standard output when
+// that is a terminal, else to the controlling terminal (/dev/tty); with no terminal at all it
+// lives in memory, 80 x 25, and close() writes its final content to standard output as plain
+// UTF-8 text. From open() to close() the terminal is in raw mode; its modes are changed without
+// discarding typed-ahead input, and are put back however the process ends short of SIGKILL.
+//
+// Keys are the terminal's bytes when standard input is a terminal, otherwise the bytes of
+// standard input.
+class LinuxTerminal : public Display, public KeyInput {
+ public:
+  LinuxTerminal();
+  ~LinuxTerminal() override;
+  LinuxTerminal(const LinuxTerminal&) = delete;
+  LinuxTerminal& operator=(const LinuxTerminal&) = delete;
+
+  // Display. open() keeps the size it finds for the whole run and asks the terminal where its
+  // cursor is (a short wait for the reply, the bottom left corner when none comes).
+  Start open() override;
+  void present(const ScreenImage& image) override;
+  void bell() override;
+  void close() override;
+
+  // KeyInput. A read before open() puts the terminal in raw mode but draws nothing. A signal
+  // noted by the process (its wake descriptor) ends a wait at once.
+  Input read(std::optional<std::chrono::milliseconds> timeout) override;
+  void discard_pending() override;
+  std::uint8_t erase_byte() const override { return erase_byte_; }
+  bool utf8() const override { return utf8_; }
+
+ private:
+  void take_terminal();
+  Start find_start();
+  std::optional<std::string> query_cursor();
+  void write_terminal(std::string_view bytes);
+  std::string final_screen_text() const;
+
+  bool utf8_;
+  std::uint8_t erase_byte_ = 127;
+  bool keys_from_terminal_;
+
+  bool taken_ = false;
+  bool opened_ = false;
+  int display_fd_ = -1;  // the terminal the screen is drawn on; -1 while it lives in memory
+  bool owns_display_fd_ = false;
+  int raw_fd_ = -1;  // the terminal put in raw mode, -1 when none
+  termios saved_modes_{};
+
+  Start start_;
+  std::optional<ScreenRenderer> renderer_;
+  std::vector<Cell> last_cells_;  // the screen in memory, for the final record
+  std::string typed_ahead_;       // keys that arrived before they were asked for
+};
+
+}  // namespace korvalto::platform::linux_host

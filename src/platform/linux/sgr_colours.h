@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace korvalto::platform::linux_host {
+
+// The SGR parameters that show a PC attribute byte: bits 0 to 3 the character colour, bits 4 to
+// 6 the background, bit 7 blink. Always starts from a reset ("0;..."), so the terminal's own
+// bold, underline or reverse never leak into a cell.
+std::string sgr_parameters(std::uint8_t attribute);
+
+// The ANSI colour index (0 to 7) of PC colour `pc` (0 to 7): the PC puts blue in bit 0 and red
+// in bit 2, ANSI the other way round.
+int ansi_index_of_pc_colour(int pc);
+
+}  // namespace korvalto::platform::linux_host

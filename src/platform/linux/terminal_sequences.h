@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The ECMA-48 / xterm control sequences the screen is drawn with, in one place.
+namespace korvalto::platform::linux_host::sequences {
+
+inline constexpr std::string_view hide_cursor = "\x1b[?25l";
+inline constexpr std::string_view show_cursor = "\x1b[?25h";
+inline constexpr std::string_view cursor_blinking_block = "\x1b[1 q";  // DECSCUSR 1
+inline constexpr std::string_view cursor_blinking_bar = "\x1b[5 q";    // DECSCUSR 5
+inline constexpr std::string_view cursor_default_shape = "\x1b[0 q";   // DECSCUSR 0
+inline constexpr std::string_view reset_rendition = "\x1b[0m";
+inline constexpr std::string_view save_cursor =
+    "\x1b"
+    "7";  // DECSC
+inline constexpr std::string_view restore_cursor =
+    "\x1b"
+    "8";  // DECRC
+inline constexpr std::string_view reset_scroll_region = "\x1b[r";
+inline constexpr std::string_view line_feed = "\n";
+inline constexpr std::string_view bell = "\a";
+inline constexpr std::string_view cursor_position_request = "\x1b[6n";  // DSR 6: reply CSI r;c R
+
+// CUP: the cursor to `row`, `column`, 1-based.
+inline std::string cursor_to(int row, int column) {
+  return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+}
+// DECSTBM: scrolling confined to rows `top` to `bottom`. Moves the cursor home.
+inline std::string scroll_region(int top, int bottom) {
+  return "\x1b[" + std::to_string(top) + ";" + std::to_string(bottom) + "r";
+}
+// SGR with the given parameters.
+inline std::string rendition(std::string_view parameters) {
+  return "\x1b[" + std::string(parameters) + "m";
+}
+
+// Gives the terminal back usable wherever its cursor stands: the scroll region reset without
+// moving the cursor, the colours back to the terminal's defaults, the cursor shown in the
+// terminal's default shape. Fixed bytes, so that a crash handler can write them.
+inline constexpr std::string_view restore_terminal =
+    "\x1b"
+    "7"
+    "\x1b[r"
+    "\x1b"
+    "8"
+    "\x1b[0m"
+    "\x1b[0 q"
+    "\x1b[?25h";
+
+}  // namespace korvalto::platform::linux_host::sequences

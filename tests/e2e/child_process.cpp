@@ -1,0 +1,32 @@
+#include "e2e/child_process.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace korvalto::e2e {
+
+void become_program(const ChildSetup& setup) {
+  if (!setup.working_directory.empty() && ::chdir(setup.working_directory.c_str()) != 0) {
+    ::_exit(127);
+  }
+  ::setenv("LC_ALL", "C.UTF-8", 1);
+  ::setenv("TERM", "xterm", 1);
+  for (const auto& [name, value] : setup.environment) ::setenv(name.c_str(), value.c_str(), 1);
+  if (!setup.preload.empty()) ::setenv("LD_PRELOAD", setup.preload.c_str(), 1);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(setup.program.c_str()));
+  for (const auto& argument : setup.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  ::execv(setup.program.c_str(), argv.data());
+  ::_exit(127);
+}
+
+ChildExit decode_wait_status(int status) {
+  if (WIFEXITED(status)) return {WEXITSTATUS(status), 0};
+  if (WIFSIGNALED(status)) return {-1, WTERMSIG(status)};
+  return {};
+}
+
+}  // namespace korvalto::e2e

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace korvalto::e2e {
+
+// What every program a test starts is given.
+struct ChildSetup {
+  std::string program;                 // path of the executable
+  std::vector<std::string> arguments;  // argv[1] onwards
+  std::string working_directory;       // empty: the test's own
+  // Set in the child's environment on top of the test's own (a value replaces one there).
+  // LC_ALL=C.UTF-8 and TERM=xterm are set first, so a test may override them.
+  std::vector<std::pair<std::string, std::string>> environment;
+  std::string preload;  // LD_PRELOAD for the child, empty for none
+};
+
+// In a freshly forked child: changes directory, sets the environment and executes the
+// program. Never returns; exits with 127 when the program cannot be started.
+[[noreturn]] void become_program(const ChildSetup& setup);
+
+// The exit of a child as waitpid() reported it.
+struct ChildExit {
+  int code = -1;   // the exit code, -1 when a signal ended it
+  int signal = 0;  // the signal that ended it, 0 when it exited
+};
+ChildExit decode_wait_status(int status);
+
+}  // namespace korvalto::e2e
