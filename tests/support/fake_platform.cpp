@@ -4,20 +4,37 @@ namespace korvalto::testing {
 
 platform::Display::Start RecordingDisplay::open() {
   ++opens;
+  calls.push_back("open");
   return start;
 }
 
 void RecordingDisplay::present(const platform::ScreenImage& image) {
   ++presents;
+  calls.push_back("present");
   scrolled_lines += image.scrolled_lines;
   last_cursor = image.cursor;
+  last_cells = *image.cells;
+  last_cursor_row = image.cursor_row;
+  last_cursor_column = image.cursor_column;
+}
+
+void RecordingDisplay::bell() {
+  ++bells;
+  calls.push_back("bell");
+}
+
+void RecordingDisplay::close() {
+  ++closes;
+  calls.push_back("close");
 }
 
 void ScriptedKeys::type(const std::string& bytes) {
   for (char c : bytes) script_.push_back({Status::byte, static_cast<std::uint8_t>(c)});
 }
 
-void ScriptedKeys::signal_here() { script_.push_back({Status::signal, 0}); }
+void ScriptedKeys::signal_here() {
+  script_.push_back({Status::signal, 0});
+}
 
 platform::KeyInput::Input ScriptedKeys::read(std::optional<std::chrono::milliseconds> timeout) {
   if (script_.empty()) return {timeout ? Status::timeout : Status::end, 0};

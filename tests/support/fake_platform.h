@@ -22,11 +22,17 @@ class RecordingDisplay : public platform::Display {
   int closes = 0;
   int scrolled_lines = 0;  // summed over every presentation
   platform::CursorShape last_cursor = platform::CursorShape::hidden;
+  // The last presentation: its cells and cursor.
+  std::vector<platform::Cell> last_cells;
+  int last_cursor_row = 0;
+  int last_cursor_column = 0;
+  // Every call in order: "open", "present", "bell", "close".
+  std::vector<std::string> calls;
 
   Start open() override;
   void present(const platform::ScreenImage& image) override;
-  void bell() override { ++bells; }
-  void close() override { ++closes; }
+  void bell() override;
+  void close() override;
 };
 
 // Keys typed by the test, byte by byte; the input ends when the script runs out.

@@ -1,0 +1,143 @@
+#include "errors/numeric_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <vector>
+
+#include "errors/raised_error.h"
+
+namespace korvalto::errors {
+namespace {
+
+std::uint16_t raised_code(const std::function<void()>& operation) {
+  try {
+    operation();
+  } catch (const RaisedError& error) {
+    return error.code();
+  }
+  return 0;
+}
+
+// The report's average: today's weight and the stored ones, summed and divided in extended,
+// rounded once, straight to a whole number.
+std::int16_t average(float weight_sum, float weight_count, float today) {
+  return round_to_whole(divide(Extended{weight_sum} + today, Extended{weight_count} + 1));
+}
+
+TEST(RoundToWhole, HalvesGoToTheEvenNeighbour) {
+  struct Case {
+    Extended value;
+    std::int16_t whole;
+  } cases[] = {
+      {0.5L, 0},         {1.5L, 2},           {2.5L, 2},           {-0.5L, 0},
+      {-1.5L, -2},       {150.5L, 150},       {151.5L, 152},       {150.4999L, 150},
+      {32767.4L, 32767}, {-32768.5L, -32768}, {-32767.6L, -32768},
+  };
+  for (const auto& c : cases) EXPECT_EQ(round_to_whole(c.value), c.whole) << c.value;
+}
+
+TEST(RoundToWhole, OutsideSixteenBitsOverflows) {
+  for (Extended value : {32767.5L, 32768.0L, -32768.6L, -40000.0L, 1e30L,
+                         std::numeric_limits<Extended>::quiet_NaN()}) {
+    EXPECT_EQ(raised_code([&] { round_to_whole(value); }), code::overflow) << value;
+  }
+}
+
+TEST(Average, FollowsTheExtendedSumAndRoundsOnce) {
+  EXPECT_EQ(average(150.0f, 1, 151.0f), 150);
+  EXPECT_EQ(average(151.0f, 1, 152.0f), 152);
+  // 150.1 and 150.9 as singles sum to exactly 301; 150.5 goes to 150.
+  EXPECT_EQ(average(150.1f, 1, 150.9f), 150);
+  // Only a 64-bit significand keeps 2^-50 beside 301, which lifts 150.5 to 151.
+  EXPECT_EQ(average(0x1p-50f, 1, 301.0f), 151);
+}
+
+TEST(Store, RoundsToTheNearestSingleTiesToEven) {
+  const Extended halfway_above_one = 1.0L + 0x1p-24L;  // between 1 and the next single
+  EXPECT_EQ(store(halfway_above_one), 1.0f);
+  EXPECT_EQ(store(1.0L + 3 * 0x1p-24L), 1.0f + 0x1p-22f);  // halfway, up to the even one
+  EXPECT_EQ(store(1.0L + 0x1p-24L + 0x1p-60L), 1.0f + 0x1p-23f);
+  EXPECT_EQ(store(Extended{150.1f} + 150.9f), 301.0f);
+  // Below the smallest normal single: a denormal or zero, no error.
+  EXPECT_EQ(store(0x1p-149L), 0x1p-149f);
+  EXPECT_EQ(store(0x1p-151L), 0.0f);
+}
+
+TEST(Store, BeyondTheLargestSingleOverflows) {
+  const Extended largest = std::numeric_limits<float>::max();
+  EXPECT_EQ(store(largest), std::numeric_limits<float>::max());
+  // Less than half a last place above rounds back to the largest single.
+  EXPECT_EQ(store(largest + 0x1p102L), std::numeric_limits<float>::max());
+  for (Extended value :
+       {largest + 0x1p103L, -(largest + 0x1p103L), largest * 2, 1e300L,
+        std::numeric_limits<Extended>::infinity(), std::numeric_limits<Extended>::quiet_NaN()}) {
+    EXPECT_EQ(raised_code([&] { store(value); }), code::overflow) << value;
+  }
+}
+
+TEST(Divide, ByZeroRaisesElevenAndZeroByZeroSix) {
+  EXPECT_EQ(divide(1, 4), 0.25L);
+  EXPECT_EQ(raised_code([] { divide(301, 0); }), code::division_by_zero);
+  EXPECT_EQ(raised_code([] { divide(-1, -0.0L); }), code::division_by_zero);
+  EXPECT_EQ(raised_code([] { divide(0, 0); }), code::overflow);
+}
+
+TEST(CountingLoop, EndsWithTheCounterOnePastTheLimit) {
+  struct Case {
+    float start, limit;
+    int passes;
+    float counter_after;
+  } cases[] = {
+      {1, 7000, 7000, 7001},  // the long busy wait
+      {1, 2000, 2000, 2001},  // the short one
+      {1, 0, 0, 1},           // a rewrite that keeps no weights
+      {5, 5, 1, 6},
+  };
+  for (const auto& c : cases) {
+    float counter = -1;
+    int passes = 0;
+    counting_loop(counter, c.start, c.limit, [&] { ++passes; });
+    EXPECT_EQ(passes, c.passes) << c.start << " to " << c.limit;
+    EXPECT_EQ(counter, c.counter_after) << c.start << " to " << c.limit;
+  }
+}
+
+TEST(CountingLoop, TakesTheLimitOnceAndCountsTheCounterTheBodySees) {
+  float limit = 3;
+  float counter = 0;
+  std::vector<float> seen;
+  counting_loop(counter, 1, limit, [&] {
+    seen.push_back(counter);
+    limit = 100;
+  });
+  EXPECT_EQ(seen, (std::vector<float>{1, 2, 3}));
+  EXPECT_EQ(counter, 4);
+}
+
+TEST(WeightList, IndicesAreRoundedAndMustLieInZeroToFortyTwo) {
+  WeightList list;
+  list.entry(42) = 185.5f;
+  list.entry(0) = 150;
+  EXPECT_EQ(list.entry(41.6L), 185.5f);
+  EXPECT_EQ(list.entry(42.5L), 185.5f);  // 42.5 goes to 42
+  EXPECT_EQ(list.entry(-0.5L), 150);
+  EXPECT_EQ(list.entry(1), 0);  // never written
+  EXPECT_EQ(raised_code([&] { list.entry(43); }), code::subscript_out_of_range);
+  EXPECT_EQ(raised_code([&] { list.entry(43.5L); }), code::subscript_out_of_range);
+  EXPECT_EQ(raised_code([&] { list.entry(-1); }), code::subscript_out_of_range);
+  EXPECT_EQ(raised_code([&] { list.entry(40000); }), code::overflow);
+}
+
+TEST(ArithmeticSettings, AreRestoredToRoundToNearest) {
+  std::fesetround(FE_UPWARD);
+  restore_arithmetic_settings();
+  EXPECT_EQ(round_to_whole(2.5L), 2);
+  EXPECT_EQ(store(1.0L + 0x1p-30L), 1.0f);
+}
+
+}  // namespace
+}  // namespace korvalto::errors
