@@ -1,0 +1,133 @@
+#include "platform/linux/screen_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/linux/sgr_colours.h"
+#include "platform/linux/terminal_sequences.h"
+
+namespace korvalto::platform::linux_host {
+namespace {
+
+// A small screen model: rows of text, every cell known in one attribute unless set otherwise.
+struct Model {
+  int width;
+  int height;
+  std::vector<Cell> cells;
+
+  Model(int w, int h) : width(w), height(h), cells(static_cast<std::size_t>(w * h)) {}
+
+  void put(int row, int column, std::string_view text, std::uint8_t attribute = 0x1E) {
+    for (char c : text) {
+      cells[static_cast<std::size_t>((row - 1) * width + column - 1)] = {
+          static_cast<std::uint8_t>(c), attribute, true};
+      ++column;
+    }
+  }
+  ScreenImage image(int scrolled = 0, CursorShape cursor = CursorShape::hidden, int row = 1,
+                    int column = 1) const {
+    return {width, height, &cells, row, column, cursor, scrolled};
+  }
+};
+
+TEST(SgrColours, PcAttributesAsSgr) {
+  const struct {
+    std::uint8_t attribute;
+    std::string_view parameters;
+  } cases[] = {
+      {0x07, "0;37;40"},    // white on black
+      {0x1E, "0;93;44"},    // yellow on blue
+      {0x9E, "0;93;44;5"},  // blinking yellow on blue
+      {0x9F, "0;97;44;5"},  // blinking bright white on blue
+      {0x41, "0;34;41"},    // PC 1 is blue, PC 4 red
+      {0x36, "0;33;46"},    // PC 6 brown, PC 3 cyan
+      {0x08, "0;90;40"},    // grey
+      {0x7D, "0;95;47"},    // light magenta on white
+  };
+  for (const auto& c : cases) EXPECT_EQ(sgr_parameters(c.attribute), c.parameters);
+}
+
+TEST(ScreenRenderer, FirstImageHidesTheCursorAndWritesEveryKnownCell) {
+  Model model(3, 2);
+  model.put(1, 1, "ab ");
+  model.put(2, 1, "c", 0x07);
+  ScreenRenderer renderer(3, 2, true);
+  EXPECT_EQ(renderer.render(model.image()),
+            "\x1b[?25l"
+            "\x1b[1;1H\x1b[0;93;44mab "
+            "\x1b[2;1H\x1b[0;37;40mc");
+}
+
+TEST(ScreenRenderer, SendsOnlyWhatChanged) {
+  Model model(4, 2);
+  model.put(1, 1, "abcd");
+  model.put(2, 1, "efgh");
+  ScreenRenderer renderer(4, 2, true);
+  renderer.render(model.image());
+  EXPECT_EQ(renderer.render(model.image()), "");
+  model.put(2, 2, "X");
+  model.put(2, 3, "Y", 0x9E);
+  EXPECT_EQ(renderer.render(model.image()), "\x1b[2;2HX\x1b[0;93;44;5mY");
+}
+
+TEST(ScreenRenderer, SpaceOverAnUnknownCellIsSentAndUnknownCellsAreNot) {
+  Model model(3, 2);
+  ScreenRenderer renderer(3, 2, true);
+  EXPECT_EQ(renderer.render(model.image()), "\x1b[?25l");
+  model.put(2, 2, " ", 0x07);
+  EXPECT_EQ(renderer.render(model.image()), "\x1b[2;2H\x1b[0;37;40m ");
+}
+
+TEST(ScreenRenderer, ScrollMovesTheDeviceRowsAndRepaintsOnlyTheNewRow) {
+  Model model(2, 4);
+  model.put(1, 1, "ab");
+  model.put(2, 1, "cd");
+  model.put(3, 1, "ef");
+  model.put(4, 1, "zz");
+  ScreenRenderer renderer(2, 4, true);
+  renderer.render(model.image());
+  model.put(1, 1, "cd");
+  model.put(2, 1, "ef");
+  model.put(3, 1, "  ");
+  EXPECT_EQ(renderer.render(model.image(1)), "\x1b[1;3r\x1b[3;1H\n  ");
+  // The region stays set; a scroll of more rows than the window holds repaints it all.
+  model.put(1, 1, "  ");
+  model.put(2, 1, "  ");
+  EXPECT_EQ(renderer.render(model.image(5)), "\x1b[3;1H\n\n\n\x1b[1;1H  \x1b[2;1H  \x1b[3;1H  ");
+}
+
+TEST(ScreenRenderer, CursorIsShownOnlyWhileTheImageAsksForIt) {
+  Model model(4, 2);
+  model.put(1, 1, "ab");
+  ScreenRenderer renderer(4, 2, true);
+  EXPECT_EQ(renderer.render(model.image(0, CursorShape::thin, 1, 3)),
+            "\x1b[?25l\x1b[1;1H\x1b[0;93;44mab\x1b[1;3H\x1b[5 q\x1b[?25h");
+  EXPECT_EQ(renderer.render(model.image(0, CursorShape::thin, 1, 3)), "");
+  model.put(1, 3, "c");
+  EXPECT_EQ(renderer.render(model.image(0, CursorShape::block, 1, 4)),
+            "\x1b[?25lc\x1b[1;4H\x1b[1 q\x1b[?25h");  // the cursor already stood at 1, 3
+  EXPECT_EQ(renderer.render(model.image()), "\x1b[?25l");
+}
+
+TEST(ScreenRenderer, GlyphsAsUtf8OrAsciiStandIns) {
+  Model model(3, 2);
+  model.put(1, 1, "\xc9\xcd\x1b");
+  model.put(2, 1, "\xba\x9b\x07");
+  ScreenRenderer utf8(3, 2, true);
+  EXPECT_EQ(utf8.render(model.image()), "\x1b[?25l\x1b[1;1H\x1b[0;93;44m╔═←\x1b[2;1H║¢•");
+  ScreenRenderer ascii(3, 2, false);
+  EXPECT_EQ(ascii.render(model.image()), "\x1b[?25l\x1b[1;1H\x1b[0;93;44m+-?\x1b[2;1H|??");
+}
+
+TEST(ScreenRenderer, FinishLeavesTheCursorWhereTheModelHasIt) {
+  Model model(4, 3);
+  ScreenRenderer renderer(4, 3, true);
+  EXPECT_EQ(renderer.finish(), sequences::restore_terminal);
+  renderer.render(model.image(0, CursorShape::hidden, 2, 5));  // the pending wrap
+  EXPECT_EQ(renderer.finish(), "\x1b[2;4H" + std::string(sequences::restore_terminal));
+}
+
+}  // namespace
+}  // namespace korvalto::platform::linux_host
