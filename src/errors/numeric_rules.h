@@ -16,6 +16,11 @@ namespace korvalto::errors {
 // singles they can neither overflow nor be invalid. Comparisons of singles are the built-in
 // ones too: exact, and -0 equals 0.
 using Extended = long double;
+// Fast-math would drop the NaN tests and reorder sums; the rules need IEEE arithmetic as it
+// stands. (The x87 unit has no fused multiply-add, so extended arithmetic is never contracted.)
+#ifdef __FAST_MATH__
+#error "the numeric rules need IEEE arithmetic: build without -ffast-math"
+#endif
 static_assert(std::numeric_limits<Extended>::digits == 64,
               "the diary's arithmetic needs the 64-bit significand of the x87 extended format");
 static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<float>::digits == 24,
