@@ -59,7 +59,7 @@ class TextScreen {
   int foreground() const { return foreground_; }
   int background() const { return background_; }
   std::uint8_t attribute() const { return attribute_; }
-  // The cell at row, column (1-based); opens the screen.
+  // The cell at row, column (1-based); opens the screen. Outside the screen: error 5.
   platform::Cell cell(int row, int column);
   // The characters of one row as codes (unknown cells read as spaces); for tests and reports.
   std::string row_text(int row);
