@@ -42,29 +42,45 @@ class ReadableFile {
   virtual std::size_t read(std::span<std::byte> buffer) = 0;
 };
 
+// A file being written. What is written is kept apart from the old file (a temporary file
+// beside it) and takes its place at commit(), so the old content stays whole until then.
+// Where the host cannot keep it apart (a directory that takes no new file), the file is
+// written in place: cut to length 0 at the first write or at the commit, whichever comes
+// first, and the old content is gone from then on.
 class WritableFile {
  public:
+  // A file destroyed without commit() is discarded.
   virtual ~WritableFile() = default;
   // Writes all of `bytes` or throws HostError (disk_full for a short write).
   virtual void write(std::span<const std::byte> bytes) = 0;
-  // Makes what was written the file's content, durably. Throws HostError.
+  // Makes what was written the file's whole content, durably (an empty file when nothing
+  // was written). Throws HostError; the old content stays then.
   virtual void commit() = 0;
   // Drops what was written; the file keeps its old content. Never throws.
   virtual void discard() noexcept = 0;
 };
 
-// The host's files. Names are the diary's own (upper case, no directory part unless the
-// program gives one); the host layer finds existing files without regard to case.
+// The host's files. Names are the diary's own (upper case, "/" between components, no
+// directory part unless the program gives one); the host layer finds existing files and
+// directories without regard to case and creates new files under the name as given. A
+// replaced file keeps its own name and permission bits.
 class HostFiles {
  public:
   virtual ~HostFiles() = default;
 
+  // A directory or a missing file is refused (access_denied, file_not_found).
   virtual std::unique_ptr<ReadableFile> open_for_reading(const std::string& name) = 0;
-  // Checks access at once; the old content stays until commit().
+  // Checks access at once (a read-only file, a directory: access_denied; a directory that
+  // takes no new file for a missing one: access_denied); the old content stays until commit().
   virtual std::unique_ptr<WritableFile> open_for_writing(const std::string& name) = 0;
+  // Deletes one file; a read-only file is refused with access_denied.
   virtual void remove(const std::string& name) = 0;
+  // Never replaces a file: when `to` exists (in any case) the answer is access_denied.
   virtual void rename(const std::string& from, const std::string& to) = 0;
-  // The names of the ordinary files that match `pattern` (with * and ?), in the host's order.
+  // The names (as the host spells them, without directory part) of the ordinary files in the
+  // pattern's directory whose names match its last component (with * and ?, without regard to
+  // case). Hidden files and directories never match. Throws HostError when the directory
+  // cannot be searched.
   virtual std::vector<std::string> match(const std::string& pattern) = 0;
 };
 

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "errors/raised_error.h"
+#include "files/channels.h"
+#include "support/memory_host_files.h"
+
+namespace korvalto::files {
+namespace {
+
+// A file read through channel 1 by a script of reads: T a text item, N a number item, E the
+// end-of-file test. Each read gives one result; an error gives "error N" and ends the script.
+std::vector<std::string> read_script(const std::string& content, const std::string& script) {
+  testing::MemoryHostFiles host;
+  host.put("KORVALTO.DAT", content);
+  Channels channels(host);
+  channels.open("KORVALTO.DAT", 1, -1, FileMode::input);
+  std::vector<std::string> results;
+  try {
+    for (const char read : script) {
+      if (read == 'T') results.push_back(channels.read_text_item(1));
+      if (read == 'E') results.push_back(channels.end_of_file(1) ? "eof" : "more");
+      if (read == 'N') {
+        std::ostringstream number;
+        number << channels.read_number_item(1);
+        results.push_back(number.str());
+      }
+    }
+  } catch (const errors::RaisedError& raised) {
+    results.push_back("error " + std::to_string(raised.code()));
+  }
+  return results;
+}
+
+struct ReadCase {
+  const char* what;
+  std::string content;
+  std::string script;
+  std::vector<std::string> results;
+};
+
+void PrintTo(const ReadCase& c, std::ostream* out) {
+  *out << ::testing::PrintToString(std::string(c.what));
+}
+
+class ItemReaderTest : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ItemReaderTest, ReadsTheItems) {
+  const ReadCase& c = GetParam();
+  EXPECT_EQ(read_script(c.content, c.script), c.results) << c.what;
+}
+
+const std::string first_run_configuration =
+    "Jan Smith\r\n 5 \r\nFat Albert\r\n 150 \r\n 1 \r\n"
+    "You may change this file using an ASCII Editor.\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Configuration, ItemReaderTest,
+    ::testing::Values(ReadCase{"as the first run writes it",
+                               first_run_configuration,
+                               "TNTNN",
+                               {"Jan Smith", "5", "Fat Albert", "150", "1"}},
+                      ReadCase{"a comma in the name shifts the later items",
+                               "Smith, John\r\n 5 \r\nFatso\r\n 150 \r\n 1 \r\n",
+                               "TNTNN",
+                               {"Smith", "0", "5", "0", "150"}},
+                      ReadCase{"a number item ends at a space: the rest is the next item",
+                               "Jan\r\n 5 \r\nFat Albert\r\n 150 \r\n",
+                               "TNNN",
+                               {"Jan", "5", "0", "0"}},
+                      ReadCase{"a quoted name runs across line ends up to its quote",
+                               "\"Smith, John\r\nJr\"  \r\n 5 \r\n",
+                               "TN",
+                               {"Smith, John\r\nJr", "5"}},
+                      ReadCase{"a quote never closed runs to the end of the file",
+                               "\"Jan\r\n 5 \r\n",
+                               "TT",
+                               {"Jan\r\n 5 \r\n", "error 62"}},
+                      ReadCase{"a file that ends after its fourth value",
+                               "Jan\r\n 5 \r\nFat Albert\r\n 150 \r\n",
+                               "TNTNN",
+                               {"Jan", "5", "Fat Albert", "150", "error 62"}},
+                      ReadCase{"spaces around a name go, a trailing tab stays",
+                               "  \tJan \t  \r\n",
+                               "T",
+                               {"Jan \t"}},
+                      ReadCase{"bytes 0 are dropped",
+                               std::string("J\0an\r\n 1\0"
+                                           "2 \r\n",
+                                           11),
+                               "TN",
+                               {"Jan", "12"}},
+                      ReadCase{"line feeds alone end lines",
+                               "Jan Smith\n5\nFat Albert\n150\n1\n",
+                               "TNTNN",
+                               {"Jan Smith", "5", "Fat Albert", "150", "1"}},
+                      ReadCase{"a comma inside a line separates items",
+                               "a,b\r\n 1, 2\r\n",
+                               "TTNN",
+                               {"a", "b", "1", "2"}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    History, ItemReaderTest,
+    ::testing::Values(
+        ReadCase{"a date and two weights",
+                 "03-07-2027\r\n 185 \r\n 180.5 \r\n",
+                 "TENENE",
+                 {"03-07-2027", "more", "185", "more", "180.5", "eof"}},
+        ReadCase{"the date alone gives no weight", "03-07-2027\r\n", "TE", {"03-07-2027", "eof"}},
+        ReadCase{"an empty file", "", "ET", {"eof", "error 62"}},
+        ReadCase{"a trailing empty line gives one more 0",
+                 "03-07-2027\r\n 185 \r\n\r\n",
+                 "TENENE",
+                 {"03-07-2027", "more", "185", "more", "0", "eof"}},
+        ReadCase{"a last line without line end",
+                 "03-07-2027\r\n 185",
+                 "TENE",
+                 {"03-07-2027", "more", "185", "eof"}},
+        ReadCase{"Ctrl-Z ends the file",
+                 "03-07-2027\r\n 185 \r\n\x1a 190 \r\n",
+                 "TENEN",
+                 {"03-07-2027", "more", "185", "eof", "error 62"}},
+        ReadCase{"Ctrl-Z right after the date",
+                 "03-07-2027\x1a\r\n 185 \r\n",
+                 "TE",
+                 {"03-07-2027", "eof"}},
+        ReadCase{"a quoted date",
+                 "\"03-07-2027\"\r\n 185 \r\n",
+                 "TENE",
+                 {"03-07-2027", "more", "185", "eof"}},
+        ReadCase{
+            "a date with spaces around it", "   03-07-2027   \r\n", "TE", {"03-07-2027", "eof"}},
+        ReadCase{"a weight and a word on one line",
+                 " 185 lbs\r\n 190 \r\n",
+                 "NTNE",
+                 {"185", "lbs", "190", "eof"}},
+        ReadCase{"two numbers on one line", "185 190\r\n", "NNE", {"185", "190", "eof"}},
+        ReadCase{"Unix line ends",
+                 "03-07-2027\n185\n180.5\n",
+                 "TENENE",
+                 {"03-07-2027", "more", "185", "more", "180.5", "eof"}},
+        ReadCase{"line feed and carriage return reversed",
+                 "185\n\r190\n\r",
+                 "NENE",
+                 {"185", "more", "190", "eof"}},
+        ReadCase{"spaces left at the end", " 185 \r\n   ", "NEN", {"185", "more", "error 62"}},
+        ReadCase{"a number too large", " 1E39 \r\n", "N", {"error 6"}},
+        ReadCase{"a type mark that does not fit", " 1.5% \r\n", "N", {"error 13"}},
+        ReadCase{"hexadecimal", "&HFFFF\r\n", "N", {"-1"}}));
+
+TEST(ItemReader, ReadsAcrossTransferBlocks) {
+  std::string content = "03-07-2027\r\n";
+  for (int weight = 100; weight < 300; ++weight) content += " " + std::to_string(weight) + " \r\n";
+  testing::MemoryHostFiles host;
+  host.put("KORVALTO.DAT", content);
+  Channels channels(host);
+  channels.open("KORVALTO.DAT", 1, -1, FileMode::input);
+  EXPECT_EQ(channels.read_text_item(1), "03-07-2027");
+  for (int weight = 100; weight < 300; ++weight) {
+    ASSERT_FALSE(channels.end_of_file(1));
+    EXPECT_EQ(channels.read_number_item(1), static_cast<float>(weight));
+  }
+  EXPECT_TRUE(channels.end_of_file(1));
+  // 1212 bytes: three blocks of up to 512 bytes and the read that finds the end.
+  EXPECT_EQ(host.read_calls(), 4);
+}
+
+}  // namespace
+}  // namespace korvalto::files

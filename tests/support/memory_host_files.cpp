@@ -1,0 +1,164 @@
+#include "support/memory_host_files.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/file_name_case.h"
+
+namespace korvalto::testing {
+
+using platform::HostAnswer;
+using platform::HostError;
+
+class MemoryHostFiles::Reader : public platform::ReadableFile {
+ public:
+  Reader(MemoryHostFiles& host, std::string name, std::string bytes)
+      : host_(host), name_(std::move(name)), bytes_(std::move(bytes)) {}
+
+  std::size_t read(std::span<std::byte> buffer) override {
+    host_.check(Operation::read, name_);
+    ++host_.read_calls_;
+    const std::size_t count = std::min(buffer.size(), bytes_.size() - position_);
+    std::memcpy(buffer.data(), bytes_.data() + position_, count);
+    position_ += count;
+    return count;
+  }
+
+ private:
+  MemoryHostFiles& host_;
+  std::string name_;
+  std::string bytes_;
+  std::size_t position_ = 0;
+};
+
+class MemoryHostFiles::Writer : public platform::WritableFile {
+ public:
+  Writer(MemoryHostFiles& host, std::string name) : host_(host), name_(std::move(name)) {
+    ++host_.pending_writers_;
+  }
+  ~Writer() override { discard(); }
+
+  void write(std::span<const std::byte> bytes) override {
+    host_.check(Operation::write, name_);
+    host_.write_sizes_[name_].push_back(bytes.size());
+    written_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  }
+
+  void commit() override {
+    host_.check(Operation::commit, name_);
+    host_.put(name_, std::move(written_));
+    finish();
+  }
+
+  void discard() noexcept override { finish(); }
+
+ private:
+  void finish() {
+    if (pending_) --host_.pending_writers_;
+    pending_ = false;
+  }
+
+  MemoryHostFiles& host_;
+  std::string name_;
+  std::string written_;
+  bool pending_ = true;
+};
+
+void MemoryHostFiles::put(const std::string& name, std::string bytes) {
+  const std::string key = stored_name(name).value_or(name);
+  files_[key].bytes = std::move(bytes);
+}
+
+std::optional<std::string> MemoryHostFiles::bytes(const std::string& name) const {
+  const std::optional<std::string> key = stored_name(name);
+  if (!key) return std::nullopt;
+  return files_.at(*key).bytes;
+}
+
+std::vector<std::string> MemoryHostFiles::names() const {
+  std::vector<std::string> all;
+  for (const auto& [name, file] : files_) all.push_back(name);
+  return all;
+}
+
+void MemoryHostFiles::make_read_only(const std::string& name) {
+  files_.at(stored_name(name).value()).read_only = true;
+}
+
+void MemoryHostFiles::fail(Operation operation, const std::string& name, HostAnswer answer) {
+  failures_.push_back({{operation, name}, answer});
+}
+
+std::vector<std::size_t> MemoryHostFiles::write_sizes(const std::string& name) const {
+  for (const auto& [written, sizes] : write_sizes_) {
+    if (platform::same_name_ignoring_case(written, name)) return sizes;
+  }
+  return {};
+}
+
+std::optional<std::string> MemoryHostFiles::stored_name(const std::string& name) const {
+  for (const auto& [stored, file] : files_) {
+    if (platform::same_name_ignoring_case(stored, name)) return stored;
+  }
+  return std::nullopt;
+}
+
+void MemoryHostFiles::check(Operation operation, const std::string& name) const {
+  for (const auto& [key, answer] : failures_) {
+    if (key.first == operation && platform::same_name_ignoring_case(key.second, name)) {
+      throw HostError(answer);
+    }
+  }
+}
+
+std::unique_ptr<platform::ReadableFile> MemoryHostFiles::open_for_reading(const std::string& name) {
+  check(Operation::open_for_reading, name);
+  const std::optional<std::string> key = stored_name(name);
+  if (!key) throw HostError(HostAnswer::file_not_found);
+  return std::make_unique<Reader>(*this, *key, files_.at(*key).bytes);
+}
+
+std::unique_ptr<platform::WritableFile> MemoryHostFiles::open_for_writing(const std::string& name) {
+  check(Operation::open_for_writing, name);
+  const std::optional<std::string> key = stored_name(name);
+  if (key && files_.at(*key).read_only) throw HostError(HostAnswer::access_denied);
+  return std::make_unique<Writer>(*this, key.value_or(name));
+}
+
+void MemoryHostFiles::remove(const std::string& name) {
+  check(Operation::remove, name);
+  const std::optional<std::string> key = stored_name(name);
+  if (!key) throw HostError(HostAnswer::file_not_found);
+  if (files_.at(*key).read_only) throw HostError(HostAnswer::access_denied);
+  files_.erase(*key);
+}
+
+void MemoryHostFiles::rename(const std::string& from, const std::string& to) {
+  check(Operation::rename, from);
+  const std::optional<std::string> key = stored_name(from);
+  if (!key) throw HostError(HostAnswer::file_not_found);
+  if (stored_name(to)) throw HostError(HostAnswer::access_denied);
+  File moved = files_.at(*key);
+  files_.erase(*key);
+  files_.emplace(to, std::move(moved));
+}
+
+std::vector<std::string> MemoryHostFiles::match(const std::string& pattern) {
+  check(Operation::match, pattern);
+  const std::size_t slash = pattern.rfind('/');
+  const std::string directory = slash == std::string::npos ? "" : pattern.substr(0, slash + 1);
+  const std::string last = pattern.substr(directory.size());
+  std::vector<std::string> matches;
+  for (const auto& [stored, file] : files_) {
+    if (stored.size() <= directory.size() ||
+        !platform::same_name_ignoring_case(stored.substr(0, directory.size()), directory)) {
+      continue;
+    }
+    const std::string name = stored.substr(directory.size());
+    if (name.find('/') != std::string::npos || name.front() == '.') continue;
+    if (platform::matches_pattern_ignoring_case(last, name)) matches.push_back(name);
+  }
+  return matches;
+}
+
+}  // namespace korvalto::testing

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/host_files.h"
+
+namespace korvalto::testing {
+
+// The host's files in memory: each file a byte string under its name, names found without
+// regard to case, a directory part being simply part of the name. A test sets files up,
+// makes some read-only, tells an operation on a name to fail with a given answer, runs the
+// diary and reads the bytes back.
+class MemoryHostFiles : public platform::HostFiles {
+ public:
+  enum class Operation {
+    open_for_reading,
+    open_for_writing,
+    read,
+    write,
+    commit,
+    remove,
+    rename,
+    match
+  };
+
+  // Creates or replaces a file; a file that exists in another case keeps its own name.
+  void put(const std::string& name, std::string bytes);
+  // The content of the file, or nothing when it does not exist.
+  std::optional<std::string> bytes(const std::string& name) const;
+  // The names of every file, as stored, in byte order.
+  std::vector<std::string> names() const;
+  void make_read_only(const std::string& name);
+  // Every later `operation` on `name` (for the rename, the old name; for the match, the
+  // pattern) fails with `answer`, until clear_failures().
+  void fail(Operation operation, const std::string& name, platform::HostAnswer answer);
+  void clear_failures() { failures_.clear(); }
+
+  // The sizes of the blocks written to `name`, in order, and the number of host reads.
+  std::vector<std::size_t> write_sizes(const std::string& name) const;
+  int read_calls() const { return read_calls_; }
+  // Files opened for writing and neither committed nor discarded yet.
+  int pending_writers() const { return pending_writers_; }
+
+  std::unique_ptr<platform::ReadableFile> open_for_reading(const std::string& name) override;
+  std::unique_ptr<platform::WritableFile> open_for_writing(const std::string& name) override;
+  void remove(const std::string& name) override;
+  void rename(const std::string& from, const std::string& to) override;
+  std::vector<std::string> match(const std::string& pattern) override;
+
+ private:
+  struct File {
+    std::string bytes;
+    bool read_only = false;
+  };
+  class Reader;
+  class Writer;
+
+  // The stored name that equals `name` without regard to case.
+  std::optional<std::string> stored_name(const std::string& name) const;
+  void check(Operation operation, const std::string& name) const;
+
+  std::map<std::string, File> files_;
+  std::vector<std::pair<std::pair<Operation, std::string>, platform::HostAnswer>> failures_;
+  std::map<std::string, std::vector<std::size_t>> write_sizes_;
+  int read_calls_ = 0;
+  int pending_writers_ = 0;
+};
+
+}  // namespace korvalto::testing
