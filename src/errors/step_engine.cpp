@@ -3,6 +3,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "errors/numeric_rules.h"
 #include "errors/raised_error.h"
 
 namespace korvalto::errors {
@@ -63,6 +64,7 @@ void StepEngine::jump(std::string_view step_name) {
 }
 
 void StepEngine::trap(std::uint16_t code, FailingPoint point) {
+  restore_arithmetic_settings();
   last_error_code_ = code;
   const Stage stage = point.routine->steps[point.step].stage;
   const bool ordinary = code <= 255 && !is_start_up_failure(code);
