@@ -67,7 +67,7 @@ void redirect(const std::string& path, int flags, int target) {
 
 }  // namespace
 
-PtySession::PtySession(const PtyOptions& options) {
+PtySession::PtySession(const PtyOptions& options) : answer_requests_(options.answer_requests) {
   terminal_ = vterm_new(options.rows, options.columns);
   vterm_set_utf8(terminal_, 1);
   vterm_output_set_callback(terminal_, &PtySession::write_reply, this);
@@ -116,6 +116,7 @@ PtySession::~PtySession() {
 
 void PtySession::write_reply(const char* bytes, std::size_t length, void* session) {
   auto* self = static_cast<PtySession*>(session);
+  if (self->feeding_output_ && !self->answer_requests_) return;
   while (length > 0) {
     const ssize_t written = ::write(self->master_fd_, bytes, length);
     if (written < 0 && (errno == EINTR || errno == EAGAIN)) continue;
@@ -169,7 +170,9 @@ bool PtySession::read_once(std::chrono::milliseconds timeout) {
   const ssize_t count = ::read(master_fd_, bytes, sizeof bytes);
   if (count > 0) {
     output_.append(bytes, static_cast<std::size_t>(count));
+    feeding_output_ = true;
     feed(std::string_view(bytes, static_cast<std::size_t>(count)));
+    feeding_output_ = false;
     return true;
   }
   reap();

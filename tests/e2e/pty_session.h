@@ -24,6 +24,9 @@ struct PtyOptions : ChildSetup {
   // terminal stays its controlling terminal).
   std::string standard_input_file;
   std::string standard_output_file;
+  // False: the emulator's answers to the program (the cursor position report) are dropped, as
+  // from a terminal that does not answer. Keys typed through the keyboard encoder still go.
+  bool answer_requests = true;
 };
 
 // One cell of the emulated screen, as the user sees it.
@@ -101,6 +104,8 @@ class PtySession {
   pid_t pid_ = -1;
   std::optional<ChildExit> exit_;
   bool drained_ = false;
+  bool answer_requests_ = true;
+  bool feeding_output_ = false;
   std::string output_;
   bool cursor_visible_ = true;
   int cursor_shape_ = VTERM_PROP_CURSORSHAPE_BLOCK;

@@ -107,6 +107,25 @@ TEST(ScreenOnTerminal, PrintsWhereTheShellLeftTheCursorOnTheBottomLine) {
   EXPECT_EQ(session.cursor_row(), 24);
 }
 
+TEST(ScreenOnTerminal, TerminalThatDoesNotAnswerGetsTheTextAboveTheBottomLine) {
+  PtyOptions options = demo("name");
+  options.shell_output = "$ korvalto\r\n";
+  options.answer_requests = false;
+  PtySession session(options);
+  ASSERT_TRUE(session.wait_for_exit());
+  EXPECT_EQ(session.row_text(23), "Hello ←[2J←]0;OWNED←\\¢2J¥0;OWNED£!");
+}
+
+TEST(ScreenOnTerminal, LocaleWithoutUtf8GetsAsciiStandIns) {
+  PtyOptions options = demo("frame");
+  options.environment = {{"LC_ALL", "C"}};
+  PtySession session(options);
+  ASSERT_TRUE(session.wait_for_exit());
+  EXPECT_EQ(session.row_text(2), " +" + std::string(75, '-') + "+");
+  EXPECT_EQ(session.row_text(3), " |" + std::string(75, ' ') + "|");
+  EXPECT_EQ(session.cell(25, 80).background, 1);
+}
+
 TEST(ScreenOnTerminal, NoScreenOperationWritesNothing) {
   PtySession session(demo("none"));
   ASSERT_TRUE(session.wait_for_exit());
