@@ -36,7 +36,14 @@ void ScriptedKeys::signal_here() {
   script_.push_back({Status::signal, 0});
 }
 
+void ScriptedKeys::silence() {
+  script_.push_back({Status::timeout, 0});
+}
+
 platform::KeyInput::Input ScriptedKeys::read(std::optional<std::chrono::milliseconds> timeout) {
+  while (!timeout && !script_.empty() && script_.front().status == Status::timeout) {
+    script_.pop_front();
+  }
   if (script_.empty()) return {timeout ? Status::timeout : Status::end, 0};
   Input next = script_.front();
   script_.pop_front();

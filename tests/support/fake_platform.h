@@ -41,6 +41,9 @@ class ScriptedKeys : public platform::KeyInput {
   void type(const std::string& bytes);
   // A signal delivered when the script reaches this point.
   void signal_here();
+  // A pause in the typing, longer than any wait with a timeout: a read with a timeout that
+  // reaches it times out; a read that waits for good goes on to the next byte.
+  void silence();
 
   Input read(std::optional<std::chrono::milliseconds> timeout) override;
   void discard_pending() override { script_.clear(); }

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <vector>
+
+#include "console/keyboard_watch.h"
+
+namespace korvalto::testing {
+
+// What the break termination does in a test: it leaves the input by this exception.
+struct BreakTermination {};
+
+// A keyboard watch that only records what the keyboard hands it.
+class RecordingWatch : public console::KeyboardWatch {
+ public:
+  std::vector<console::ControlKey> noted;
+  int services = 0;
+
+  void note(console::ControlKey key) override { noted.push_back(key); }
+  void service() override { ++services; }
+  [[noreturn]] void break_now() override { throw BreakTermination{}; }
+};
+
+}  // namespace korvalto::testing
