@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "console/keyboard_watch.h"
@@ -14,9 +15,17 @@ class RecordingWatch : public console::KeyboardWatch {
  public:
   std::vector<console::ControlKey> noted;
   int services = 0;
+  // Every call in order: "note", "service".
+  std::vector<std::string> calls;
 
-  void note(console::ControlKey key) override { noted.push_back(key); }
-  void service() override { ++services; }
+  void note(console::ControlKey key) override {
+    noted.push_back(key);
+    calls.push_back("note");
+  }
+  void service() override {
+    ++services;
+    calls.push_back("service");
+  }
   [[noreturn]] void break_now() override { throw BreakTermination{}; }
 };
 
