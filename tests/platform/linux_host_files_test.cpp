@@ -1,0 +1,350 @@
+#include "platform/linux/linux_host_files.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "errors/raised_error.h"
+#include "files/channels.h"
+#include "files/file_management.h"
+#include "files/host_answer_codes.h"
+#include "platform/linux/host_error_map.h"
+
+namespace korvalto::platform::linux_host {
+namespace {
+
+using files::Channels;
+using files::FileMode;
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+void write_file(const std::string& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+std::vector<std::string> directory_names(const std::string& directory = ".") {
+  std::vector<std::string> names;
+  DIR* listing = ::opendir(directory.c_str());
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(listing);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+mode_t mode_of(const std::string& path) {
+  struct stat status {};
+  ::lstat(path.c_str(), &status);
+  return status.st_mode;
+}
+
+std::uint16_t code_of(const std::function<void()>& operation) {
+  try {
+    operation();
+  } catch (const errors::RaisedError& raised) {
+    return raised.code();
+  }
+  return 0;
+}
+
+// Each test runs in a scratch directory of its own, made the current directory.
+class LinuxHostFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char scratch_template[] = "/tmp/korvalto-files-XXXXXX";
+    ASSERT_NE(::mkdtemp(scratch_template), nullptr);
+    scratch_ = scratch_template;
+    old_directory_ = std::filesystem::current_path();
+    ASSERT_EQ(::chdir(scratch_.c_str()), 0);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(old_directory_);
+    std::filesystem::permissions(scratch_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add);
+    std::filesystem::remove_all(scratch_);
+  }
+
+  // Writes `lines` to `name` through channel 1 and closes it.
+  void write_lines(const std::string& name, const std::vector<std::string>& lines) {
+    channels.open(name, 1, -1, FileMode::output);
+    for (const std::string& line : lines) channels.write_text_line(1, line);
+    channels.close(1);
+  }
+
+  static bool running_as_root() { return ::geteuid() == 0; }
+
+  std::string scratch_;
+  std::filesystem::path old_directory_;
+  LinuxHostFiles host;
+  Channels channels{host};
+  files::FileManagement management{host, channels};
+};
+
+TEST_F(LinuxHostFilesTest, OpenRefusalsRaiseTheirCodes) {
+  ASSERT_EQ(::mkdir("SUB.DAT", 0777), 0);
+  write_file("READONLY.DAT", "old\r\n");
+  ASSERT_EQ(::chmod("READONLY.DAT", 0444), 0);
+  struct Case {
+    const char* name;
+    FileMode mode;
+    std::uint16_t code;
+  };
+  for (const Case& c :
+       {Case{"MISSING.DAT", FileMode::input, 53}, Case{"NODIR/KORVALTO.DAT", FileMode::input, 76},
+        Case{"NODIR/KORVALTO.DAT", FileMode::output, 76},
+        Case{"READONLY.DAT", FileMode::output, 75}, Case{"SUB.DAT", FileMode::input, 75},
+        Case{"SUB.DAT", FileMode::output, 75}, Case{"READONLY.DAT/X.DAT", FileMode::input, 76}}) {
+    EXPECT_EQ(code_of([&] { channels.open(c.name, 1, -1, c.mode); }), c.code) << c.name;
+    channels.close_all();
+  }
+  EXPECT_EQ(read_file("READONLY.DAT"), "old\r\n");
+  EXPECT_EQ(directory_names(), (std::vector<std::string>{"READONLY.DAT", "SUB.DAT"}));
+}
+
+TEST_F(LinuxHostFilesTest, UnreadableFileRaises75) {
+  if (running_as_root()) GTEST_SKIP() << "permission bits do not stop root";
+  write_file("KORVALTO.DAT", "03-07-2027\r\n");
+  ASSERT_EQ(::chmod("KORVALTO.DAT", 0200), 0);
+  EXPECT_EQ(code_of([&] { channels.open("KORVALTO.DAT", 1, -1, FileMode::input); }), 75);
+}
+
+TEST_F(LinuxHostFilesTest, DirectoryThatTakesNoNewFileRaises75ForANewFile) {
+  if (running_as_root()) GTEST_SKIP() << "permission bits do not stop root";
+  ASSERT_EQ(::chmod(".", 0555), 0);
+  EXPECT_EQ(code_of([&] { channels.open("KORVALTO.DAT", 1, -1, FileMode::output); }), 75);
+}
+
+TEST_F(LinuxHostFilesTest, DirectoryThatTakesNoNewFileIsWrittenInPlace) {
+  if (running_as_root()) GTEST_SKIP() << "permission bits do not stop root";
+  write_file("KORVALTO.DAT", "a much longer old content\r\n");
+  ASSERT_EQ(::chmod(".", 0555), 0);
+  write_lines("KORVALTO.DAT", {"03-07-2027"});
+  EXPECT_EQ(read_file("KORVALTO.DAT"), "03-07-2027\r\n");
+  EXPECT_EQ(directory_names(), std::vector<std::string>{"KORVALTO.DAT"});
+}
+
+TEST_F(LinuxHostFilesTest, FindsNamesWithoutRegardToCase) {
+  write_file("korvalto.cfg", "Jan\r\n 5 \r\n");
+  channels.open("KORVALTO.CFG", 1, -1, FileMode::input);
+  EXPECT_EQ(channels.read_text_item(1), "Jan");
+  EXPECT_EQ(channels.read_number_item(1), 5.0f);
+  channels.close(1);
+
+  // Replaced, it keeps its own name: never two files side by side.
+  write_lines("KORVALTO.CFG", {"Eve"});
+  EXPECT_EQ(directory_names(), std::vector<std::string>{"korvalto.cfg"});
+  EXPECT_EQ(read_file("korvalto.cfg"), "Eve\r\n");
+}
+
+TEST_F(LinuxHostFilesTest, FindsDirectoriesWithoutRegardToCase) {
+  ASSERT_EQ(::mkdir("Diary", 0777), 0);
+  write_lines("diary/korvalto.dat", {"03-07-2027"});
+  EXPECT_EQ(directory_names("Diary"), std::vector<std::string>{"KORVALTO.DAT"});
+}
+
+TEST_F(LinuxHostFilesTest, CreatesNewFilesInUpperCaseWithTheUmaskMode) {
+  const mode_t old_mask = ::umask(022);
+  write_lines("korvalt2.dat", {"03-07-2027"});
+  ::umask(old_mask);
+  EXPECT_EQ(directory_names(), std::vector<std::string>{"KORVALT2.DAT"});
+  EXPECT_EQ(read_file("KORVALT2.DAT"), "03-07-2027\r\n");
+  EXPECT_EQ(mode_of("KORVALT2.DAT") & 07777, 0644u);
+}
+
+TEST_F(LinuxHostFilesTest, ReplacedFileKeepsItsMode) {
+  write_file("KORVALTO.DAT", "old\r\n");
+  ASSERT_EQ(::chmod("KORVALTO.DAT", 0604), 0);
+  write_lines("KORVALTO.DAT", {"new"});
+  EXPECT_EQ(read_file("KORVALTO.DAT"), "new\r\n");
+  EXPECT_EQ(mode_of("KORVALTO.DAT") & 07777, 0604u);
+}
+
+TEST_F(LinuxHostFilesTest, SymbolicLinkStaysALink) {
+  ASSERT_EQ(::mkdir("store", 0777), 0);
+  write_file("store/history.txt", "old\r\n");
+  ASSERT_EQ(::symlink("store/history.txt", "KORVALTO.DAT"), 0);
+  write_lines("KORVALTO.DAT", {"new"});
+  EXPECT_TRUE(S_ISLNK(mode_of("KORVALTO.DAT")));
+  EXPECT_EQ(read_file("store/history.txt"), "new\r\n");
+  EXPECT_EQ(directory_names("store"), std::vector<std::string>{"history.txt"});
+}
+
+TEST_F(LinuxHostFilesTest, OldFileStaysWholeUntilTheClose) {
+  write_file("KORVALTO.DAT", "03-06-2027\r\n 185 \r\n 184 \r\n");
+  channels.open("KORVALTO.DAT", 1, -1, FileMode::output);
+  channels.write_text_line(1, "03-07-2027");
+  channels.write_number_line(1, 183);
+  EXPECT_EQ(read_file("KORVALTO.DAT"), "03-06-2027\r\n 185 \r\n 184 \r\n");
+  channels.close(1);
+  EXPECT_EQ(read_file("KORVALTO.DAT"), "03-07-2027\r\n 183 \r\n");
+  EXPECT_EQ(directory_names(), std::vector<std::string>{"KORVALTO.DAT"});
+}
+
+TEST_F(LinuxHostFilesTest, CloseWithNothingWrittenLeavesAnEmptyFile) {
+  write_file("KORVAYR.DAT", "01-05-1991     185 \r\n");
+  channels.open("KORVAYR.DAT", 1, -1, FileMode::output);
+  channels.close(1);
+  EXPECT_EQ(read_file("KORVAYR.DAT"), "");
+  EXPECT_EQ(directory_names(), std::vector<std::string>{"KORVAYR.DAT"});
+}
+
+TEST_F(LinuxHostFilesTest, WorksInADirectoryWhosePathBreaksTheNameRules) {
+  ASSERT_EQ(::mkdir("My Diary, 2027", 0777), 0);
+  ASSERT_EQ(::chdir("My Diary, 2027"), 0);
+  write_lines("KORVALTO.DAT", {"03-07-2027"});
+  channels.open("KORVALTO.DAT", 1, -1, FileMode::input);
+  EXPECT_EQ(channels.read_text_item(1), "03-07-2027");
+}
+
+// Runs `ending` in a child that has opened KORVALTO.DAT for output and written to it, and
+// returns how the child ended.
+int end_child_while_writing(const std::function<void(Channels&)>& ending) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // Nothing may leave the child but through `ending`: an exception ends it here.
+    [&]() noexcept {
+      LinuxHostFiles child_host;
+      Channels child_channels(child_host);
+      child_channels.open("KORVALTO.DAT", 1, -1, FileMode::output);
+      for (int line = 0; line < 200; ++line) child_channels.write_text_line(1, "new content");
+      ending(child_channels);
+    }();
+    ::_exit(99);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return status;
+}
+
+TEST_F(LinuxHostFilesTest, KillDuringAWriteLeavesTheOldFileWhole) {
+  const std::string old_content = "03-06-2027\r\n 185 \r\n";
+  write_file("KORVALTO.DAT", old_content);
+  const int status = end_child_while_writing([](Channels&) { ::raise(SIGKILL); });
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(read_file("KORVALTO.DAT"), old_content);
+}
+
+TEST_F(LinuxHostFilesTest, NoOtherEndingLeavesATemporaryFile) {
+  const std::string old_content = "03-06-2027\r\n 185 \r\n";
+  write_file("KORVALTO.DAT", old_content);
+  struct Ending {
+    const char* what;
+    std::function<void(Channels&)> end;
+  };
+  for (const Ending& ending : {
+           Ending{"abort", [](Channels&) { std::abort(); }},
+           Ending{"exit without close", [](Channels&) { std::exit(0); }},
+           Ending{"SIGTERM", [](Channels&) { ::raise(SIGTERM); }},
+           Ending{"SIGSEGV", [](Channels&) { ::raise(SIGSEGV); }},
+           Ending{"an exception nobody takes", [](Channels&) { throw std::runtime_error("x"); }},
+       }) {
+    end_child_while_writing(ending.end);
+    EXPECT_EQ(read_file("KORVALTO.DAT"), old_content) << ending.what;
+    EXPECT_EQ(directory_names(), std::vector<std::string>{"KORVALTO.DAT"}) << ending.what;
+  }
+  // The end of program's close of every channel commits.
+  end_child_while_writing([](Channels& open) { open.close_all(); });
+  EXPECT_EQ(read_file("KORVALTO.DAT").substr(0, 13), "new content\r\n");
+  EXPECT_EQ(directory_names(), std::vector<std::string>{"KORVALTO.DAT"});
+}
+
+TEST_F(LinuxHostFilesTest, DeleteFollowsTheRules) {
+  EXPECT_EQ(code_of([&] { management.delete_file("KORVALT2.DAT"); }), 53);
+
+  write_file("KORVALT2.DAT", "old\r\n");
+  ASSERT_EQ(::chmod("KORVALT2.DAT", 0444), 0);
+  EXPECT_EQ(code_of([&] { management.delete_file("KORVALT2.DAT"); }), 75);
+  EXPECT_EQ(read_file("KORVALT2.DAT"), "old\r\n");
+  ASSERT_EQ(::chmod("KORVALT2.DAT", 0644), 0);
+
+  management.delete_file("korvalt2.dat");
+  EXPECT_EQ(directory_names(), std::vector<std::string>{});
+}
+
+TEST_F(LinuxHostFilesTest, DeletePatternTakesOrdinaryVisibleFilesOnly) {
+  for (const char* name : {"KORVALTO.DAT", "korvalt2.dat", ".HIDDEN.DAT", "KORVALTO.CFG"}) {
+    write_file(name, "x");
+  }
+  ASSERT_EQ(::mkdir("SUB.DAT", 0777), 0);
+  management.delete_file("*.DAT");
+  EXPECT_EQ(directory_names(),
+            (std::vector<std::string>{".HIDDEN.DAT", "KORVALTO.CFG", "SUB.DAT"}));
+  EXPECT_EQ(code_of([&] { management.delete_file("*.DAT"); }), 53);
+}
+
+TEST_F(LinuxHostFilesTest, RenameNeverReplacesAFile) {
+  write_file("KORVALTO.DAT", "history\r\n");
+  write_file("korvalt2.dat", "backup\r\n");
+  EXPECT_EQ(code_of([&] { management.rename_file("KORVALTO.DAT", "KORVALT2.DAT"); }), 58);
+  EXPECT_EQ(read_file("KORVALTO.DAT"), "history\r\n");
+  EXPECT_EQ(read_file("korvalt2.dat"), "backup\r\n");
+
+  ASSERT_EQ(::unlink("korvalt2.dat"), 0);
+  management.rename_file("korvalto.dat", "korvalt2.dat");
+  EXPECT_EQ(directory_names(), std::vector<std::string>{"KORVALT2.DAT"});
+  EXPECT_EQ(read_file("KORVALT2.DAT"), "history\r\n");
+
+  EXPECT_EQ(code_of([&] { management.rename_file("KORVALTO.DAT", "X.DAT"); }), 53);
+  EXPECT_EQ(code_of([&] { management.rename_file("KORVALT2.DAT", "NODIR/X.DAT"); }), 76);
+}
+
+// The host error map, condition by condition, down to the code the diary raises.
+TEST(HostErrorMap, GivesTheDiaryCodes) {
+  using files::FileOperation;
+  struct Case {
+    int error_number;
+    HostStep step;
+    FileOperation operation;
+    std::uint16_t code;
+  };
+  for (const Case& c : {
+           Case{ENOENT, HostStep::naming, FileOperation::open_for_input, 53},
+           Case{ENOTDIR, HostStep::naming, FileOperation::open_for_input, 76},
+           Case{EACCES, HostStep::naming, FileOperation::open_for_input, 75},
+           Case{EACCES, HostStep::naming, FileOperation::open_for_output, 75},
+           Case{EPERM, HostStep::naming, FileOperation::open_for_output, 75},
+           Case{EISDIR, HostStep::naming, FileOperation::open_for_output, 75},
+           Case{EROFS, HostStep::naming, FileOperation::open_for_output, 70},
+           Case{ETXTBSY, HostStep::naming, FileOperation::open_for_output, 70},
+           Case{ENOSPC, HostStep::naming, FileOperation::open_for_output, 67},
+           Case{EDQUOT, HostStep::naming, FileOperation::open_for_output, 67},
+           Case{EMFILE, HostStep::naming, FileOperation::open_for_input, 67},
+           Case{ENFILE, HostStep::naming, FileOperation::open_for_output, 67},
+           Case{ENOSPC, HostStep::data, FileOperation::write_block, 61},
+           Case{EDQUOT, HostStep::data, FileOperation::write_block, 61},
+           Case{EIO, HostStep::data, FileOperation::write_block, 57},
+           Case{EIO, HostStep::data, FileOperation::read_block, 57},
+           Case{EACCES, HostStep::naming, FileOperation::delete_file, 75},
+           Case{ENOENT, HostStep::naming, FileOperation::delete_file, 53},
+           Case{EEXIST, HostStep::naming, FileOperation::rename_file, 58},
+           Case{EXDEV, HostStep::naming, FileOperation::rename_file, 74},
+           Case{ENOENT, HostStep::naming, FileOperation::rename_file, 53},
+           Case{EINVAL, HostStep::naming, FileOperation::rename_file, 5},
+       }) {
+    EXPECT_EQ(files::error_code_for(c.operation, host_answer_for(c.error_number, c.step)), c.code)
+        << "errno " << c.error_number;
+  }
+}
+
+}  // namespace
+}  // namespace korvalto::platform::linux_host
