@@ -114,7 +114,7 @@ TEST(Keyboard, PollNotesControlKeysAndKeepsTheRestForTheEditor) {
   ScriptedKeys keys;
   RecordingWatch watch;
   Keyboard keyboard{keys, watch, false};
-  keys.type(
+  keys.type_ahead(
       "1\x03"
       "2\x13");
   keyboard.poll();
