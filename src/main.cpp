@@ -1,2 +1,37 @@
 // The diary takes no arguments; everything it keeps lives in the current directory.
-int main() { return 0; }
+#include <new>
+
+#include "diary/diary.h"
+#include "errors/message_table.h"
+#include "platform/linux/linux_clock.h"
+#include "platform/linux/linux_host_files.h"
+#include "platform/linux/linux_process.h"
+#include "platform/linux/linux_terminal.h"
+
+namespace {
+
+// The start-up layer could not set the run up: its report, and exit code 255.
+int start_up_failure(korvalto::platform::Process& process) {
+  using korvalto::errors::message_text;
+  process.write_standard_output(std::string(message_text(39679)) +
+                                std::string(message_text(39433)) + "\r\n");
+  return 255;
+}
+
+}  // namespace
+
+int main() {
+  using namespace korvalto::platform;
+  // The process first: its signal handlers must be in place before the terminal's guard.
+  linux_host::LinuxProcess process;
+  try {
+    linux_host::LinuxTerminal terminal;
+    linux_host::LinuxHostFiles files;
+    linux_host::LinuxClock clock;
+    Platform platform{terminal, terminal, files, clock, process};
+    korvalto::diary::Diary diary(platform);
+    return diary.run();
+  } catch (const std::bad_alloc&) {
+    return start_up_failure(process);
+  }
+}

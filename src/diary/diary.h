@@ -27,6 +27,8 @@ class Diary {
 
   // Runs the day and returns the exit code.
   int run();
+  // The figures of the run, as the flow left them.
+  const RunState& state() const { return state_; }
 
  private:
   // The parts of the day, each a list of steps in the order the program runs them.

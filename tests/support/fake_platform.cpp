@@ -29,25 +29,41 @@ void RecordingDisplay::close() {
 }
 
 void ScriptedKeys::type(const std::string& bytes) {
-  for (char c : bytes) script_.push_back({Status::byte, static_cast<std::uint8_t>(c)});
+  for (char c : bytes) script_.push_back({{Status::byte, static_cast<std::uint8_t>(c)}});
+}
+
+void ScriptedKeys::type_ahead(const std::string& bytes) {
+  for (char c : bytes) script_.push_back({{Status::byte, static_cast<std::uint8_t>(c)}, true});
 }
 
 void ScriptedKeys::signal_here() {
-  script_.push_back({Status::signal, 0});
+  script_.push_back({{Status::signal, 0}});
+}
+
+void ScriptedKeys::signal_here(FakeProcess& process, platform::Signal signal) {
+  script_.push_back({{Status::signal, 0}, false, &process, signal});
 }
 
 void ScriptedKeys::silence() {
-  script_.push_back({Status::timeout, 0});
+  script_.push_back({{Status::timeout, 0}});
 }
 
 platform::KeyInput::Input ScriptedKeys::read(std::optional<std::chrono::milliseconds> timeout) {
-  while (!timeout && !script_.empty() && script_.front().status == Status::timeout) {
+  while (!timeout && !script_.empty() && script_.front().input.status == Status::timeout) {
     script_.pop_front();
   }
   if (script_.empty()) return {timeout ? Status::timeout : Status::end, 0};
-  Input next = script_.front();
+  const bool look_only = timeout && timeout->count() == 0;
+  if (look_only && !script_.front().ahead) return {Status::timeout, 0};
+  const Scripted next_entry = script_.front();
   script_.pop_front();
+  if (next_entry.process != nullptr) next_entry.process->signals.push_back(next_entry.signal);
+  const Input next = next_entry.input;
   return next;
+}
+
+void ScriptedKeys::discard_pending() {
+  while (!script_.empty() && script_.front().ahead) script_.pop_front();
 }
 
 std::optional<std::string> FakeProcess::environment(const std::string& name) const {

@@ -35,23 +35,35 @@ class RecordingDisplay : public platform::Display {
   void close() override;
 };
 
-// Keys typed by the test, byte by byte; the input ends when the script runs out.
+// Keys typed by the test, byte by byte; the input ends when the script runs out. Keys typed
+// with type() arrive while the program waits for them: a look without waiting (a timeout of
+// zero, as the step hook makes) finds only keys typed ahead with type_ahead().
 class ScriptedKeys : public platform::KeyInput {
  public:
   void type(const std::string& bytes);
-  // A signal delivered when the script reaches this point.
+  void type_ahead(const std::string& bytes);
+  // A signal delivered when the script reaches this point; with a process, `signal` is then
+  // sent to it, to be taken by the program.
   void signal_here();
+  void signal_here(class FakeProcess& process, platform::Signal signal);
   // A pause in the typing, longer than any wait with a timeout: a read with a timeout that
   // reaches it times out; a read that waits for good goes on to the next byte.
   void silence();
 
   Input read(std::optional<std::chrono::milliseconds> timeout) override;
-  void discard_pending() override { script_.clear(); }
+  // Drops the keys typed ahead; the keys still to be typed come as scripted.
+  void discard_pending() override;
   std::uint8_t erase_byte() const override { return 127; }
   bool utf8() const override { return true; }
 
  private:
-  std::deque<Input> script_;
+  struct Scripted {
+    Input input;
+    bool ahead = false;
+    FakeProcess* process = nullptr;
+    platform::Signal signal = platform::Signal::none;
+  };
+  std::deque<Scripted> script_;
 };
 
 // A fixed date and pauses that only add up.

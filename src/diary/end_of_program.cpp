@@ -1,0 +1,80 @@
+// The one way out of every run.
+#include "diary/diary.h"
+#include "errors/fatal_report.h"
+#include "errors/message_table.h"
+#include "errors/raised_error.h"
+
+namespace korvalto::diary {
+
+using namespace std::chrono_literals;
+using errors::Ending;
+
+int Diary::end_of_program(Ending how) {
+  // Close every channel, writing out what its buffer holds. An error here is never trapped:
+  // it gets the fatal report, and the closing runs again; the channel that failed is closed
+  // by then, so this ends.
+  for (;;) {
+    try {
+      channels_.close_all();
+      break;
+    } catch (const errors::RaisedError& error) {
+      output_.line_end();
+      output_.write(errors::fatal_report_text(error.code(), engine_.current_stage(),
+                                              engine_.current_point()));
+      output_.line_end();
+      how = Ending::fatal_report;
+    }
+  }
+  const bool after_failure = how == Ending::fatal_report || how == Ending::break_key;
+  if (after_failure && !output_.redirected() && platform_.process.standard_input_is_console()) {
+    how = key_prompt(how);
+  }
+  screen_.present();
+  platform_.display.close();
+  return errors::exit_code(how);
+}
+
+Ending Diary::key_prompt(Ending how) {
+  output_.line_end();
+  output_.write(errors::message_text(32775));  // "Hit any key to return to system"
+  screen_.present();
+  platform_.clock.pause(200ms);
+  platform_.keys.discard_pending();
+  for (bool waiting = true; waiting;) {
+    const auto input = platform_.keys.read(std::nullopt);
+    switch (input.status) {
+      case platform::KeyInput::Status::signal:
+        switch (platform_.process.take_signal()) {
+          case platform::Signal::terminate:
+            return Ending::terminated;
+          case platform::Signal::hang_up:
+            return Ending::hung_up;  // nothing waits on a lost terminal
+          default:
+            break;
+        }
+        break;
+      case platform::KeyInput::Status::timeout:
+        break;
+      default:
+        waiting = false;
+    }
+  }
+  platform_.keys.discard_pending();  // the rest of a key that sends several bytes
+  output_.line_end();
+  return how;
+}
+
+void Diary::fatal_report(std::uint16_t code, errors::Stage stage, errors::FailingPoint point) {
+  output_.line_end();
+  output_.write(errors::fatal_report_text(code, stage, point));
+  output_.line_end();
+  errors::end_program(Ending::fatal_report);
+}
+
+void Diary::busy_wait(float& counter, float limit, std::chrono::milliseconds duration) {
+  errors::counting_loop(counter, 1, limit, [] {});
+  // The count alone would take no time on a modern machine; the pause gives it its length.
+  platform_.clock.pause(duration);
+}
+
+}  // namespace korvalto::diary

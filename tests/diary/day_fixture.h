@@ -1,0 +1,68 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "diary/diary.h"
+#include "support/fake_platform.h"
+#include "support/memory_host_files.h"
+
+namespace korvalto::diary {
+
+// A whole day on a virtual screen: scripted keys, a fixed date (7 March 2027), files in
+// memory and no waiting.
+class DayTest : public ::testing::Test {
+ protected:
+  static constexpr const char* today = "03-07-2027";
+  static constexpr const char* yesterday = "03-06-2027";
+
+  testing::RecordingDisplay display;
+  testing::ScriptedKeys keys;
+  testing::MemoryHostFiles files;
+  testing::FixedClock clock;
+  testing::FakeProcess process;
+  platform::Platform platform{display, keys, files, clock, process};
+  std::optional<Diary> diary;
+
+  void SetUp() override { display.start = {80, 25, 12, 1}; }
+
+  void configure(const std::string& text) { files.put("KORVALTO.CFG", text); }
+  void history(const std::string& text) { files.put("KORVALTO.DAT", text); }
+
+  // Jane's configuration: clothes allowance 5, goal 150, colour.
+  void configure_jane(const std::string& colour_flag = " 1 ") {
+    configure("Jane\r\n 5 \r\nFat Albert\r\n 150 \r\n" + colour_flag + "\r\nYou may change...\r\n");
+  }
+
+  int run() {
+    diary.emplace(platform);
+    return diary->run();
+  }
+  const RunState& state() const { return diary->state(); }
+
+  // Row `row` of the last presented screen, unknown cells as spaces.
+  std::string row(int row) const {
+    std::string text;
+    for (int column = 1; column <= display.start.width; ++column) {
+      const auto& cell = display.last_cells.at(
+          static_cast<std::size_t>((row - 1) * display.start.width + column - 1));
+      text += cell.known ? static_cast<char>(cell.code) : ' ';
+    }
+    return text;
+  }
+  std::uint8_t attribute(int row, int column) const {
+    return display.last_cells
+        .at(static_cast<std::size_t>((row - 1) * display.start.width + column - 1))
+        .attribute;
+  }
+  // The text of `row` from `column` to `last_column`, without trailing spaces; the default
+  // stops inside the main frame.
+  std::string text_at(int row_number, int column, int last_column = 77) const {
+    std::string text = row(row_number).substr(static_cast<std::size_t>(column - 1),
+                                              static_cast<std::size_t>(last_column - column + 1));
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  }
+};
+
+}  // namespace korvalto::diary

@@ -1,0 +1,110 @@
+#include "diary/day_fixture.h"
+
+namespace korvalto::diary {
+namespace {
+
+TEST_F(DayTest, ASecondStartOnTheSameDayEndsSilently) {
+  configure_jane();
+  history(std::string(today) + "\r\n 180 \r\n");
+  const auto files_before = files.names();
+
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(display.opens, 0);  // the terminal is not even opened
+  EXPECT_EQ(display.presents, 0);
+  EXPECT_EQ(process.standard_output, "");
+  EXPECT_EQ(files.names(), files_before);
+  EXPECT_EQ(files.bytes("KORVALTO.DAT"), std::string(today) + "\r\n 180 \r\n");
+  EXPECT_EQ(files.pending_writers(), 0);
+}
+
+TEST_F(DayTest, AStoredDateInQuotesOrWithSpacesStillPassesTheGate) {
+  configure_jane();
+  history("  \"" + std::string(today) + "\"  \r\n 180 \r\n");
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(display.opens, 0);
+}
+
+TEST_F(DayTest, ANewDayGreetsTheUserInYellowOnBlueInsideTheFrame) {
+  configure_jane();
+  history(std::string(yesterday) + "\r\n 180 \r\n");
+  keys.type("181\r");
+
+  run();
+  EXPECT_EQ(text_at(4, 30), "Good Morning, Jane");
+  EXPECT_EQ(row(2).substr(1, 3), "\xC9\xCD\xCD");
+  EXPECT_EQ(row(19)[77], '\xBC');
+  for (int r = 1; r <= 25; ++r) {
+    for (int c = 1; c <= 80; ++c) ASSERT_EQ(attribute(r, c), 0x1E) << r << "," << c;
+  }
+  ASSERT_GE(display.calls.size(), 2u);
+  EXPECT_EQ(display.calls[0], "open");
+  EXPECT_EQ(display.bells, 1);  // the greeting's beep
+}
+
+TEST_F(DayTest, OnlyAColourFlagOfExactlyZeroKeepsTheStartColours) {
+  struct Case {
+    const char* flag;
+    std::uint8_t attribute;
+  } cases[] = {{" 0 ", 0x07}, {"-0", 0x07}, {" 2 ", 0x1E}, {"-1 ", 0x1E}, {" .5 ", 0x1E}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flag);
+    configure_jane(c.flag);
+    history(std::string(yesterday) + "\r\n");
+    keys.type("180\r");
+    run();
+    EXPECT_EQ(attribute(25, 80), c.attribute);
+    EXPECT_EQ(attribute(4, 30), c.attribute);
+  }
+}
+
+TEST_F(DayTest, AConfigurationWithUnixLineEndsGreetsByTheRightName) {
+  configure("Jane Smith\n 5\nFat Albert\n150\n1\n");
+  history(std::string(yesterday) + "\n180\n");
+  keys.type("181\r");
+  run();
+  EXPECT_EQ(text_at(4, 30), "Good Morning, Jane Smith");
+  EXPECT_EQ(state().clothes_allowance, 5.0f);
+  EXPECT_EQ(state().goal_weight, 150.0f);
+  EXPECT_EQ(state().weight_count, 1.0f);
+  EXPECT_EQ(state().weight_list.entry(1), 180.0f);
+}
+
+TEST_F(DayTest, ACommaInTheNameShiftsEveryLaterItem) {
+  configure("Smith, Jane\r\n 5 \r\nFat Albert\r\n 150 \r\n 1 \r\n");
+  history(std::string(yesterday) + "\r\n");
+  keys.type("180\r");
+  run();
+  EXPECT_EQ(state().user_name, "Smith");
+  EXPECT_EQ(state().clothes_allowance, 0.0f);  // " Jane" reads as 0
+  EXPECT_EQ(state().fat_person_name, "5");
+  EXPECT_EQ(state().goal_weight, 0.0f);  // "Fat" ends at its space...
+  EXPECT_EQ(state().colour_flag, 0.0f);  // ...and "Albert" is the colour flag: monochrome
+}
+
+TEST_F(DayTest, AMissingHistoryIsReportedWhereTheShellLeftTheCursorAndNothingIsWritten) {
+  configure_jane();
+  display.start = {80, 25, 12, 5};
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(text_at(12, 1, 80), "    Error number =  53");
+  EXPECT_EQ(files.names(), std::vector<std::string>{"KORVALTO.CFG"});
+  EXPECT_EQ(clock.paused, std::chrono::milliseconds(300));  // the short wait before the end
+}
+
+TEST_F(DayTest, AConfigurationEndingAfterItsFourthValueEndsWithError62) {
+  configure("Jane\r\n 5 \r\nFat Albert\r\n 150 \r\n");
+  history(std::string(yesterday) + "\r\n");
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(text_at(12, 1, 80), "Error number =  62");
+}
+
+TEST_F(DayTest, NO87IsShownBeforeAnythingElseEvenAtTheGate) {
+  configure_jane();
+  history(std::string(today) + "\r\n");
+  process.variables["NO87"] = "   No coprocessor wanted";
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(process.standard_output, "No coprocessor wanted\r\n");
+  EXPECT_EQ(display.opens, 0);
+}
+
+}  // namespace
+}  // namespace korvalto::diary
