@@ -15,6 +15,26 @@ bool is_word_character(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
+// The moving and erasing keys leave overwrite mode behind them; typing, deleting, Tab, Ins
+// and the keys that do nothing or beep keep the mode as it is.
+bool ends_insert_mode(Kind kind) {
+  switch (kind) {
+    case Kind::enter:
+    case Kind::left:
+    case Kind::right:
+    case Kind::home:
+    case Kind::end:
+    case Kind::ctrl_left:
+    case Kind::ctrl_right:
+    case Kind::ctrl_end:
+    case Kind::escape:
+    case Kind::line_feed:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 LineEditor::LineEditor(TextScreen& screen, Keyboard& keyboard)
@@ -40,6 +60,7 @@ std::string LineEditor::read_line() {
 }
 
 void LineEditor::act(Key key) {
+  if (ends_insert_mode(key.kind)) insert_ = false;
   std::size_t old_length = line_.size();
   switch (key.kind) {
     case Kind::character:
@@ -66,6 +87,45 @@ void LineEditor::act(Key key) {
     case Kind::insert:
       insert_ = !insert_;
       break;
+    case Kind::left:
+      if (position_ > 0) --position_;
+      place_cursor();
+      break;
+    case Kind::right:
+      if (position_ < line_.size()) {
+        ++position_;
+        place_cursor();
+      } else {
+        put(' ');
+      }
+      break;
+    case Kind::home:
+      position_ = 0;
+      place_cursor();
+      break;
+    case Kind::end:
+      position_ = line_.size();
+      place_cursor();
+      break;
+    case Kind::ctrl_left:
+      position_ = previous_word_start();
+      place_cursor();
+      break;
+    case Kind::ctrl_right:
+      position_ = next_word_start();
+      place_cursor();
+      break;
+    case Kind::ctrl_end:
+      line_.resize(position_);
+      show(position_, old_length);
+      break;
+    case Kind::escape:
+      line_.clear();
+      position_ = 0;
+      show(0, old_length);
+      break;
+    case Kind::enter:      // ends the input before it gets here
+    case Kind::line_feed:  // Ctrl-J: nothing but the end of insert mode
     case Kind::function:
       break;
     case Kind::up:
@@ -76,56 +136,12 @@ void LineEditor::act(Key key) {
     case Kind::shift_tab:
     case Kind::alt:
     case Kind::refused:
-    // The keyboard gives these to the keyboard watch; they never come here.
+    // The keyboard hands these to the keyboard watch; they never come here.
     case Kind::break_key:
     case Kind::pause:
     case Kind::printer_echo:
       screen_.beep();
       break;
-    default:
-      // Every other key ends insert mode.
-      insert_ = false;
-      switch (key.kind) {
-        case Kind::left:
-          if (position_ > 0) --position_;
-          place_cursor();
-          break;
-        case Kind::right:
-          if (position_ < line_.size()) {
-            ++position_;
-            place_cursor();
-          } else {
-            put(' ');
-          }
-          break;
-        case Kind::home:
-          position_ = 0;
-          place_cursor();
-          break;
-        case Kind::end:
-          position_ = line_.size();
-          place_cursor();
-          break;
-        case Kind::ctrl_left:
-          position_ = previous_word_start();
-          place_cursor();
-          break;
-        case Kind::ctrl_right:
-          position_ = next_word_start();
-          place_cursor();
-          break;
-        case Kind::ctrl_end:
-          line_.resize(position_);
-          show(position_, old_length);
-          break;
-        case Kind::escape:
-          line_.clear();
-          position_ = 0;
-          show(0, old_length);
-          break;
-        default:
-          break;  // Ctrl-J: nothing
-      }
   }
 }
 
