@@ -1,0 +1,130 @@
+#include "files/file_management.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "errors/raised_error.h"
+#include "support/memory_host_files.h"
+
+namespace korvalto::files {
+namespace {
+
+using platform::HostAnswer;
+using testing::MemoryHostFiles;
+using Operation = MemoryHostFiles::Operation;
+using Names = std::vector<std::string>;
+
+std::uint16_t code_of(const std::function<void()>& operation) {
+  try {
+    operation();
+  } catch (const errors::RaisedError& raised) {
+    return raised.code();
+  }
+  return 0;
+}
+
+class FileManagementTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host.put("KORVALTO.DAT", "history\r\n");
+    host.put("KORVALT2.DAT", "backup\r\n");
+    host.put("KORVALTO.CFG", "Jan\r\n");
+  }
+
+  MemoryHostFiles host;
+  Channels channels{host};
+  FileManagement management{host, channels};
+};
+
+TEST_F(FileManagementTest, DeletesByNameWithoutRegardToCase) {
+  management.delete_file("korvalt2.dat");
+  EXPECT_EQ(host.names(), (Names{"KORVALTO.CFG", "KORVALTO.DAT"}));
+}
+
+TEST_F(FileManagementTest, DeleteOfAMissingFileRaises53AndChangesNothing) {
+  management.delete_file("KORVALT2.DAT");
+  EXPECT_EQ(code_of([&] { management.delete_file("KORVALT2.DAT"); }), 53);
+  EXPECT_EQ(host.names(), (Names{"KORVALTO.CFG", "KORVALTO.DAT"}));
+}
+
+TEST_F(FileManagementTest, DeleteOfAReadOnlyFileRaises75AndKeepsIt) {
+  host.make_read_only("KORVALT2.DAT");
+  EXPECT_EQ(code_of([&] { management.delete_file("KORVALT2.DAT"); }), 75);
+  EXPECT_EQ(host.bytes("KORVALT2.DAT"), "backup\r\n");
+}
+
+TEST_F(FileManagementTest, PatternDeletesEveryVisibleMatch) {
+  host.put(".KORVALTO.DAT.tmp", "x");
+  host.put("SUB/KORVALTO.DAT", "x");
+  management.delete_file("*.DAT");
+  EXPECT_EQ(host.names(), (Names{".KORVALTO.DAT.tmp", "KORVALTO.CFG", "SUB/KORVALTO.DAT"}));
+  management.delete_file("sub/korval?o.*");
+  EXPECT_EQ(host.names(), (Names{".KORVALTO.DAT.tmp", "KORVALTO.CFG"}));
+}
+
+TEST_F(FileManagementTest, DeleteStopsAtAnOpenMatch) {
+  channels.open("KORVALTO.DAT", 1, -1, FileMode::input);
+  EXPECT_EQ(code_of([&] { management.delete_file("KORVALTO.DAT"); }), 55);
+  // KORVALT2.DAT comes first and goes; KORVALTO.DAT is open and stops the delete.
+  EXPECT_EQ(code_of([&] { management.delete_file("KORVALT*.*"); }), 55);
+  EXPECT_EQ(host.names(), (Names{"KORVALTO.DAT"}));
+}
+
+TEST_F(FileManagementTest, DeleteRaisesItsCodes) {
+  host.fail(Operation::match, "NODIR/*.DAT", HostAnswer::path_not_found);
+  EXPECT_EQ(code_of([&] { management.delete_file("nodir/*.dat"); }), 53);
+  EXPECT_EQ(code_of([&] { management.delete_file("KOR<VALTO.DAT"); }), 64);
+  EXPECT_EQ(code_of([&] { management.delete_file(""); }), 64);
+  host.fail(Operation::remove, "KORVALT2.DAT", HostAnswer::sharing_violation);
+  EXPECT_EQ(code_of([&] { management.delete_file("KORVALT2.DAT"); }), 70);
+  host.fail(Operation::remove, "KORVALTO.CFG", HostAnswer::other);
+  EXPECT_EQ(code_of([&] { management.delete_file("KORVALTO.CFG"); }), 53);
+}
+
+TEST_F(FileManagementTest, RenamesTheHistoryToTheBackup) {
+  management.delete_file("KORVALT2.DAT");
+  management.rename_file("KORVALTO.DAT", "KORVALT2.DAT");
+  EXPECT_EQ(host.names(), (Names{"KORVALT2.DAT", "KORVALTO.CFG"}));
+  EXPECT_EQ(host.bytes("KORVALT2.DAT"), "history\r\n");
+}
+
+TEST_F(FileManagementTest, RenameOntoAnExistingFileRaises58AndChangesNeither) {
+  EXPECT_EQ(code_of([&] { management.rename_file("KORVALTO.DAT", "korvalt2.dat"); }), 58);
+  EXPECT_EQ(host.bytes("KORVALTO.DAT"), "history\r\n");
+  EXPECT_EQ(host.bytes("KORVALT2.DAT"), "backup\r\n");
+}
+
+TEST_F(FileManagementTest, RenameRaisesItsCodes) {
+  EXPECT_EQ(code_of([&] { management.rename_file("MISSING.DAT", "NEW.DAT"); }), 53);
+  EXPECT_EQ(code_of([&] { management.rename_file("KORVALTO.DAT", "NEW?.DAT"); }), 64);
+  EXPECT_EQ(code_of([&] { management.rename_file("KORVALT*.DAT", "NEW.DAT"); }), 64);
+  EXPECT_EQ(code_of([&] { management.rename_file("KORVALTO.DAT", "A|B"); }), 64);
+  const struct {
+    HostAnswer answer;
+    std::uint16_t code;
+  } answers[] = {{HostAnswer::path_not_found, 76},
+                 {HostAnswer::not_same_device, 74},
+                 {HostAnswer::access_denied, 58},
+                 {HostAnswer::other, 5}};
+  for (const auto& c : answers) {
+    host.clear_failures();
+    host.fail(Operation::rename, "KORVALTO.DAT", c.answer);
+    EXPECT_EQ(code_of([&] { management.rename_file("KORVALTO.DAT", "NEW.DAT"); }), c.code);
+  }
+  EXPECT_EQ(host.names(), (Names{"KORVALT2.DAT", "KORVALTO.CFG", "KORVALTO.DAT"}));
+}
+
+TEST_F(FileManagementTest, RenameRefusesOpenFiles) {
+  channels.open("KORVALTO.CFG", 1, -1, FileMode::input);
+  EXPECT_EQ(code_of([&] { management.rename_file("korvalto.cfg", "NEW.CFG"); }), 55);
+  management.delete_file("KORVALT2.DAT");
+  channels.open("KORVALT2.DAT", 2, -1, FileMode::output);
+  EXPECT_EQ(code_of([&] { management.rename_file("KORVALTO.DAT", "KORVALT2.DAT"); }), 55);
+  EXPECT_EQ(host.bytes("KORVALTO.DAT"), "history\r\n");
+}
+
+}  // namespace
+}  // namespace korvalto::files

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "errors/raised_error.h"
+#include "files/date_text.h"
+#include "files/qualified_name.h"
+#include "files/text_operations.h"
+#include "support/fake_platform.h"
+
+namespace korvalto::files {
+namespace {
+
+std::uint16_t code_of(const std::function<void()>& operation) {
+  try {
+    operation();
+  } catch (const errors::RaisedError& raised) {
+    return raised.code();
+  }
+  return 0;
+}
+
+TEST(DateText, IsMonthDayYearWithLeadingZeros) {
+  struct Case {
+    platform::Date date;
+    const char* text;
+  };
+  for (const Case& c : {Case{{1991, 3, 7}, "03-07-1991"}, Case{{1991, 5, 1}, "05-01-1991"},
+                        Case{{2000, 1, 1}, "01-01-2000"}, Case{{2099, 12, 31}, "12-31-2099"},
+                        Case{{1980, 10, 10}, "10-10-1980"}}) {
+    EXPECT_EQ(date_text(c.date), c.text);
+  }
+  testing::FixedClock clock;
+  clock.date = {2027, 3, 7};
+  EXPECT_EQ(today_date_text(clock), "03-07-2027");
+}
+
+TEST(Substring, TakesCharactersFromOne) {
+  struct Case {
+    const char* text;
+    int start;
+    int length;
+    const char* part;
+  };
+  for (const Case& c : {Case{"03-07-1991", 4, 2, "07"}, Case{"01-01-2000", 4, 2, "01"},
+                        Case{"03-07-1991", 1, 10, "03-07-1991"}, Case{"03-07-1991", 9, 5, "91"},
+                        Case{"03-07-1991", 11, 2, ""}, Case{"03-07-1991", 40, 0, ""},
+                        Case{"03-07-1991", 4, 0, ""}, Case{"", 1, 2, ""}}) {
+    EXPECT_EQ(substring(c.text, c.start, c.length), c.part) << c.text << " " << c.start;
+  }
+  EXPECT_EQ(code_of([] { substring("03-07-1991", 0, 2); }), 5);
+  EXPECT_EQ(code_of([] { substring("03-07-1991", 4, -1); }), 5);
+}
+
+TEST(TextEquality, ComparesLengthAndBytes) {
+  EXPECT_TRUE(text_equal("03-07-2027", "03-07-2027"));
+  EXPECT_FALSE(text_equal("01", "1"));
+  EXPECT_FALSE(text_equal("Jan", "JAN"));
+  EXPECT_FALSE(text_equal("03-07-2027 ", "03-07-2027"));
+  EXPECT_TRUE(text_equal("", ""));
+}
+
+TEST(QualifiedName, FoldsAndResolvesTheGivenName) {
+  struct Case {
+    const char* name;
+    const char* text;
+    bool pattern;
+  };
+  for (const Case& c :
+       {Case{"korvalto.dat", "KORVALTO.DAT", false}, Case{"C:korvalt2.dat", "KORVALT2.DAT", false},
+        Case{"sub\\dir/../x.dat", "SUB/X.DAT", false}, Case{"./x", "X", false},
+        Case{"../diary/x.dat", "../DIARY/X.DAT", false}, Case{"\\tmp\\x.dat", "/TMP/X.DAT", false},
+        Case{"*.dat", "*.DAT", true}, Case{"sub/korval?2.dat", "SUB/KORVAL?2.DAT", true},
+        Case{".hidden", ".HIDDEN", false}}) {
+    const QualifiedName qualified = qualify(c.name);
+    EXPECT_EQ(qualified.text, c.text) << c.name;
+    EXPECT_EQ(qualified.pattern, c.pattern) << c.name;
+  }
+  EXPECT_EQ(qualify("sub/x.dat").directory_part(), "SUB/");
+  EXPECT_EQ(qualify("x.dat").directory_part(), "");
+}
+
+TEST(QualifiedName, RefusesBadNames) {
+  EXPECT_EQ(code_of([] { qualify(""); }), 52);
+  for (const std::string& bad : std::vector<std::string>{"a\"b",
+                                                         "a+b",
+                                                         "a,b",
+                                                         "ab:c",
+                                                         "C:a:b",
+                                                         "a;b",
+                                                         "a<b",
+                                                         "a=b",
+                                                         "a>b",
+                                                         "a[b",
+                                                         "a]b",
+                                                         "a|b",
+                                                         "a.b.c",
+                                                         "x\x1f",
+                                                         "/..",
+                                                         "/a/../../b",
+                                                         "*/x.dat",
+                                                         ".",
+                                                         "C:",
+                                                         std::string(127, 'A'),
+
+                                                         "C:\\" + std::string(127, 'A')}) {
+    EXPECT_EQ(code_of([&] { qualify(bad); }), 64) << bad;
+  }
+  EXPECT_NO_THROW(qualify(std::string(126, 'A')));  // "C:\" and 126 characters: 129
+  EXPECT_NO_THROW(qualify("/" + std::string(126, 'A')));
+}
+
+}  // namespace
+}  // namespace korvalto::files
