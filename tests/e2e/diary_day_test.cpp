@@ -1,0 +1,145 @@
+#include <csignal>
+
+#include "e2e/diary_fixture.h"
+
+namespace korvalto::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST_F(DiaryRun, ASecondStartOnTheSameDayWritesNothingAndLeavesTheFilesAlone) {
+  configure_jane();
+  const std::string history = std::string(today) + "\r\n 180 \r\n";
+  write("KORVALTO.DAT", history);
+  PtySession session(diary());
+  ASSERT_TRUE(session.wait_for_exit());
+  EXPECT_EQ(session.exit_code(), 0);
+  EXPECT_EQ(session.bytes_written(), 0u);
+  EXPECT_EQ(read("KORVALTO.DAT"), history);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory), {}), 2);
+}
+
+TEST_F(DiaryRun, ANewDayGreetsInYellowOnBlueWithEveryRowBlue) {
+  configure_jane();
+  write("KORVALTO.DAT", std::string(yesterday) + "\r\n 180 \r\n");
+  PtySession session(diary());
+  ASSERT_TRUE(session.wait_for_text("Good Morning, Jane"));
+  ASSERT_TRUE(session.wait_for_text("? "));
+  EXPECT_EQ(cells(session, 4, 30, 49), "Good Morning, Jane                              ║");
+  EXPECT_EQ(session.cell(2, 2).glyph, "╔");
+  EXPECT_EQ(session.cell(19, 78).glyph, "╝");
+  EXPECT_EQ(session.cell(10, 2).glyph, "║");
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      ASSERT_EQ(session.cell(row, column).background, 1) << row << "," << column;
+    }
+  }
+  EXPECT_EQ(session.cell(4, 30).foreground, 14);
+  EXPECT_EQ(session.bells(), 1);
+  EXPECT_EQ(session.cursor_row(), 7);
+  EXPECT_EQ(session.cursor_column(), 51);
+  EXPECT_TRUE(session.cursor_visible());
+}
+
+TEST_F(DiaryRun, AColourFlagOfZeroKeepsTheStartColours) {
+  configure_jane(" 0 ");
+  write("KORVALTO.DAT", std::string(yesterday) + "\r\n");
+  PtySession session(diary());
+  ASSERT_TRUE(session.wait_for_text("Good Morning, Jane"));
+  EXPECT_EQ(session.cell(4, 30).foreground, 7);
+  EXPECT_EQ(session.cell(4, 30).background, 0);
+  EXPECT_EQ(session.cell(25, 80).background, 0);
+}
+
+TEST_F(DiaryRun, AConfigurationWithUnixLineEndsGreetsByTheRightName) {
+  write("KORVALTO.CFG", "Jane Smith\n5\nFat Albert\n150\n1\n");
+  write("KORVALTO.DAT", std::string(yesterday) + "\n180\n");
+  PtySession session(diary());
+  ASSERT_TRUE(session.wait_for_text("Good Morning, Jane Smith"));
+  EXPECT_EQ(cells(session, 4, 30, 24), "Good Morning, Jane Smith");
+}
+
+TEST_F(DiaryRun, TheWeighInIsTypedWithTheEditingKeysOfAnOrdinaryTerminal) {
+  configure_jane();
+  write("KORVALTO.DAT", std::string(yesterday) + "\r\n 180 \r\n");
+  PtySession session(diary());
+  ASSERT_TRUE(session.wait_for_text("? "));
+  session.type("175");
+  session.press(VTERM_KEY_LEFT);
+  session.press(VTERM_KEY_LEFT);
+  session.type("8");  // overwrite: 185
+  session.press(VTERM_KEY_END);
+  session.press(VTERM_KEY_LEFT);  // arrows end insert mode, so Ins comes after
+  session.press(VTERM_KEY_INS);
+  session.type(".");  // inserted before the 5
+  session.press(VTERM_KEY_ENTER);
+  ASSERT_TRUE(session.wait_for_text("Give me a minute"));
+  ASSERT_TRUE(session.wait_for_exit());
+  EXPECT_EQ(cells(session, 7, 49, 30), "? 18.5" + std::string(23, ' ') + "║");
+  EXPECT_EQ(session.exit_code(), 0);
+}
+
+TEST_F(DiaryRun, ABadEntryIsAskedAgainTwoRowsBelow) {
+  configure_jane();
+  write("KORVALTO.DAT", std::string(yesterday) + "\r\n 180 \r\n");
+  PtySession session(diary());
+  ASSERT_TRUE(session.wait_for_text("? "));
+  session.type("185 lbs\r");
+  ASSERT_TRUE(session.wait_for_text("Redo from start"));
+  session.pump(100ms);
+  EXPECT_EQ(session.row_text(9).substr(0, 15), "Redo from start");
+  EXPECT_EQ(session.row_text(10).substr(0, 2), "? ");
+  EXPECT_EQ(session.cursor_row(), 10);
+  EXPECT_EQ(session.cursor_column(), 3);
+}
+
+TEST_F(DiaryRun, AMissingHistoryIsReportedWhereTheShellLeftTheCursor) {
+  configure_jane();
+  PtyOptions options = diary();
+  options.shell_output = "$ korvalto\r\n";
+  PtySession session(options);
+  ASSERT_TRUE(session.wait_for_exit());
+  EXPECT_EQ(session.exit_code(), 1);
+  EXPECT_EQ(session.row_text(1), "$ korvalto");
+  EXPECT_EQ(session.row_text(2), "Error number =  53");
+  expect_terminal_given_back(session);
+}
+
+TEST_F(DiaryRun, CtrlCAtThePromptBreaksAndWaitsForAKeyWritingNothing) {
+  configure_jane();
+  const std::string history = std::string(yesterday) + "\r\n 180 \r\n";
+  write("KORVALTO.DAT", history);
+  PtySession session(diary());
+  ASSERT_TRUE(session.wait_for_text("? "));
+  session.type("18\x03");
+  ASSERT_TRUE(session.wait_for_text("Hit any key to return to system"));
+  EXPECT_EQ(cells(session, 7, 49, 11), "? 18*Break*");
+  EXPECT_EQ(session.row_text(8).substr(0, 31), "Hit any key to return to system");
+  session.pump(400ms);  // the pause before the key wait
+  EXPECT_FALSE(session.exited());
+  session.type("x");
+  ASSERT_TRUE(session.wait_for_exit());
+  EXPECT_EQ(session.exit_code(), 130);
+  EXPECT_EQ(read("KORVALTO.DAT"), history);
+  expect_terminal_given_back(session);
+}
+
+TEST_F(DiaryRun, SigtermAtThePromptEndsAtOnceAndGivesTheTerminalBack) {
+  configure_jane();
+  write("KORVALTO.DAT", std::string(yesterday) + "\r\n 180 \r\n");
+  PtyOptions options = diary();
+  options.preload.clear();  // signalled directly: no wrapper process in between
+  write("KORVALTO.DAT", "01-01-2020\r\n 180 \r\n");
+  PtySession session(options);
+  ASSERT_TRUE(session.wait_for_text("? "));
+  session.type("18");
+  session.pump(100ms);
+  session.send_signal(SIGTERM);
+  ASSERT_TRUE(session.wait_for_exit(2s));
+  EXPECT_EQ(session.exit_code(), 143);
+  EXPECT_EQ(session.screen_text().find("Hit any key"), std::string::npos);
+  expect_terminal_given_back(session);
+}
+
+}  // namespace
+}  // namespace korvalto::e2e

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <termios.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "e2e/pty_session.h"
+
+namespace korvalto::e2e {
+
+// The built diary in a scratch directory of its own, on 7 March 2027 (faketime, with the
+// monotonic clock left alone so that pauses still run).
+class DiaryRun : public ::testing::Test {
+ protected:
+  static constexpr const char* today = "03-07-2027";
+  static constexpr const char* yesterday = "03-06-2027";
+  static constexpr const char* faketime_library =
+      "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+
+  std::filesystem::path directory;
+
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "korvalto-e2e-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    directory = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(directory); }
+
+  void write(const std::string& name, const std::string& bytes) {
+    std::ofstream(directory / name, std::ios::binary) << bytes;
+  }
+  std::string read(const std::string& name) const {
+    std::ifstream in(directory / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  void configure_jane(const std::string& colour_flag = " 1 ") {
+    write("KORVALTO.CFG", "Jane\r\n 5 \r\nFat Albert\r\n 150 \r\n" + colour_flag + "\r\n");
+  }
+
+  PtyOptions diary() const {
+    PtyOptions options;
+    options.program = KORVALTO_PROGRAM_PATH;
+    options.working_directory = directory.string();
+    options.preload = faketime_library;
+    options.environment = {{"FAKETIME", "@2027-03-07 08:00:00"},
+                           {"FAKETIME_DONT_FAKE_MONOTONIC", "1"}};
+    return options;
+  }
+
+  // The glyphs of `count` cells of `row` from `column` on.
+  static std::string cells(const PtySession& session, int row, int column, int count) {
+    std::string text;
+    for (int c = column; c < column + count; ++c) text += session.cell(row, c).glyph;
+    return text;
+  }
+
+  static void expect_terminal_given_back(const PtySession& session) {
+    EXPECT_TRUE(session.cursor_visible());
+    EXPECT_TRUE(session.pen_is_default());
+    const termios modes = session.modes();
+    EXPECT_TRUE(modes.c_lflag & ICANON);
+    EXPECT_TRUE(modes.c_lflag & ECHO);
+  }
+};
+
+}  // namespace korvalto::e2e
