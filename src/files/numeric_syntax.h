@@ -9,8 +9,9 @@ namespace korvalto::files {
 // diary turns text into a number, for file items and keyboard input alike.
 struct ScannedNumber {
   float value = 0;
-  // How many characters of the text the number took (blanks inside and before it included);
-  // the caller decides what may follow.
+  // How many characters of the text the number took (blanks inside and before it included,
+  // blanks after it not); the caller decides what may follow. A sign or a point alone is
+  // taken; a word is not (length 0).
   std::size_t length = 0;
 };
 
