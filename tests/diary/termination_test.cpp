@@ -54,7 +54,12 @@ TEST_F(TerminationTest, SignalsAtThePromptEndTheRunAtOnceWithoutTheKeyPrompt) {
     const int code = run();
     EXPECT_EQ(code, c.exit_code);
     EXPECT_EQ(display.calls.back(), "close");
-    if (c.signal != platform::Signal::interrupt) EXPECT_EQ(text_at(8, 3), "");
+    if (c.signal == platform::Signal::interrupt) {
+      EXPECT_EQ(text_at(7, 49), "? 18*Break*");
+    } else {
+      EXPECT_EQ(text_at(7, 49), "? 18");
+      EXPECT_EQ(text_at(8, 3), "");
+    }
   }
 }
 
