@@ -5,6 +5,7 @@
 #include "errors/message_table.h"
 #include "platform/linux/linux_clock.h"
 #include "platform/linux/linux_host_files.h"
+#include "platform/linux/linux_printer.h"
 #include "platform/linux/linux_process.h"
 #include "platform/linux/linux_terminal.h"
 
@@ -28,7 +29,8 @@ int main() {
     linux_host::LinuxTerminal terminal;
     linux_host::LinuxHostFiles files;
     linux_host::LinuxClock clock;
-    Platform platform{terminal, terminal, files, clock, process};
+    linux_host::LinuxPrinter printer;
+    Platform platform{terminal, terminal, files, clock, process, printer};
     korvalto::diary::Diary diary(platform);
     return diary.run();
   } catch (const std::bad_alloc&) {

@@ -16,7 +16,9 @@ std::int16_t whole(int value) {
   return static_cast<std::int16_t>(value);
 }
 
-std::string glyph(std::uint8_t code) { return std::string(1, static_cast<char>(code)); }
+std::string glyph(std::uint8_t code) {
+  return std::string(1, static_cast<char>(code));
+}
 
 }  // namespace
 
@@ -37,40 +39,43 @@ DoubleLineFrame::DoubleLineFrame(TextScreen& screen, errors::StepEngine& engine)
   auto corner = [](std::uint8_t code) { return [code] { return glyph(code); }; };
   auto edge_text = [this] { return at_.edge; };
 
-  routine_ = {2, "double-line frame", {
-      {frame_stage, "top left", place(top, left)},
-      {frame_stage, "top left corner", print(corner(top_left), true)},
-      {frame_stage, "top right", place(top, right)},
-      {frame_stage, "top right corner", print(corner(top_right), true)},
-      {frame_stage, "bottom left", place(bottom, left)},
-      {frame_stage, "bottom left corner", print(corner(bottom_left), false)},
-      {frame_stage, "bottom right", place(bottom, right)},
-      {frame_stage, "bottom right corner", print(corner(bottom_right), false)},
-      {frame_stage, "sides",
-       [this] {
-         at_.last_side_row = whole(at_.bottom - 1);
-         at_.row = whole(at_.top + 1);
-       }},
-      {frame_stage, "side test",
-       [this] {
-         if (at_.row > at_.last_side_row) engine_.jump("edge string");
-       }},
-      {frame_stage, "left side", place(row, left)},
-      {frame_stage, "left side bar", print(corner(side), false)},
-      {frame_stage, "right side", place(row, right)},
-      {frame_stage, "right side bar", print(corner(side), false)},
-      {frame_stage, "next side row",
-       [this] {
-         at_.row = whole(at_.row + 1);
-         engine_.jump("side test");
-       }},
-      {frame_stage, "edge string",
-       [this] { at_.edge = repeated_characters(whole(at_.right - at_.left - 1), edge); }},
-      {frame_stage, "top edge", place(top, after_left)},
-      {frame_stage, "top edge line", print(edge_text, true)},
-      {frame_stage, "bottom edge", place(bottom, after_left)},
-      {frame_stage, "bottom edge line", print(edge_text, false)},
-  }};
+  routine_ = {
+      2,
+      "double-line frame",
+      {
+          {frame_stage, "top left", place(top, left)},
+          {frame_stage, "top left corner", print(corner(top_left), true)},
+          {frame_stage, "top right", place(top, right)},
+          {frame_stage, "top right corner", print(corner(top_right), true)},
+          {frame_stage, "bottom left", place(bottom, left)},
+          {frame_stage, "bottom left corner", print(corner(bottom_left), false)},
+          {frame_stage, "bottom right", place(bottom, right)},
+          {frame_stage, "bottom right corner", print(corner(bottom_right), false)},
+          {frame_stage, "sides",
+           [this] {
+             at_.last_side_row = whole(at_.bottom - 1);
+             at_.row = whole(at_.top + 1);
+           }},
+          {frame_stage, "side test",
+           [this] {
+             if (at_.row > at_.last_side_row) engine_.jump("edge string");
+           }},
+          {frame_stage, "left side", place(row, left)},
+          {frame_stage, "left side bar", print(corner(side), false)},
+          {frame_stage, "right side", place(row, right)},
+          {frame_stage, "right side bar", print(corner(side), false)},
+          {frame_stage, "next side row",
+           [this] {
+             at_.row = whole(at_.row + 1);
+             engine_.jump("side test");
+           }},
+          {frame_stage, "edge string",
+           [this] { at_.edge = repeated_characters(whole(at_.right - at_.left - 1), edge); }},
+          {frame_stage, "top edge", place(top, after_left)},
+          {frame_stage, "top edge line", print(edge_text, true)},
+          {frame_stage, "bottom edge", place(bottom, after_left)},
+          {frame_stage, "bottom edge line", print(edge_text, false)},
+      }};
 }
 
 void DoubleLineFrame::draw(std::int16_t left, std::int16_t right, std::int16_t top,

@@ -136,9 +136,10 @@ void TextScreen::write_character(std::uint8_t code) {
 }
 
 void TextScreen::put(std::uint8_t code) {
-  if (column_ > width_) line_end();
+  if (column_ > width_) next_row();
   at(row_, column_) = platform::Cell{code, attribute_, true};
   ++column_;
+  if (echo_) echo_(std::string_view(reinterpret_cast<const char*>(&code), 1));
 }
 
 void TextScreen::tab() {
@@ -174,6 +175,11 @@ void TextScreen::cursor_left() {
 
 void TextScreen::line_end() {
   ensure_open();
+  next_row();
+  if (echo_) echo_("\r\n");
+}
+
+void TextScreen::next_row() {
   column_ = 1;
   if (row_ >= height_ - 1) {
     scroll_window();

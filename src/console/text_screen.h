@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,11 @@ class TextScreen {
   // The console's bell; the cursor and the screen do not change.
   void beep();
 
+  // The printer echo: every character the console shows, and a carriage return and line feed
+  // for every line end it makes, also go to `echo`; nullptr switches it off. A wrap at the
+  // right edge sends nothing: the printer keeps its own width.
+  void set_echo(std::function<void(std::string_view)> echo) { echo_ = std::move(echo); }
+
   // The visible cursor shape in what is presented: the line editor shows it while it waits and
   // hides it again when it is done; the program prints with it hidden.
   void show_cursor(platform::CursorShape shape);
@@ -74,9 +80,12 @@ class TextScreen {
   void cursor_right();
   void cursor_left();
   void scroll_window();
+  // The cursor to column 1 of the next row, scrolling as a line end does, without the echo.
+  void next_row();
   platform::Cell& at(int row, int column);
 
   platform::Display& display_;
+  std::function<void(std::string_view)> echo_;
   bool opened_ = false;
   int width_ = 80;
   int height_ = 25;

@@ -8,6 +8,7 @@ Diary::Diary(platform::Platform& platform)
     : platform_(platform),
       screen_(platform.display),
       output_(platform.process, screen_),
+      printer_echo_(screen_, platform.printer),
       control_keys_(platform.keys, platform.process, output_),
       keyboard_(platform.keys, control_keys_, !platform.process.standard_input_is_console()),
       editor_(screen_, keyboard_),
@@ -24,6 +25,7 @@ Diary::Diary(platform::Platform& platform)
   control_keys_.set_key_poll([this] {
     if (screen_.is_open()) keyboard_.poll();
   });
+  control_keys_.set_printer_echo([this] { printer_echo_.switch_over(); });
   program_ = {1, "day", {}};
   for (auto part : {&Diary::start_up, &Diary::weigh_in, &Diary::history_scan}) {
     auto steps = (this->*part)();

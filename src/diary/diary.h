@@ -11,6 +11,7 @@
 #include "console/text_screen.h"
 #include "diary/run_state.h"
 #include "errors/control_keys.h"
+#include "errors/printer_echo.h"
 #include "errors/program_end.h"
 #include "errors/standard_output.h"
 #include "errors/step_engine.h"
@@ -52,6 +53,7 @@ class Diary {
   platform::Platform& platform_;
   console::TextScreen screen_;
   errors::StandardOutput output_;
+  errors::PrinterEcho printer_echo_;
   errors::ControlKeys control_keys_;
   console::Keyboard keyboard_;
   console::LineEditor editor_;

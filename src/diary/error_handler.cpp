@@ -29,8 +29,7 @@ std::vector<Step> Diary::error_handler() {
          float counter = 0;
          busy_wait(counter, 2000, std::chrono::milliseconds(300));
        }},
-      {handler_stage, "end after the error",
-       [] { errors::end_program(errors::Ending::error); }},
+      {handler_stage, "end after the error", [] { errors::end_program(errors::Ending::error); }},
   };
 }
 

@@ -25,7 +25,9 @@ class ControlKeys : public console::KeyboardWatch {
   // during a step is seen at the next step hook; set by whoever owns the key buffer.
   void set_key_poll(std::function<void()> poll) { poll_keys_ = std::move(poll); }
   // The printer echo, switched over by Ctrl-P; raises when the printer is not ready.
-  void set_printer_echo(std::function<void()> switch_over) { switch_echo_ = std::move(switch_over); }
+  void set_printer_echo(std::function<void()> switch_over) {
+    switch_echo_ = std::move(switch_over);
+  }
 
   void note(console::ControlKey key) override;
   void service() override;

@@ -18,7 +18,9 @@ struct ProgramEnd {
   Ending how;
 };
 
-[[noreturn]] inline void end_program(Ending how) { throw ProgramEnd{how}; }
+[[noreturn]] inline void end_program(Ending how) {
+  throw ProgramEnd{how};
+}
 
 // The exit code of each ending: a script can tell a failed run from a good one.
 int exit_code(Ending how);

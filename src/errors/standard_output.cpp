@@ -21,6 +21,8 @@ void StandardOutput::write(std::string_view text) {
   }
 }
 
-void StandardOutput::line_end() { write("\r\n"); }
+void StandardOutput::line_end() {
+  write("\r\n");
+}
 
 }  // namespace korvalto::errors

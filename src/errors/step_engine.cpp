@@ -9,13 +9,17 @@
 namespace korvalto::errors {
 namespace {
 
-bool is_start_up_failure(std::uint16_t code) { return code >= 38912 && code <= 39167; }
+bool is_start_up_failure(std::uint16_t code) {
+  return code >= 38912 && code <= 39167;
+}
 
 }  // namespace
 
 StepEngine::StepEngine(Hooks hooks) : hooks_(std::move(hooks)) {}
 
-void StepEngine::install_handler(const Routine& handler) { handler_ = &handler; }
+void StepEngine::install_handler(const Routine& handler) {
+  handler_ = &handler;
+}
 
 void StepEngine::run(const Routine& routine) {
   Activation activation{&routine, 0, std::nullopt};

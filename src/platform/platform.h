@@ -4,19 +4,21 @@
 #include "platform/display.h"
 #include "platform/host_files.h"
 #include "platform/key_input.h"
+#include "platform/printer.h"
 #include "platform/process.h"
 
 namespace korvalto::platform {
 
 // The one door to the operating system. The diary, the console, the files and the errors
-// reach the terminal, the keys, the host's files, the clock and the process only through it;
-// the Linux layer implements it for real and the test doubles implement it in memory.
+// reach the terminal, the keys, the host's files, the clock, the printer and the process only
+// through it; the Linux layer implements it for real and the test doubles in memory.
 struct Platform {
   Display& display;
   KeyInput& keys;
   HostFiles& files;
   Clock& clock;
   Process& process;
+  Printer& printer;
 };
 
 }  // namespace korvalto::platform

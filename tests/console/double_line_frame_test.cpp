@@ -23,7 +23,8 @@ class DoubleLineFrameTest : public ::testing::Test {
 
   // Draws the frame from a step of stage 300, as the greeting does.
   void draw(std::int16_t left, std::int16_t right, std::int16_t top, std::int16_t bottom) {
-    errors::Routine caller{1, "caller", {{300, "draw", [&] { frame.draw(left, right, top, bottom); }}}};
+    errors::Routine caller{
+        1, "caller", {{300, "draw", [&] { frame.draw(left, right, top, bottom); }}}};
     try {
       engine.run(caller);
     } catch (const errors::ProgramEnd&) {

@@ -22,7 +22,8 @@ class DayTest : public ::testing::Test {
   testing::MemoryHostFiles files;
   testing::FixedClock clock;
   testing::FakeProcess process;
-  platform::Platform platform{display, keys, files, clock, process};
+  testing::FakePrinter printer;
+  platform::Platform platform{display, keys, files, clock, process, printer};
   std::optional<Diary> diary;
 
   void SetUp() override { display.start = {80, 25, 12, 1}; }
@@ -59,8 +60,9 @@ class DayTest : public ::testing::Test {
   // The text of `row` from `column` to `last_column`, without trailing spaces; the default
   // stops inside the main frame.
   std::string text_at(int row_number, int column, int last_column = 77) const {
-    std::string text = row(row_number).substr(static_cast<std::size_t>(column - 1),
-                                              static_cast<std::size_t>(last_column - column + 1));
+    std::string text = row(row_number)
+                           .substr(static_cast<std::size_t>(column - 1),
+                                   static_cast<std::size_t>(last_column - column + 1));
     return text.substr(0, text.find_last_not_of(' ') + 1);
   }
 };

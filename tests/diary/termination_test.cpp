@@ -45,7 +45,8 @@ TEST_F(TerminationTest, SignalsAtThePromptEndTheRunAtOnceWithoutTheKeyPrompt) {
   struct Case {
     platform::Signal signal;
     int exit_code;
-  } cases[] = {{platform::Signal::terminate, 143}, {platform::Signal::hang_up, 129},
+  } cases[] = {{platform::Signal::terminate, 143},
+               {platform::Signal::hang_up, 129},
                {platform::Signal::interrupt, 130}};
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.signal));

@@ -141,5 +141,54 @@ TEST_F(DiaryRun, SigtermAtThePromptEndsAtOnceAndGivesTheTerminalBack) {
   expect_terminal_given_back(session);
 }
 
+TEST_F(DiaryRun, SigintAtThePromptIsABreak) {
+  configure_jane();
+  write("KORVALTO.DAT", std::string(yesterday) + "\r\n 180 \r\n");
+  PtyOptions options = diary();
+  options.preload.clear();
+  PtySession session(options);
+  ASSERT_TRUE(session.wait_for_text("? "));
+  session.type("18");
+  session.pump(100ms);
+  session.send_signal(SIGINT);
+  ASSERT_TRUE(session.wait_for_text("Hit any key to return to system"));
+  EXPECT_EQ(cells(session, 7, 49, 11), "? 18*Break*");
+  session.pump(400ms);
+  session.type(" ");
+  ASSERT_TRUE(session.wait_for_exit());
+  EXPECT_EQ(session.exit_code(), 130);
+}
+
+TEST_F(DiaryRun, CtrlPSendsTheConsoleToTheSpoolersLpCommand) {
+  configure_jane();
+  write("KORVALTO.DAT", std::string(yesterday) + "\r\n 180 \r\n");
+  std::filesystem::create_directory(directory / "bin");
+  write("bin/lp", "#!/bin/sh\ncat > \"$(dirname \"$0\")/job\"\n");
+  std::filesystem::permissions(directory / "bin/lp", std::filesystem::perms::owner_all);
+  PtyOptions options = diary();
+  options.environment.emplace_back("PATH", (directory / "bin").string() + ":/usr/bin:/bin");
+  PtySession session(options);
+  ASSERT_TRUE(session.wait_for_text("? "));
+  session.type(
+      "\x10"
+      "185\r");
+  ASSERT_TRUE(session.wait_for_exit());
+  EXPECT_EQ(session.exit_code(), 0);
+  EXPECT_EQ(read("bin/job"), "185\r\nGive me a minute to think this over, please.\r\n");
+}
+
+TEST_F(DiaryRun, CtrlPWithoutASpoolerIsADeviceTimeout) {
+  configure_jane();
+  write("KORVALTO.DAT", std::string(yesterday) + "\r\n 180 \r\n");
+  PtyOptions options = diary();
+  options.environment.emplace_back("PATH", (directory / "no-such-directory").string());
+  PtySession session(options);
+  ASSERT_TRUE(session.wait_for_text("? "));
+  session.type("\x10");
+  ASSERT_TRUE(session.wait_for_exit());
+  EXPECT_EQ(session.exit_code(), 1);
+  EXPECT_EQ(cells(session, 7, 49, 20), "? Error number =  24");
+}
+
 }  // namespace
 }  // namespace korvalto::e2e

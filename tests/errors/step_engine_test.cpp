@@ -51,12 +51,10 @@ class StepEngineTest : public ::testing::Test {
   void SetUp() override {
     frame.steps = {step(500, "corner"), step(500, "edge", [this] { raise_if("edge"); }),
                    step(500, "side")};
-    handler.steps = {step(500, "report",
-                          [this] {
-                            handled.emplace_back(engine.last_error_code(),
-                                                 engine.last_error_stage());
-                          }),
-                     step(500, "decide", [this] { handler_action(); })};
+    handler.steps = {
+        step(500, "report",
+             [this] { handled.emplace_back(engine.last_error_code(), engine.last_error_stage()); }),
+        step(500, "decide", [this] { handler_action(); })};
     program.steps = {
         step(0, "install", [this] { engine.install_handler(handler); }),
         step(100, "open", [this] { raise_if("open"); }),
@@ -94,9 +92,9 @@ class StepEngineTest : public ::testing::Test {
 
 TEST_F(StepEngineTest, RunsEveryStepInOrderWithTheHookBeforeEach) {
   EXPECT_EQ(run(), Ending::diary);
-  EXPECT_EQ(log, (std::vector<std::string>{"install", "open", "read", "draw", "corner", "edge",
-                                           "side", "greet", "delete", "rename", "rewrite entry",
-                                           "close"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"install", "open", "read", "draw", "corner", "edge", "side",
+                                      "greet", "delete", "rename", "rewrite entry", "close"}));
   EXPECT_EQ(hooks, 12);
 }
 
@@ -111,8 +109,7 @@ struct StageCase {
   std::uint32_t stage;
 };
 
-class StageAttribution : public StepEngineTest,
-                         public ::testing::WithParamInterface<StageCase> {};
+class StageAttribution : public StepEngineTest, public ::testing::WithParamInterface<StageCase> {};
 
 // A stage's first step reports the new stage; the frame reports 500 even when it is drawn
 // during stage 300.
@@ -143,9 +140,9 @@ TEST_F(StepEngineTest, ResumeAtTheNextStepSkipsTheRestOfTheFailingStep) {
   fail_code = 53;
   handler_action = [this] { engine.resume_next(); };
   EXPECT_EQ(run(), Ending::diary);
-  EXPECT_EQ(std::vector<std::string>(log.end() - 6, log.end()),
-            (std::vector<std::string>{"delete", "report", "decide", "rename", "rewrite entry",
-                                      "close"}));
+  EXPECT_EQ(
+      std::vector<std::string>(log.end() - 6, log.end()),
+      (std::vector<std::string>{"delete", "report", "decide", "rename", "rewrite entry", "close"}));
   EXPECT_EQ(engine.last_error_code(), 0);
   EXPECT_EQ(engine.last_error_stage(), 500u);
   EXPECT_FALSE(engine.handler_running());
@@ -156,9 +153,9 @@ TEST_F(StepEngineTest, ResumeAtAStepRestartsItFromItsBeginning) {
   fail_code = 55;
   handler_action = [this] { engine.resume_at(program, "rewrite entry"); };
   EXPECT_EQ(run(), Ending::diary);
-  EXPECT_EQ(std::vector<std::string>(log.end() - 5, log.end()),
-            (std::vector<std::string>{"rewrite entry", "report", "decide", "rewrite entry",
-                                      "close"}));
+  EXPECT_EQ(
+      std::vector<std::string>(log.end() - 5, log.end()),
+      (std::vector<std::string>{"rewrite entry", "report", "decide", "rewrite entry", "close"}));
 }
 
 TEST_F(StepEngineTest, ResumeAtAProgramStepFromInsideACalledRoutine) {
@@ -166,9 +163,9 @@ TEST_F(StepEngineTest, ResumeAtAProgramStepFromInsideACalledRoutine) {
   fail_code = 55;
   handler_action = [this] { engine.resume_at(program, "rewrite entry"); };
   EXPECT_EQ(run(), Ending::diary);
-  EXPECT_EQ(std::vector<std::string>(log.begin() + 4, log.end()),
-            (std::vector<std::string>{"corner", "edge", "report", "decide", "rewrite entry",
-                                      "close"}));
+  EXPECT_EQ(
+      std::vector<std::string>(log.begin() + 4, log.end()),
+      (std::vector<std::string>{"corner", "edge", "report", "decide", "rewrite entry", "close"}));
 }
 
 TEST_F(StepEngineTest, ResumeAtTheNextStepInsideACalledRoutineFinishesThatRoutine) {

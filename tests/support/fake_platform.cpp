@@ -66,6 +66,23 @@ void ScriptedKeys::discard_pending() {
   while (!script_.empty() && script_.front().ahead) script_.pop_front();
 }
 
+void FakePrinter::start_job() {
+  if (!ready) throw platform::PrinterError();
+  printing = true;
+  current.clear();
+}
+
+void FakePrinter::print(std::string_view text) {
+  if (!ready || !printing) throw platform::PrinterError();
+  current += text;
+}
+
+void FakePrinter::end_job() {
+  printing = false;
+  jobs.push_back(current);
+  if (!ready) throw platform::PrinterError();
+}
+
 std::optional<std::string> FakeProcess::environment(const std::string& name) const {
   auto found = variables.find(name);
   if (found == variables.end()) return std::nullopt;

@@ -76,6 +76,19 @@ class FixedClock : public platform::Clock {
   void pause(std::chrono::nanoseconds duration) override { paused += duration; }
 };
 
+// A printer that keeps every job it was given; `ready` false makes it refuse.
+class FakePrinter : public platform::Printer {
+ public:
+  bool ready = true;
+  std::vector<std::string> jobs;  // finished jobs
+  std::string current;
+  bool printing = false;
+
+  void start_job() override;
+  void print(std::string_view text) override;
+  void end_job() override;
+};
+
 class FakeProcess : public platform::Process {
  public:
   std::map<std::string, std::string> variables;

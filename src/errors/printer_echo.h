@@ -1,0 +1,27 @@
+#pragma once
+
+#include "console/text_screen.h"
+#include "platform/printer.h"
+
+namespace korvalto::errors {
+
+// The printer echo, switched over by Ctrl-P: while it is on, what the text console shows is
+// also printed. A printer that is not ready raises 24 ("Device timeout").
+class PrinterEcho {
+ public:
+  PrinterEcho(console::TextScreen& screen, platform::Printer& printer);
+
+  // On when it was off and the other way round.
+  void switch_over();
+  // The end of program hands a job still open to the spooler; its refusal can no longer be
+  // reported, so it is dropped.
+  void finish() noexcept;
+  bool on() const { return on_; }
+
+ private:
+  console::TextScreen& screen_;
+  platform::Printer& printer_;
+  bool on_ = false;
+};
+
+}  // namespace korvalto::errors

@@ -1,0 +1,75 @@
+#include "diary/day_fixture.h"
+
+namespace korvalto::diary {
+namespace {
+
+class ControlKeysTest : public DayTest {
+ protected:
+  void SetUp() override {
+    DayTest::SetUp();
+    configure_jane();
+    history(std::string(yesterday) + "\r\n 180 \r\n");
+  }
+};
+
+TEST_F(ControlKeysTest, CtrlPEchoesTheConsoleToThePrinterUntilTheEnd) {
+  keys.type(
+      "\x10"
+      "185\r");
+  EXPECT_EQ(run(), 0);
+  ASSERT_EQ(printer.jobs.size(), 1u);
+  EXPECT_EQ(printer.jobs[0],
+            "185\r\n"
+            "Give me a minute to think this over, please.\r\n");
+  EXPECT_EQ(state().todays_weight, 185.0f);  // the control key never reached the line
+}
+
+TEST_F(ControlKeysTest, CtrlPTwiceEndsTheJob) {
+  keys.type(
+      "1\x10"
+      "8\x10"
+      "5\r");
+  run();
+  ASSERT_EQ(printer.jobs.size(), 1u);
+  EXPECT_EQ(printer.jobs[0], "8");
+  EXPECT_EQ(state().todays_weight, 185.0f);
+}
+
+TEST_F(ControlKeysTest, APrinterThatIsNotReadyRaises24) {
+  printer.ready = false;
+  keys.type(
+      "\x10"
+      "185\r");
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(text_at(7, 49), "? Error number =  24");
+}
+
+TEST_F(ControlKeysTest, CtrlSPausesUntilAKeyThatIsSwallowed) {
+  keys.type(
+      "1\x13"
+      "x"
+      "85\r");
+  run();
+  EXPECT_EQ(state().todays_weight, 185.0f);
+}
+
+TEST_F(ControlKeysTest, InsDoesNotEndThePauseAndCtrlCEndsItWithoutABreak) {
+  keys.type(
+      "1\x13\x1b[2~\x03"
+      "85\r");
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(state().todays_weight, 185.0f);
+}
+
+TEST_F(ControlKeysTest, ABreakTypedDuringAStepIsTakenAtTheNextStepHook) {
+  keys.type_ahead("\x03");
+  EXPECT_EQ(run(), 130);
+  // The colours opened the screen; the hook before the clear found the break, so it stands
+  // where the shell left the cursor.
+  EXPECT_EQ(text_at(12, 1, 80), "*Break*");
+  EXPECT_EQ(text_at(13, 1, 80), "Hit any key to return to system");
+  EXPECT_EQ(text_at(4, 1, 80), "");
+}
+
+}  // namespace
+}  // namespace korvalto::diary
