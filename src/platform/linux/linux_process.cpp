@@ -73,6 +73,11 @@ void LinuxProcess::write_standard_output(std::string_view bytes) {
 }
 
 Signal LinuxProcess::take_signal() {
+  // The step hook asks before every step: without a signal this costs no system call.
+  if (pending_hang_up.load() == 0 && pending_terminate.load() == 0 &&
+      pending_interrupt.load() == 0) {
+    return Signal::none;
+  }
   drain_wake_pipe();
   // A hang-up or termination outranks an interrupt: the sender wants the process gone.
   if (pending_hang_up.exchange(0) > 0) return Signal::hang_up;
