@@ -78,8 +78,8 @@ QualifiedName qualify(std::string_view name) {
   if (components.empty()) bad_name();  // a drive, a root or a directory alone names no file
 
   QualifiedName qualified;
-  if (absolute) qualified.text = "/";
-  for (std::size_t i = 0; i < leading_parents; ++i) qualified.text += "../";
+  if (absolute) qualified.text.push_back('/');
+  for (std::size_t i = 0; i < leading_parents; ++i) qualified.text.append({'.', '.', '/'});
   for (std::size_t i = 0; i < components.size(); ++i) {
     const bool wild = check_component(components[i]);
     if (wild && i + 1 < components.size()) bad_name();

@@ -220,7 +220,7 @@ ScreenCell PtySession::cell(int row, int column) const {
   for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && raw.chars[i] != 0; ++i) {
     append_utf8(cell.glyph, raw.chars[i]);
   }
-  if (cell.glyph.empty()) cell.glyph = " ";
+  if (cell.glyph.empty()) cell.glyph.push_back(' ');
   const VTermState* state = vterm_obtain_state(terminal_);
   cell.foreground = pc_colour(state, raw.fg, true);
   cell.background = pc_colour(state, raw.bg, false);
