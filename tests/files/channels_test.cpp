@@ -8,6 +8,7 @@
 
 #include "errors/raised_error.h"
 #include "support/memory_host_files.h"
+#include "support/raised_code.h"
 
 namespace korvalto::files {
 namespace {
@@ -16,14 +17,7 @@ using platform::HostAnswer;
 using testing::MemoryHostFiles;
 using Operation = MemoryHostFiles::Operation;
 
-std::uint16_t code_of(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const errors::RaisedError& raised) {
-    return raised.code();
-  }
-  return 0;
-}
+using testing::code_of;
 
 class ChannelsTest : public ::testing::Test {
  protected:

@@ -9,18 +9,12 @@
 #include "files/qualified_name.h"
 #include "files/text_operations.h"
 #include "support/fake_platform.h"
+#include "support/raised_code.h"
 
 namespace korvalto::files {
 namespace {
 
-std::uint16_t code_of(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const errors::RaisedError& raised) {
-    return raised.code();
-  }
-  return 0;
-}
+using testing::code_of;
 
 TEST(DateText, IsMonthDayYearWithLeadingZeros) {
   struct Case {

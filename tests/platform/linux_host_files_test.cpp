@@ -22,6 +22,7 @@
 #include "files/file_management.h"
 #include "files/host_answer_codes.h"
 #include "platform/linux/host_error_map.h"
+#include "support/raised_code.h"
 
 namespace korvalto::platform::linux_host {
 namespace {
@@ -58,14 +59,7 @@ mode_t mode_of(const std::string& path) {
   return status.st_mode;
 }
 
-std::uint16_t code_of(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const errors::RaisedError& raised) {
-    return raised.code();
-  }
-  return 0;
-}
+using testing::code_of;
 
 // Each test runs in a scratch directory of its own, made the current directory.
 class LinuxHostFilesTest : public ::testing::Test {
