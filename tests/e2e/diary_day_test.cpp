@@ -51,6 +51,34 @@ TEST_F(DiaryRun, AColourFlagOfZeroKeepsTheStartColours) {
   EXPECT_EQ(session.cell(25, 80).background, 0);
 }
 
+TEST_F(DiaryRun, AScreenNarrowerThan80ColumnsFailsAtTheFirstPlacementBeyondIt) {
+  configure_jane();
+  write("KORVALTO.DAT", std::string(yesterday) + "\r\n");
+  PtyOptions options = diary();
+  options.columns = 60;
+  PtySession session(options);
+  ASSERT_TRUE(session.wait_for_exit());
+  EXPECT_EQ(session.exit_code(), 1);
+  // The frame's top-right corner at column 78 is the first placement that does not fit; the
+  // report stands where the top-left corner's line end left the cursor.
+  EXPECT_EQ(session.row_text(2), " ╔");
+  EXPECT_EQ(session.row_text(3), "Error number =  5");
+}
+
+TEST_F(DiaryRun, TheDiaryFitsATerminalOf24Rows) {
+  configure_jane();
+  write("KORVALTO.DAT", std::string(yesterday) + "\r\n");
+  PtyOptions options = diary();
+  options.rows = 24;
+  PtySession session(options);
+  ASSERT_TRUE(session.wait_for_text("? "));
+  session.type("180\r");
+  ASSERT_TRUE(session.wait_for_exit());
+  EXPECT_EQ(session.exit_code(), 0);
+  EXPECT_EQ(cells(session, 19, 78, 1), "╝");
+  EXPECT_EQ(cells(session, 4, 30, 18), "Good Morning, Jane");
+}
+
 TEST_F(DiaryRun, AConfigurationWithUnixLineEndsGreetsByTheRightName) {
   write("KORVALTO.CFG", "Jane Smith\n5\nFat Albert\n150\n1\n");
   write("KORVALTO.DAT", std::string(yesterday) + "\n180\n");
