@@ -41,6 +41,17 @@ TEST_F(DiaryRun, ANewDayGreetsInYellowOnBlueWithEveryRowBlue) {
   EXPECT_TRUE(session.cursor_visible());
 }
 
+TEST_F(DiaryRun, ANameWithControlBytesShowsAsGlyphsAndCannotDriveTheTerminal) {
+  // ESC c would reset the terminal, OSC 0 set its title, C1 CSI (0x9B) clear the screen.
+  write("KORVALTO.CFG", "J\x1b" "c\x1b]0;owned\x07\x9b" "2J\r\n 5 \r\nFat\r\n 150 \r\n 1 \r\n");
+  write("KORVALTO.DAT", std::string(yesterday) + "\r\n");
+  PtySession session(diary());
+  ASSERT_TRUE(session.wait_for_text("? "));
+  EXPECT_EQ(cells(session, 4, 30, 29), "Good Morning, J←c←]0;owned¢2J");
+  EXPECT_EQ(session.title_changes(), 0);
+  EXPECT_EQ(session.bells(), 2);  // a code 7 printed is the beep, then the greeting's own
+}
+
 TEST_F(DiaryRun, AColourFlagOfZeroKeepsTheStartColours) {
   configure_jane(" 0 ");
   write("KORVALTO.DAT", std::string(yesterday) + "\r\n");
