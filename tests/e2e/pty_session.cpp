@@ -97,6 +97,9 @@ PtySession::PtySession(const PtyOptions& options) : answer_requests_(options.ans
     ::ioctl(slave, TIOCSCTTY, 0);
     for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(slave, fd);
     if (slave > STDERR_FILENO) ::close(slave);
+    if (options.nonblocking_terminal) {
+      ::fcntl(STDOUT_FILENO, F_SETFL, ::fcntl(STDOUT_FILENO, F_GETFL) | O_NONBLOCK);
+    }
     redirect(options.standard_input_file, O_RDONLY, STDIN_FILENO);
     redirect(options.standard_output_file, O_WRONLY | O_CREAT | O_TRUNC, STDOUT_FILENO);
     become_program(options);

@@ -27,6 +27,9 @@ struct PtyOptions : ChildSetup {
   // False: the emulator's answers to the program (the cursor position report) are dropped, as
   // from a terminal that does not answer. Keys typed through the keyboard encoder still go.
   bool answer_requests = true;
+  // True: the terminal's open file is non-blocking, as another program of the session may
+  // leave it, so that a write the terminal cannot take at once fails with EAGAIN.
+  bool nonblocking_terminal = false;
 };
 
 // One cell of the emulated screen, as the user sees it.

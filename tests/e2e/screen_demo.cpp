@@ -101,6 +101,36 @@ void crash(TextScreen& screen, LinuxTerminal& terminal) {
   std::abort();
 }
 
+// Every PC foreground on every background, one row a background, then the blinking colours
+// and a background above 7.
+void colours(TextScreen& screen, LinuxTerminal&) {
+  for (int background = 0; background <= 7; ++background) {
+    screen.place_cursor(background + 1, 1);
+    for (int foreground = 0; foreground <= 15; ++foreground) {
+      screen.set_colours(foreground, background);
+      screen.print_text("x", false);
+    }
+  }
+  screen.place_cursor(10, 1);
+  screen.set_colours(30, 1);
+  screen.print_text("b", false);
+  screen.set_colours(31);
+  screen.print_text("w", false);
+  screen.set_colours(7, 12);
+  screen.print_text("g", false);
+}
+
+// The whole screen painted over and over in changing colours, then the main frame.
+void repaint(TextScreen& screen, LinuxTerminal& terminal) {
+  for (int pass = 0; pass < 40; ++pass) {
+    screen.set_colours(pass % 16, (pass + 1) % 8);
+    screen.clear();
+    screen.print_text(std::string(80 * 24, static_cast<char>(178)), false);
+    screen.present();
+  }
+  frame(screen, terminal);
+}
+
 void beep(TextScreen& screen, LinuxTerminal&) {
   screen.print_text("beep", true);
   screen.beep();
@@ -114,6 +144,8 @@ const std::map<std::string, std::function<void(TextScreen&, LinuxTerminal&)>> sc
     {"keys", keys},
     {"crash", crash},
     {"beep", beep},
+    {"colours", colours},
+    {"repaint", repaint},
 };
 
 }  // namespace

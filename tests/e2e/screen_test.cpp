@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "e2e/detached_run.h"
 #include "e2e/pty_session.h"
@@ -48,10 +49,9 @@ void expect_terminal_given_back(const PtySession& session) {
   EXPECT_TRUE(modes.c_lflag & ISIG);
 }
 
-TEST(ScreenOnTerminal, FrameAfterClearShowsItsGlyphsYellowOnBlueInEveryCell) {
-  PtySession session(demo("frame"));
-  ASSERT_TRUE(session.wait_for_exit());
-  EXPECT_EQ(session.exit_code(), 0);
+// The main frame at 2, 78, 2, 19 after a clear in 14 on 1: its glyphs, and yellow on blue in
+// every cell, the bottom line included.
+void expect_main_frame(const PtySession& session) {
   for (int row = 1; row <= 25; ++row) {
     for (int column = 1; column <= 80; ++column) {
       const ScreenCell cell = session.cell(row, column);
@@ -63,8 +63,57 @@ TEST(ScreenOnTerminal, FrameAfterClearShowsItsGlyphsYellowOnBlueInEveryCell) {
   }
 }
 
-TEST(ScreenOnTerminal, TerminalIsUsableAfterTheRun) {
+TEST(ScreenOnTerminal, FrameAfterClearShowsItsGlyphsYellowOnBlueInEveryCell) {
   PtySession session(demo("frame"));
+  ASSERT_TRUE(session.wait_for_exit());
+  EXPECT_EQ(session.exit_code(), 0);
+  expect_main_frame(session);
+}
+
+TEST(ScreenOnTerminal, ATerminalLeftNonBlockingStillGetsEveryByte) {
+  PtyOptions options = demo("repaint");
+  options.nonblocking_terminal = true;
+  PtySession session(options);
+  // Nothing is read for a while, so the terminal's buffer fills and writes cannot go at once.
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  ASSERT_TRUE(session.wait_for_exit());
+  EXPECT_EQ(session.exit_code(), 0);
+  EXPECT_GT(session.bytes_written(), 100000u);
+  expect_main_frame(session);
+}
+
+TEST(ScreenOnTerminal, PcColoursBrightColoursAndBlink) {
+  PtySession session(demo("colours"));
+  ASSERT_TRUE(session.wait_for_exit());
+  for (int background = 0; background <= 7; ++background) {
+    for (int foreground = 0; foreground <= 15; ++foreground) {
+      const ScreenCell cell = session.cell(background + 1, foreground + 1);
+      EXPECT_EQ(cell.foreground, foreground) << foreground << " on " << background;
+      EXPECT_EQ(cell.background, background) << foreground << " on " << background;
+      EXPECT_FALSE(cell.blink) << foreground << " on " << background;
+      EXPECT_FALSE(cell.bold) << foreground << " on " << background;
+    }
+  }
+  const struct {
+    int column;
+    int foreground, background;
+    bool blink;
+  } cases[] = {
+      {1, 14, 1, true},  // 30 on 1: blinking yellow on blue
+      {2, 15, 1, true},  // 31 alone: blinking bright white on the blue in force
+      {3, 7, 4, false},  // background 12 shows as 4
+  };
+  for (const auto& c : cases) {
+    const ScreenCell cell = session.cell(10, c.column);
+    EXPECT_EQ(cell.foreground, c.foreground) << c.column;
+    EXPECT_EQ(cell.background, c.background) << c.column;
+    EXPECT_EQ(cell.blink, c.blink) << c.column;
+  }
+}
+
+TEST(ScreenOnTerminal, TerminalIsUsableAfterTheRun) {
+  // The scroll scene confines scrolling to the text window and ends in 7 on 4.
+  PtySession session(demo("scroll"));
   ASSERT_TRUE(session.wait_for_exit());
   expect_terminal_given_back(session);
   // No scroll region is left behind: line feeds reach the bottom line and scroll the whole
@@ -116,6 +165,15 @@ TEST(ScreenOnTerminal, TerminalThatDoesNotAnswerGetsTheTextAboveTheBottomLine) {
   EXPECT_EQ(session.row_text(23), "Hello ←[2J←]0;OWNED←\\¢2J¥0;OWNED£!");
 }
 
+TEST(ScreenOnTerminal, InputFromAFileStillFindsTheCursorOnTheTerminal) {
+  PtyOptions options = demo("name");
+  options.shell_output = "$ korvalto < keys\r\n";
+  options.standard_input_file = "/dev/null";
+  PtySession session(options);
+  ASSERT_TRUE(session.wait_for_exit());
+  EXPECT_EQ(session.row_text(2), "Hello ←[2J←]0;OWNED←\\¢2J¥0;OWNED£!");
+}
+
 TEST(ScreenOnTerminal, LocaleWithoutUtf8GetsAsciiStandIns) {
   PtyOptions options = demo("frame");
   options.environment = {{"LC_ALL", "C"}};
@@ -164,6 +222,7 @@ TEST(ScreenOnTerminal, KeysArriveRawWithTheCursorShownWhileWaiting) {
   ASSERT_TRUE(session.wait_for_exit());
   EXPECT_EQ(session.exit_code(), 0);
   EXPECT_EQ(session.row_text(1), "keys: 3  97  127");
+  expect_terminal_given_back(session);  // the bar cursor is the terminal's default shape again
 }
 
 TEST(ScreenOnTerminal, KeysTypedAheadAreKept) {
@@ -223,6 +282,12 @@ TEST(ScreenWithoutTerminal, FinalScreenIsWrittenAsPlainText) {
   EXPECT_EQ(rows[1], " ╔" + repeated("═", 75) + "╗");
   EXPECT_EQ(rows[2], " ║" + std::string(75, ' ') + "║");
   EXPECT_EQ(rows[18], " ╚" + repeated("═", 75) + "╝");
+}
+
+TEST(ScreenWithoutTerminal, TheBeepIsDropped) {
+  const DetachedResult result = run_detached(detached_demo("beep"));
+  EXPECT_EQ(result.exit.code, 0);
+  EXPECT_EQ(result.standard_output, "beep\n");
 }
 
 TEST(ScreenWithoutTerminal, NoScreenOperationWritesNothing) {

@@ -30,6 +30,13 @@ void write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
+    // Another program of the session may have left the terminal non-blocking: wait until it
+    // takes more rather than lose the rest.
+    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd terminal{fd, POLLOUT, 0};
+      ::poll(&terminal, 1, -1);
+      continue;
+    }
     if (written <= 0) return;  // the terminal is gone; there is no one left to show it to
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }

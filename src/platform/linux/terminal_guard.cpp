@@ -1,8 +1,10 @@
 #include "platform/linux/terminal_guard.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <exception>
@@ -30,6 +32,13 @@ void restore_now() {
   std::size_t written = 0;
   while (written < restore_length) {
     const ssize_t count = ::write(guarded_fd, restore_buffer + written, restore_length - written);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // A terminal left non-blocking: wait for room, but a terminal that takes nothing more
+      // must not hang the end.
+      pollfd terminal{guarded_fd, POLLOUT, 0};
+      if (::poll(&terminal, 1, 1000) > 0) continue;
+    }
     if (count <= 0) break;
     written += static_cast<std::size_t>(count);
   }
