@@ -13,11 +13,12 @@ constexpr int sgr_bright_foreground = 90;
 constexpr int sgr_background = 40;
 constexpr int sgr_blink = 5;
 
-}  // namespace
-
+// The PC puts blue in bit 0 and red in bit 2, ANSI the other way round.
 int ansi_index_of_pc_colour(int pc) {
   return ansi_by_pc[static_cast<std::size_t>(pc & 7)];
 }
+
+}  // namespace
 
 std::string sgr_parameters(std::uint8_t attribute) {
   const int foreground = attribute & 0x0F;

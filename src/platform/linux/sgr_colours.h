@@ -10,8 +10,4 @@ namespace korvalto::platform::linux_host {
 // bold, underline or reverse never leak into a cell.
 std::string sgr_parameters(std::uint8_t attribute);
 
-// The ANSI colour index (0 to 7) of PC colour `pc` (0 to 7): the PC puts blue in bit 0 and red
-// in bit 2, ANSI the other way round.
-int ansi_index_of_pc_colour(int pc);
-
 }  // namespace korvalto::platform::linux_host

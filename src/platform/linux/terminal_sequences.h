@@ -10,15 +10,6 @@ inline constexpr std::string_view hide_cursor = "\x1b[?25l";
 inline constexpr std::string_view show_cursor = "\x1b[?25h";
 inline constexpr std::string_view cursor_blinking_block = "\x1b[1 q";  // DECSCUSR 1
 inline constexpr std::string_view cursor_blinking_bar = "\x1b[5 q";    // DECSCUSR 5
-inline constexpr std::string_view cursor_default_shape = "\x1b[0 q";   // DECSCUSR 0
-inline constexpr std::string_view reset_rendition = "\x1b[0m";
-inline constexpr std::string_view save_cursor =
-    "\x1b"
-    "7";  // DECSC
-inline constexpr std::string_view restore_cursor =
-    "\x1b"
-    "8";  // DECRC
-inline constexpr std::string_view reset_scroll_region = "\x1b[r";
 inline constexpr std::string_view line_feed = "\n";
 inline constexpr std::string_view bell = "\a";
 inline constexpr std::string_view cursor_position_request = "\x1b[6n";  // DSR 6: reply CSI r;c R
@@ -41,12 +32,12 @@ inline std::string rendition(std::string_view parameters) {
 // terminal's default shape. Fixed bytes, so that a crash handler can write them.
 inline constexpr std::string_view restore_terminal =
     "\x1b"
-    "7"
-    "\x1b[r"
+    "7"       // DECSC: keep the cursor where it stands
+    "\x1b[r"  // DECSTBM without parameters: no scroll region (moves the cursor home)
     "\x1b"
-    "8"
-    "\x1b[0m"
-    "\x1b[0 q"
-    "\x1b[?25h";
+    "8"           // DECRC: the cursor back
+    "\x1b[0m"     // SGR 0: the terminal's default colours
+    "\x1b[0 q"    // DECSCUSR 0: the terminal's default cursor shape
+    "\x1b[?25h";  // the cursor shown
 
 }  // namespace korvalto::platform::linux_host::sequences
