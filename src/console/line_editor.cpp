@@ -35,6 +35,19 @@ bool ends_insert_mode(Kind kind) {
   }
 }
 
+// Hides the visible cursor however the input ends: Enter, the break, or an error raised
+// while the control keys are serviced during the wait.
+class CursorShownWhileReading {
+ public:
+  explicit CursorShownWhileReading(TextScreen& screen) : screen_(screen) {}
+  ~CursorShownWhileReading() { screen_.show_cursor(CursorShape::hidden); }
+  CursorShownWhileReading(const CursorShownWhileReading&) = delete;
+  CursorShownWhileReading& operator=(const CursorShownWhileReading&) = delete;
+
+ private:
+  TextScreen& screen_;
+};
+
 }  // namespace
 
 LineEditor::LineEditor(TextScreen& screen, Keyboard& keyboard)
@@ -48,15 +61,14 @@ std::string LineEditor::read_line() {
   insert_ = false;
   drawn_ = 0;
   start_ = long{screen_.cursor_row() - 1} * screen_.width() + (screen_.cursor_column() - 1);
+  CursorShownWhileReading shown(screen_);
   for (;;) {
     screen_.show_cursor(insert_ ? CursorShape::block : CursorShape::thin);
     screen_.present();
     Key key = keyboard_.next_key();
-    if (key.kind == Kind::enter) break;
+    if (key.kind == Kind::enter) return line_;
     act(key);
   }
-  screen_.show_cursor(CursorShape::hidden);
-  return line_;
 }
 
 void LineEditor::act(Key key) {
@@ -195,8 +207,11 @@ void LineEditor::go_to(std::size_t index) {
   bool row_start = offset % width == 0;
   if (index > 0 && row_start && (index >= line_.size() || index >= drawn_)) {
     // After the last character of a full row, or on a row not drawn yet (it may lie below the
-    // text window): the pending wrap after the character before, written again, so that the
-    // next character wraps and scrolls as the writer does.
+    // text window): the pending wrap after the character before, so that the next character
+    // wraps and scrolls as the writer does. Unless the cursor is there already, the character
+    // is written again to get there; the printer echo then sees it twice.
+    int row = static_cast<int>((offset - 1) / width) + 1;
+    if (screen_.cursor_row() == row && screen_.cursor_column() == width + 1) return;
     go_to(index - 1);
     screen_.write_character(static_cast<std::uint8_t>(line_[index - 1]));
     return;

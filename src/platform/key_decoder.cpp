@@ -13,8 +13,10 @@ namespace {
 using Kind = Key::Kind;
 
 constexpr std::uint8_t escape_byte = 0x1B;
-// Longer parameter runs are no key of any terminal; the sequence is still swallowed whole.
+// Longer parameter runs, and larger numbers, are no key of any terminal; the sequence is still
+// swallowed whole.
 constexpr std::size_t longest_parameters = 16;
+constexpr int largest_parameter = 999;
 
 // Modifier bits of the xterm form (parameter 1 + bits).
 constexpr int shift_bit = 1;
@@ -44,7 +46,7 @@ Key with_modifiers(Key key, int bits) {
   return key;
 }
 
-// "1;5" -> {1, 5}; nothing when a parameter is empty or not a number ("?1", "1;;5").
+// "1;5" -> {1, 5}; nothing when a parameter is empty, not a number ("?1", "1;;5") or too large.
 std::optional<std::vector<int>> numbers_of(const std::string& parameters) {
   std::vector<int> numbers;
   if (parameters.empty()) return numbers;
@@ -53,6 +55,7 @@ std::optional<std::vector<int>> numbers_of(const std::string& parameters) {
   for (char c : parameters) {
     if (c >= '0' && c <= '9') {
       value = value * 10 + (c - '0');
+      if (value > largest_parameter) return std::nullopt;
       digits = true;
     } else if (c == ';' && digits) {
       numbers.push_back(value);

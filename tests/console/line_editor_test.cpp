@@ -8,6 +8,7 @@
 #include "console/keyboard.h"
 #include "console/recording_watch.h"
 #include "console/text_screen.h"
+#include "errors/raised_error.h"
 #include "support/fake_platform.h"
 
 namespace korvalto::console {
@@ -236,8 +237,69 @@ TEST(LineEditor, EachInputStartsEmptyInOverwriteMode) {
 TEST(LineEditor, CtrlCEndsTheRunAndReturnsNothing) {
   Console console;
   console.screen.place_cursor(5, 1);
-  console.keys.type("185" + enter);
+  console.keys.type("185\x03" + enter);
   EXPECT_THROW(console.editor.read_line(), BreakTermination);
+  console.screen.present();
+  EXPECT_EQ(console.display.last_cursor, platform::CursorShape::hidden);
+}
+
+TEST(LineEditor, AnErrorWhileWaitingHidesTheCursorAndLeavesTheInput) {
+  Console console;
+  console.watch.raises = errors::code::device_timeout;
+  console.screen.place_cursor(5, 1);
+  console.keys.type("18\x10" + enter);  // Ctrl-P: the printer echo, and no printer
+  try {
+    console.editor.read_line();
+    ADD_FAILURE() << "the input went on";
+  } catch (const errors::RaisedError& error) {
+    EXPECT_EQ(error.code(), errors::code::device_timeout);
+  }
+  console.screen.present();
+  EXPECT_EQ(console.display.last_cursor, platform::CursorShape::hidden);
+}
+
+TEST(LineEditor, WhatALongerLineLeftIsBlankedOnEveryRow) {
+  struct Rows {
+    const char* name;
+    int start_row;  // the line starts at column 75: six cells on its first row
+    std::string keys;
+    int first_row;  // where the line's first row is at the end, after any scroll
+    std::string line;
+    int position;
+  };
+  const std::string ten = "abcdefghij";
+  const Rows rows[] = {
+      {"Esc", 5, ten + esc, 5, "", 0},
+      {"Ctrl-U", 5, ten + "\x15", 5, "", 0},
+      {"Ctrl-End from Home", 5, ten + home + ctrl_end, 5, "", 0},
+      {"Backspace back onto the first row", 5, ten + std::string(5, '\x7f'), 5, "abcde", 5},
+      {"Del at the start", 5, ten + home + del + del, 5, "cdefghij", 0},
+      {"Esc after the line scrolled the window", 24, ten + esc, 23, "", 0},
+  };
+  for (const Rows& c : rows) {
+    Console console;
+    console.screen.place_cursor(c.start_row, 75);
+    console.type({c.keys, ""});  // a silence after the keys, so that a last Esc stands alone
+    EXPECT_EQ(console.editor.read_line(), c.line) << c.name;
+    const std::string shown = c.line + std::string(16, ' ');
+    EXPECT_EQ(console.screen.row_text(c.first_row).substr(74), shown.substr(0, 6)) << c.name;
+    EXPECT_EQ(console.screen.row_text(c.first_row + 1).substr(0, 10), shown.substr(6, 10))
+        << c.name;
+    const int cell = 74 + c.position;
+    EXPECT_EQ(console.screen.cursor_row(), c.first_row + cell / 80) << c.name;
+    EXPECT_EQ(console.screen.cursor_column(), cell % 80 + 1) << c.name;
+  }
+}
+
+TEST(LineEditor, ThePrinterEchoGetsEachTypedCharacterOnce) {
+  Console console;
+  std::string printed;
+  console.screen.set_echo([&printed](std::string_view bytes) { printed += bytes; });
+  console.screen.place_cursor(5, 71);
+  // The tenth character fills the row; the next ones wrap onto row 6.
+  console.type({"0123456789abc"});
+  EXPECT_EQ(console.editor.read_line(), "0123456789abc");
+  EXPECT_EQ(printed, "0123456789abc");
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "console/keyboard_watch.h"
+#include "errors/raised_error.h"
 
 namespace korvalto::testing {
 
@@ -17,6 +19,9 @@ class RecordingWatch : public console::KeyboardWatch {
   int services = 0;
   // Every call in order: "note", "service".
   std::vector<std::string> calls;
+  // When not 0, service() raises this code once a control key has been noted, as the printer
+  // echo does when the printer is not ready.
+  std::uint16_t raises = 0;
 
   void note(console::ControlKey key) override {
     noted.push_back(key);
@@ -25,6 +30,7 @@ class RecordingWatch : public console::KeyboardWatch {
   void service() override {
     ++services;
     calls.push_back("service");
+    if (raises != 0 && !noted.empty()) errors::raise(raises);
   }
   [[noreturn]] void break_now() override { throw BreakTermination{}; }
 };

@@ -84,8 +84,18 @@ const Case cases[] = {
     {"\x1b[14~", {function(4)}},
     {"\x1b[[A", {function(1)}},
     {"\x1b[[E", {function(5)}},
+    {"\x1bOQ", {function(2)}},
+    {"\x1bOR", {function(3)}},
+    {"\x1b[12~", {function(2)}},
+    {"\x1b[13~", {function(3)}},
+    {"\x1b[[B", {function(2)}},
+    {"\x1b[[C", {function(3)}},
+    {"\x1b[[D", {function(4)}},
     {"\x1b[15~", {function(5)}},
     {"\x1b[17~", {function(6)}},
+    {"\x1b[18~", {function(7)}},
+    {"\x1b[19~", {function(8)}},
+    {"\x1b[20~", {function(9)}},
     {"\x1b[21~", {function(10)}},
     {"\x1b[23~", {function(11)}},
     {"\x1b[24~", {function(12)}},
@@ -120,6 +130,8 @@ const Case cases[] = {
     {"\x1b[200~a", {{Kind::refused}, character('a')}},
     {"\x1b[1;2;3D", {{Kind::refused}}},
     {"\x1b[12345678901234567890~", {{Kind::refused}}},
+    {"\x1b[4294967299~", {{Kind::refused}}},    // never Del (3) by a number that wrapped
+    {"\x1b[1;4294967301D", {{Kind::refused}}},  // nor Ctrl-Left (5)
     {"\x1b[1\x1b[D", {{Kind::refused}, {Kind::left}}},
     // Control bytes typed with Ctrl.
     {"\x01", {character(1)}},
