@@ -9,7 +9,7 @@ Diary::Diary(platform::Platform& platform)
       screen_(platform.display),
       output_(platform.process, screen_),
       printer_echo_(screen_, platform.printer),
-      control_keys_(platform.keys, platform.process, output_),
+      control_keys_(platform.keys, platform.process, screen_, output_),
       keyboard_(platform.keys, control_keys_, !platform.process.standard_input_is_console()),
       editor_(screen_, keyboard_),
       input_(screen_, editor_),

@@ -74,7 +74,9 @@ void Diary::fatal_report(std::uint16_t code, errors::Stage stage, errors::Failin
 
 void Diary::busy_wait(float& counter, float limit, std::chrono::milliseconds duration) {
   errors::counting_loop(counter, 1, limit, [] {});
-  // The count alone would take no time on a modern machine; the pause gives it its length.
+  // The count alone would take no time on a modern machine; the pause gives it its length,
+  // with what was printed before it in view.
+  screen_.present();
   platform_.clock.pause(duration);
 }
 

@@ -19,8 +19,8 @@ constexpr std::uint8_t ctrl_c = 3;
 }  // namespace
 
 ControlKeys::ControlKeys(platform::KeyInput& keys, platform::Process& process,
-                         StandardOutput& output)
-    : keys_(keys), process_(process), output_(output) {}
+                         console::TextScreen& screen, StandardOutput& output)
+    : keys_(keys), process_(process), screen_(screen), output_(output) {}
 
 void ControlKeys::note(console::ControlKey key) {
   switch (key) {
@@ -69,6 +69,7 @@ void ControlKeys::take_signals() {
 }
 
 void ControlKeys::hold_pause() {
+  screen_.present();  // what was printed before the pause stays in view during it
   for (;;) {
     const auto input = keys_.read(std::nullopt);
     if (input.status == platform::KeyInput::Status::end) return;

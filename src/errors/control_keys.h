@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "console/keyboard_watch.h"
+#include "console/text_screen.h"
 #include "errors/standard_output.h"
 #include "platform/clock.h"
 #include "platform/key_input.h"
@@ -19,7 +20,8 @@ namespace korvalto::errors {
 //   SIGTERM, SIGHUP: the run ends at once through the end of program, without the key prompt.
 class ControlKeys : public console::KeyboardWatch {
  public:
-  ControlKeys(platform::KeyInput& keys, platform::Process& process, StandardOutput& output);
+  ControlKeys(platform::KeyInput& keys, platform::Process& process, console::TextScreen& screen,
+              StandardOutput& output);
 
   // Reads the keys typed since the last look without waiting, so that a control key typed
   // during a step is seen at the next step hook; set by whoever owns the key buffer.
@@ -45,6 +47,7 @@ class ControlKeys : public console::KeyboardWatch {
 
   platform::KeyInput& keys_;
   platform::Process& process_;
+  console::TextScreen& screen_;
   StandardOutput& output_;
   std::function<void()> poll_keys_;
   std::function<void()> switch_echo_;

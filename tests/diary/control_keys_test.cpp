@@ -71,5 +71,17 @@ TEST_F(ControlKeysTest, ABreakTypedDuringAStepIsTakenAtTheNextStepHook) {
   EXPECT_EQ(text_at(4, 1, 80), "");
 }
 
+TEST_F(ControlKeysTest, ThePauseShowsWhatWasPrintedBeforeIt) {
+  keys.type_ahead("\x13");  // seen by the step hook after the colours opened the screen
+  keys.type("x180\r");
+  int presented_before_the_first_wait = -1;
+  keys.on_wait = [&] {
+    if (presented_before_the_first_wait < 0) presented_before_the_first_wait = display.presents;
+  };
+  run();
+  EXPECT_EQ(state().todays_weight, 180.0f);
+  EXPECT_EQ(presented_before_the_first_wait, 1);
+}
+
 }  // namespace
 }  // namespace korvalto::diary

@@ -84,7 +84,10 @@ TEST_F(DayTest, ACommaInTheNameShiftsEveryLaterItem) {
 TEST_F(DayTest, AMissingHistoryIsReportedWhereTheShellLeftTheCursorAndNothingIsWritten) {
   configure_jane();
   display.start = {80, 25, 12, 5};
+  std::string shown_during_the_wait;
+  clock.on_pause = [&] { shown_during_the_wait = text_at(12, 1, 80); };
   EXPECT_EQ(run(), 1);
+  EXPECT_EQ(shown_during_the_wait, "    Error number =  53");
   EXPECT_EQ(text_at(12, 1, 80), "    Error number =  53");
   EXPECT_EQ(files.names(), std::vector<std::string>{"KORVALTO.CFG"});
   EXPECT_EQ(clock.paused, std::chrono::milliseconds(300));  // the short wait before the end

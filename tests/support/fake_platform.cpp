@@ -49,6 +49,7 @@ void ScriptedKeys::silence() {
 }
 
 platform::KeyInput::Input ScriptedKeys::read(std::optional<std::chrono::milliseconds> timeout) {
+  if (!timeout && on_wait) on_wait();
   while (!timeout && !script_.empty() && script_.front().input.status == Status::timeout) {
     script_.pop_front();
   }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -50,6 +51,9 @@ class ScriptedKeys : public platform::KeyInput {
   // reaches it times out; a read that waits for good goes on to the next byte.
   void silence();
 
+  // Called at each read that waits for good: the program is then waiting for the user.
+  std::function<void()> on_wait;
+
   Input read(std::optional<std::chrono::milliseconds> timeout) override;
   // Drops the keys typed ahead; the keys still to be typed come as scripted.
   void discard_pending() override;
@@ -71,9 +75,14 @@ class FixedClock : public platform::Clock {
  public:
   platform::Date date{2027, 3, 7};
   std::chrono::nanoseconds paused{0};
+  // Called at each pause: what the user sees while it lasts.
+  std::function<void()> on_pause;
 
   platform::Date today() override { return date; }
-  void pause(std::chrono::nanoseconds duration) override { paused += duration; }
+  void pause(std::chrono::nanoseconds duration) override {
+    paused += duration;
+    if (on_pause) on_pause();
+  }
 };
 
 // A printer that keeps every job it was given; `ready` false makes it refuse.
