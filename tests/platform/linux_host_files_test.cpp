@@ -211,12 +211,14 @@ TEST_F(LinuxHostFilesTest, WorksInADirectoryWhosePathBreaksTheNameRules) {
 }
 
 // Runs `ending` in a child that has opened KORVALTO.DAT for output and written to it, and
-// returns how the child ended.
-int end_child_while_writing(const std::function<void(Channels&)>& ending) {
+// returns how the child ended. `before` runs in the child before the open.
+int end_child_while_writing(
+    const std::function<void(Channels&)>& ending, const std::function<void()>& before = [] {}) {
   const pid_t child = ::fork();
   if (child == 0) {
     // Nothing may leave the child but through `ending`: an exception ends it here.
     [&]() noexcept {
+      before();
       LinuxHostFiles child_host;
       Channels child_channels(child_host);
       child_channels.open("KORVALTO.DAT", 1, -1, FileMode::output);
@@ -258,6 +260,45 @@ TEST_F(LinuxHostFilesTest, NoOtherEndingLeavesATemporaryFile) {
   }
   // The end of program's close of every channel commits.
   end_child_while_writing([](Channels& open) { open.close_all(); });
+  EXPECT_EQ(read_file("KORVALTO.DAT").substr(0, 13), "new content\r\n");
+  EXPECT_EQ(directory_names(), std::vector<std::string>{"KORVALTO.DAT"});
+}
+
+void install_handler(int number, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;
+  ::sigaction(number, &action, nullptr);
+}
+
+volatile std::sig_atomic_t terminate_seen = 0;
+
+TEST_F(LinuxHostFilesTest, HandlersInstalledBeforeTheFirstFileStillRun) {
+  const std::string old_content = "03-06-2027\r\n 185 \r\n";
+  write_file("KORVALTO.DAT", old_content);
+  // A handler that ends the run on a crash, as the terminal's guard does: it still runs, and
+  // the temporary file is gone.
+  const int status = end_child_while_writing([](Channels&) { ::raise(SIGSEGV); },
+                                             [] {
+                                               install_handler(
+                                                   SIGSEGV, [](int) { ::_exit(42); }, SA_RESETHAND);
+                                             });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 42);
+  EXPECT_EQ(read_file("KORVALTO.DAT"), old_content);
+  EXPECT_EQ(directory_names(), std::vector<std::string>{"KORVALTO.DAT"});
+
+  // The diary's own SIGTERM only notes the signal; the run goes on to its end and commits.
+  end_child_while_writing(
+      [](Channels& open) {
+        ::raise(SIGTERM);
+        if (terminate_seen) open.close_all();
+      },
+      [] {
+        install_handler(
+            SIGTERM, [](int) { terminate_seen = 1; }, 0);
+      });
   EXPECT_EQ(read_file("KORVALTO.DAT").substr(0, 13), "new content\r\n");
   EXPECT_EQ(directory_names(), std::vector<std::string>{"KORVALTO.DAT"});
 }

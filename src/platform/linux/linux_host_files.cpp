@@ -82,11 +82,8 @@ class HostReadableFile : public ReadableFile {
 // Output to a temporary file that replaces the target at the commit.
 class ReplacingFile : public WritableFile {
  public:
-  ReplacingFile(int fd, std::string temporary, std::string target)
-      : fd_(fd),
-        temporary_(std::move(temporary)),
-        target_(std::move(target)),
-        slot_(TemporaryFiles::remember(temporary_)) {}
+  ReplacingFile(int fd, std::string temporary, int slot, std::string target)
+      : fd_(fd), temporary_(std::move(temporary)), target_(std::move(target)), slot_(slot) {}
   ~ReplacingFile() override { discard(); }
   ReplacingFile(const ReplacingFile&) = delete;
   ReplacingFile& operator=(const ReplacingFile&) = delete;
@@ -160,16 +157,29 @@ class InPlaceFile : public WritableFile {
   bool cut_pending_;
 };
 
-// A new hidden file beside `target`, or -1 with errno set.
-int create_temporary(const std::string& target, mode_t mode, std::string& temporary) {
+// A temporary file made beside `target` and registered for clean-up before it exists, so
+// that no signal finds it unregistered.
+struct Temporary {
+  int fd = -1;  // -1 when it could not be made, for the reason in `error_number`
+  int error_number = 0;
+  std::string path;
+  int slot = -1;
+};
+
+Temporary create_temporary(const std::string& target, mode_t mode) {
   static std::atomic<unsigned> counter{0};
+  Temporary made;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary = directory_of(target) + "/." + last_component_of(target) + ".korvalto-" +
+    made.path = directory_of(target) + "/." + last_component_of(target) + ".korvalto-" +
                 std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    made.slot = TemporaryFiles::remember(made.path);
+    made.fd = ::open(made.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (made.fd >= 0) return made;
+    made.error_number = errno;
+    TemporaryFiles::forget(made.slot);
+    if (made.error_number != EEXIST) return made;
   }
-  return -1;
+  return made;
 }
 
 }  // namespace
@@ -189,13 +199,12 @@ std::unique_ptr<ReadableFile> LinuxHostFiles::open_for_reading(const std::string
 
 std::unique_ptr<WritableFile> LinuxHostFiles::open_for_writing(const std::string& name) {
   const std::string target = link_target(find_host_path(name).path);
-  std::string temporary;
   struct stat status {};
   if (::lstat(target.c_str(), &status) != 0) {
     if (errno != ENOENT) throw_host_error(errno, HostStep::naming);
-    const int fd = create_temporary(target, 0666, temporary);
-    if (fd < 0) throw_host_error(errno, HostStep::naming);
-    return std::make_unique<ReplacingFile>(fd, temporary, target);
+    const Temporary made = create_temporary(target, 0666);
+    if (made.fd < 0) throw_host_error(made.error_number, HostStep::naming);
+    return std::make_unique<ReplacingFile>(made.fd, made.path, made.slot, target);
   }
 
   if (S_ISDIR(status.st_mode) || read_only(status)) throw HostError(HostAnswer::access_denied);
@@ -204,11 +213,11 @@ std::unique_ptr<WritableFile> LinuxHostFiles::open_for_writing(const std::string
   if (target_fd < 0) throw_host_error(errno, HostStep::naming);
   if (!S_ISREG(status.st_mode)) return std::make_unique<InPlaceFile>(target_fd, false);
 
-  const int fd = create_temporary(target, 0600, temporary);
-  if (fd < 0) return std::make_unique<InPlaceFile>(target_fd, true);
+  const Temporary made = create_temporary(target, 0600);
+  if (made.fd < 0) return std::make_unique<InPlaceFile>(target_fd, true);
   ::close(target_fd);
-  auto replacing = std::make_unique<ReplacingFile>(fd, temporary, target);
-  if (::fchmod(fd, status.st_mode & 07777) != 0) throw_host_error(errno, HostStep::naming);
+  auto replacing = std::make_unique<ReplacingFile>(made.fd, made.path, made.slot, target);
+  if (::fchmod(made.fd, status.st_mode & 07777) != 0) throw_host_error(errno, HostStep::naming);
   return replacing;
 }
 
