@@ -61,6 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"0.1", 0.1f, 3}, ScanCase{"180.5", 180.5f, 5},
         // At most 18 significant digits; later ones only count for the magnitude.
         ScanCase{"16777217.0000000001", 16777216, 19},
+        ScanCase{"1.000000059604644889", 1.0f, 20},  // its 19th digit would round it up
         ScanCase{"1000000000000000000000", 1e21f, 22},
         // The edges of the single range; denormals.
         ScanCase{"3.4028235E38", FLT_MAX, 12}, ScanCase{"3.4028235677E38", FLT_MAX, 15},
