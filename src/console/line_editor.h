@@ -22,7 +22,8 @@ class LineEditor {
   // the pending wrap), until Enter; the whole line counts wherever the edit position is. The
   // cursor is left on the character at the edit position, or in the pending wrap after a line
   // that fills its last row. Ctrl-C and the end of the input end the run (the keyboard's
-  // break) and return nothing.
+  // break); an error raised while the control keys are serviced leaves the input. Either way
+  // nothing is returned. The visible cursor shows only while it waits for a key.
   std::string read_line();
 
  private:
