@@ -1,6 +1,7 @@
 #include "platform/linux/linux_host_files.h"
 
 #include <dirent.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -85,7 +86,24 @@ class LinuxHostFilesTest : public ::testing::Test {
     channels.close(1);
   }
 
-  static bool running_as_root() { return ::geteuid() == 0; }
+  // Runs `body` where permission bits count: as it is for an ordinary user; for root, in a
+  // child that gives root up for the user nobody. The child reports its own failures.
+  void as_ordinary_user(const std::function<void()>& body) {
+    if (::geteuid() != 0) return body();
+    const pid_t child = ::fork();
+    if (child == 0) {
+      constexpr uid_t nobody = 65534;
+      if (::chown(scratch_.c_str(), nobody, nobody) != 0 || ::setgroups(0, nullptr) != 0 ||
+          ::setgid(nobody) != 0 || ::setuid(nobody) != 0) {
+        ::_exit(2);
+      }
+      body();
+      ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run as nobody failed";
+  }
 
   std::string scratch_;
   std::filesystem::path old_directory_;
@@ -116,25 +134,29 @@ TEST_F(LinuxHostFilesTest, OpenRefusalsRaiseTheirCodes) {
 }
 
 TEST_F(LinuxHostFilesTest, UnreadableFileRaises75) {
-  if (running_as_root()) GTEST_SKIP() << "permission bits do not stop root";
-  write_file("KORVALTO.DAT", "03-07-2027\r\n");
-  ASSERT_EQ(::chmod("KORVALTO.DAT", 0200), 0);
-  EXPECT_EQ(code_of([&] { channels.open("KORVALTO.DAT", 1, -1, FileMode::input); }), 75);
+  as_ordinary_user([&] {
+    write_file("KORVALTO.DAT", "03-07-2027\r\n");
+    ASSERT_EQ(::chmod("KORVALTO.DAT", 0200), 0);
+    EXPECT_EQ(code_of([&] { channels.open("KORVALTO.DAT", 1, -1, FileMode::input); }), 75);
+  });
 }
 
 TEST_F(LinuxHostFilesTest, DirectoryThatTakesNoNewFileRaises75ForANewFile) {
-  if (running_as_root()) GTEST_SKIP() << "permission bits do not stop root";
-  ASSERT_EQ(::chmod(".", 0555), 0);
-  EXPECT_EQ(code_of([&] { channels.open("KORVALTO.DAT", 1, -1, FileMode::output); }), 75);
+  as_ordinary_user([&] {
+    ASSERT_EQ(::chmod(".", 0555), 0);
+    EXPECT_EQ(code_of([&] { channels.open("KORVALTO.DAT", 1, -1, FileMode::output); }), 75);
+    EXPECT_EQ(directory_names(), std::vector<std::string>{});
+  });
 }
 
 TEST_F(LinuxHostFilesTest, DirectoryThatTakesNoNewFileIsWrittenInPlace) {
-  if (running_as_root()) GTEST_SKIP() << "permission bits do not stop root";
-  write_file("KORVALTO.DAT", "a much longer old content\r\n");
-  ASSERT_EQ(::chmod(".", 0555), 0);
-  write_lines("KORVALTO.DAT", {"03-07-2027"});
-  EXPECT_EQ(read_file("KORVALTO.DAT"), "03-07-2027\r\n");
-  EXPECT_EQ(directory_names(), std::vector<std::string>{"KORVALTO.DAT"});
+  as_ordinary_user([&] {
+    write_file("KORVALTO.DAT", "a much longer old content\r\n");
+    ASSERT_EQ(::chmod(".", 0555), 0);
+    write_lines("KORVALTO.DAT", {"03-07-2027"});
+    EXPECT_EQ(read_file("KORVALTO.DAT"), "03-07-2027\r\n");
+    EXPECT_EQ(directory_names(), std::vector<std::string>{"KORVALTO.DAT"});
+  });
 }
 
 TEST_F(LinuxHostFilesTest, FindsNamesWithoutRegardToCase) {
