@@ -16,7 +16,8 @@ struct ScannedNumber {
 };
 
 // Reads the number at the start of `text`. A text with no digit reads as 0. Raises 6 beyond
-// the single-precision range and 13 for a type mark that does not fit the value.
+// the single-precision range or for an "&H" or "&O" form beyond 32 bits, and 13 for a type
+// mark that does not fit the value.
 ScannedNumber scan_number(std::string_view text);
 
 }  // namespace korvalto::files

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "errors/raised_error.h"
+#include "platform/file_name_case.h"
 
 namespace korvalto::files {
 namespace {
@@ -20,10 +21,6 @@ bool is_letter(char c) {
 }
 bool is_separator(char c) {
   return c == '\\' || c == '/';
-}
-
-char upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 // Checks one component and returns whether it holds a pattern character.
@@ -84,7 +81,7 @@ QualifiedName qualify(std::string_view name) {
     const bool wild = check_component(components[i]);
     if (wild && i + 1 < components.size()) bad_name();
     qualified.pattern = wild;
-    for (const char c : components[i]) qualified.text += upper(c);
+    qualified.text += platform::upper_case(components[i]);
     if (i + 1 < components.size()) qualified.text += '/';
   }
   const std::size_t completed_length = qualified.text.size() + (absolute ? 2 : 3);
