@@ -16,6 +16,14 @@ constexpr auto key_tail = 30ms;
 constexpr std::uint8_t escape = 27;
 constexpr std::uint8_t ctrl_c = 3;
 
+// How many continuation bytes follow `lead` in UTF-8 (0 for a byte that starts nothing).
+int utf8_continuation_bytes(std::uint8_t lead) {
+  if (lead >= 0xF0 && lead <= 0xF4) return 3;
+  if (lead >= 0xE0) return lead <= 0xEF ? 2 : 0;
+  if (lead >= 0xC2) return 1;
+  return 0;
+}
+
 }  // namespace
 
 ControlKeys::ControlKeys(platform::KeyInput& keys, platform::Process& process,
@@ -82,8 +90,13 @@ void ControlKeys::hold_pause() {
     }
     if (input.status != platform::KeyInput::Status::byte) continue;
     if (input.byte == ctrl_c) return;
-    // The rest of the key's bytes; Ins (ESC [ 2 ~) is swallowed without ending the pause.
+    // The rest of the key's bytes are swallowed with it: the continuation bytes of a UTF-8
+    // character, the tail of an escape sequence. Ins (ESC [ 2 ~) does not end the pause.
     std::string tail;
+    const int continuation_bytes = keys_.utf8() ? utf8_continuation_bytes(input.byte) : 0;
+    for (int continuation = continuation_bytes; continuation > 0; --continuation) {
+      if (keys_.read(key_tail).status != platform::KeyInput::Status::byte) break;
+    }
     while (input.byte == escape) {
       const auto next = keys_.read(key_tail);
       if (next.status != platform::KeyInput::Status::byte) break;

@@ -71,6 +71,20 @@ TEST_F(ControlKeysTest, ABreakTypedDuringAStepIsTakenAtTheNextStepHook) {
   EXPECT_EQ(text_at(4, 1, 80), "");
 }
 
+TEST_F(ControlKeysTest, TheKeyThatEndsThePauseIsSwallowedWhole) {
+  for (const char* key : {"\xC3\xA9", "\xE2\x86\x90", "\x1b[A", "\x1bOP"}) {
+    SCOPED_TRACE(key);
+    keys.type("1\x13");
+    keys.type(key);
+    keys.silence();
+    keys.type("80\r");
+    run();
+    EXPECT_EQ(state().todays_weight, 180.0f);
+    EXPECT_EQ(display.bells, 1);  // the greeting's beep alone: no stray byte refused
+    display.bells = 0;
+  }
+}
+
 TEST_F(ControlKeysTest, ThePauseShowsWhatWasPrintedBeforeIt) {
   keys.type_ahead("\x13");  // seen by the step hook after the colours opened the screen
   keys.type("x180\r");

@@ -43,7 +43,10 @@ TEST_F(DiaryRun, ANewDayGreetsInYellowOnBlueWithEveryRowBlue) {
 
 TEST_F(DiaryRun, ANameWithControlBytesShowsAsGlyphsAndCannotDriveTheTerminal) {
   // ESC c would reset the terminal, OSC 0 set its title, C1 CSI (0x9B) clear the screen.
-  write("KORVALTO.CFG", "J\x1b" "c\x1b]0;owned\x07\x9b" "2J\r\n 5 \r\nFat\r\n 150 \r\n 1 \r\n");
+  write("KORVALTO.CFG",
+        "J\x1b"
+        "c\x1b]0;owned\x07\x9b"
+        "2J\r\n 5 \r\nFat\r\n 150 \r\n 1 \r\n");
   write("KORVALTO.DAT", std::string(yesterday) + "\r\n");
   PtySession session(diary());
   ASSERT_TRUE(session.wait_for_text("? "));
@@ -56,7 +59,7 @@ TEST_F(DiaryRun, AColourFlagOfZeroKeepsTheStartColours) {
   configure_jane(" 0 ");
   write("KORVALTO.DAT", std::string(yesterday) + "\r\n");
   PtySession session(diary());
-  ASSERT_TRUE(session.wait_for_text("Good Morning, Jane"));
+  ASSERT_TRUE(session.wait_for_text("? "));  // the whole first screen has arrived
   EXPECT_EQ(session.cell(4, 30).foreground, 7);
   EXPECT_EQ(session.cell(4, 30).background, 0);
   EXPECT_EQ(session.cell(25, 80).background, 0);
@@ -227,6 +230,35 @@ TEST_F(DiaryRun, CtrlPWithoutASpoolerIsADeviceTimeout) {
   ASSERT_TRUE(session.wait_for_exit());
   EXPECT_EQ(session.exit_code(), 1);
   EXPECT_EQ(cells(session, 7, 49, 20), "? Error number =  24");
+}
+
+TEST_F(DiaryRun, KeysFromAPipedStandardInput) {
+  configure_jane();
+  write("KORVALTO.DAT", std::string(yesterday) + "\r\n 180 \r\n");
+  write("keys", "abc\n185\r\n");
+  PtyOptions options = diary();
+  options.standard_input_file = (directory / "keys").string();
+  PtySession session(options);
+  ASSERT_TRUE(session.wait_for_exit());
+  EXPECT_EQ(session.exit_code(), 0);
+  EXPECT_EQ(cells(session, 7, 49, 5), "? abc");
+  EXPECT_EQ(cells(session, 9, 1, 15), "Redo from start");
+  EXPECT_EQ(cells(session, 10, 1, 5), "? 185");
+}
+
+TEST_F(DiaryRun, TheEndOfAPipedStandardInputIsABreakWithoutTheKeyPrompt) {
+  configure_jane();
+  const std::string history = std::string(yesterday) + "\r\n 180 \r\n";
+  write("KORVALTO.DAT", history);
+  write("keys", "18");
+  PtyOptions options = diary();
+  options.standard_input_file = (directory / "keys").string();
+  PtySession session(options);
+  ASSERT_TRUE(session.wait_for_exit());
+  EXPECT_EQ(session.exit_code(), 130);
+  EXPECT_EQ(cells(session, 7, 49, 11), "? 18*Break*");
+  EXPECT_EQ(session.screen_text().find("Hit any key"), std::string::npos);
+  EXPECT_EQ(read("KORVALTO.DAT"), history);
 }
 
 }  // namespace
