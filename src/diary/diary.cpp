@@ -1,6 +1,5 @@
 #include "diary/diary.h"
 
-#include "errors/raised_error.h"
 
 namespace korvalto::diary {
 
