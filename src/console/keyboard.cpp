@@ -6,7 +6,12 @@ using platform::Key;
 using Status = platform::KeyInput::Status;
 
 Keyboard::Keyboard(platform::KeyInput& input, KeyboardWatch& watch, bool piped)
-    : input_(input), watch_(watch), piped_(piped), decoder_(input.erase_byte(), input.utf8()) {}
+    : input_(input), watch_(watch), piped_(piped) {}
+
+platform::KeyDecoder& Keyboard::decoder() {
+  if (!decoder_) decoder_.emplace(input_.erase_byte(), input_.utf8());
+  return *decoder_;
+}
 
 Key Keyboard::next_key() {
   for (;;) {
@@ -15,24 +20,24 @@ Key Keyboard::next_key() {
       keys_.pop_front();
       return key;
     }
-    bool in_sequence = decoder_.pending();
+    bool in_sequence = decoder().pending();
     if (!in_sequence) watch_.service();
     auto timeout =
         in_sequence ? std::optional(platform::KeyDecoder::sequence_timeout) : std::nullopt;
     platform::KeyInput::Input input = input_.read(timeout);
     switch (input.status) {
       case Status::byte:
-        decoder_.feed(input.byte);
+        decoder().feed(input.byte);
         take_decoded(true);
         break;
       case Status::timeout:
-        decoder_.time_out();
+        decoder().time_out();
         take_decoded(true);
         break;
       case Status::end:
         // What the input held last still counts; only then does its end act as a break.
         if (!in_sequence) watch_.break_now();
-        decoder_.time_out();
+        decoder().time_out();
         take_decoded(true);
         break;
       case Status::signal:
@@ -46,13 +51,13 @@ void Keyboard::poll() {
   for (;;) {
     platform::KeyInput::Input input = input_.read(std::chrono::milliseconds{0});
     if (input.status != Status::byte) return;
-    decoder_.feed(input.byte);
+    decoder().feed(input.byte);
     take_decoded(false);
   }
 }
 
 void Keyboard::take_decoded(bool editor_waiting) {
-  while (std::optional<Key> key = decoder_.take()) {
+  while (std::optional<Key> key = decoder().take()) {
     switch (key->kind) {
       case Key::Kind::break_key:
         // Ctrl-C is also the editor's own break key, which acts at once.

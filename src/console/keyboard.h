@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 
 #include "console/keyboard_watch.h"
 #include "platform/key_decoder.h"
@@ -30,7 +31,9 @@ class Keyboard {
   platform::KeyInput& input_;
   KeyboardWatch& watch_;
   bool piped_;
-  platform::KeyDecoder decoder_;
+  // Made at the first key, so that a run ending at the gate never asks the terminal.
+  platform::KeyDecoder& decoder();
+  std::optional<platform::KeyDecoder> decoder_;
   std::deque<platform::Key> keys_;
   bool after_carriage_return_ = false;
 };

@@ -52,13 +52,23 @@ int poll_timeout(std::optional<std::chrono::steady_clock::time_point> deadline) 
 
 }  // namespace
 
-LinuxTerminal::LinuxTerminal()
-    : utf8_(locale_uses_utf8()), keys_from_terminal_(is_terminal(STDIN_FILENO)) {
-  termios modes{};
-  if (keys_from_terminal_ && ::tcgetattr(STDIN_FILENO, &modes) == 0 &&
-      modes.c_cc[VERASE] != _POSIX_VDISABLE) {
-    erase_byte_ = modes.c_cc[VERASE];
+LinuxTerminal::LinuxTerminal() : keys_from_terminal_(is_terminal(STDIN_FILENO)) {}
+
+std::uint8_t LinuxTerminal::erase_byte() const {
+  if (!erase_byte_) {
+    erase_byte_ = 127;
+    termios modes{};
+    if (keys_from_terminal_ && ::tcgetattr(STDIN_FILENO, &modes) == 0 &&
+        modes.c_cc[VERASE] != _POSIX_VDISABLE) {
+      erase_byte_ = modes.c_cc[VERASE];
+    }
   }
+  return *erase_byte_;
+}
+
+bool LinuxTerminal::utf8() const {
+  if (!utf8_) utf8_ = locale_uses_utf8();
+  return *utf8_;
 }
 
 LinuxTerminal::~LinuxTerminal() {
@@ -94,7 +104,7 @@ Display::Start LinuxTerminal::open() {
   take_terminal();
   opened_ = true;
   start_ = find_start();
-  renderer_.emplace(start_.width, start_.height, utf8_);
+  renderer_.emplace(start_.width, start_.height, utf8());
   return start_;
 }
 

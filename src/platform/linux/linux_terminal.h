@@ -41,8 +41,10 @@ class LinuxTerminal : public Display, public KeyInput {
   // noted by the process (its wake descriptor) ends a wait at once.
   Input read(std::optional<std::chrono::milliseconds> timeout) override;
   void discard_pending() override;
-  std::uint8_t erase_byte() const override { return erase_byte_; }
-  bool utf8() const override { return utf8_; }
+  // Both are learnt at their first use, so that a run that never reads a key or draws a
+  // screen does not even look at the locale or the terminal's modes.
+  std::uint8_t erase_byte() const override;
+  bool utf8() const override;
 
  private:
   void take_terminal();
@@ -51,8 +53,8 @@ class LinuxTerminal : public Display, public KeyInput {
   void write_terminal(std::string_view bytes);
   std::string final_screen_text() const;
 
-  bool utf8_;
-  std::uint8_t erase_byte_ = 127;
+  mutable std::optional<bool> utf8_;
+  mutable std::optional<std::uint8_t> erase_byte_;
   bool keys_from_terminal_;
 
   bool taken_ = false;
