@@ -1,6 +1,7 @@
 // The error handler: every trapped error comes here. It reports the code first, then passes
 // over a file not found during the write-back, or waits a moment and ends the run.
 #include "diary/diary.h"
+#include "errors/raised_error.h"
 
 namespace korvalto::diary {
 
@@ -8,7 +9,6 @@ using errors::Step;
 
 namespace {
 constexpr errors::Stage handler_stage = 500;
-constexpr std::uint16_t file_not_found = 53;
 }  // namespace
 
 std::vector<Step> Diary::error_handler() {
@@ -20,7 +20,8 @@ std::vector<Step> Diary::error_handler() {
        }},
       {handler_stage, "file not found during the write-back?",
        [this] {
-         if (engine_.last_error_stage() == 500 && engine_.last_error_code() == file_not_found) {
+         if (engine_.last_error_stage() == 500 &&
+             engine_.last_error_code() == errors::code::file_not_found) {
            engine_.resume_next();
          }
        }},

@@ -20,8 +20,7 @@ TEST_F(DiaryRun, ASecondStartOnTheSameDayWritesNothingAndLeavesTheFilesAlone) {
 }
 
 TEST_F(DiaryRun, ANewDayGreetsInYellowOnBlueWithEveryRowBlue) {
-  configure_jane();
-  write("KORVALTO.DAT", std::string(yesterday) + "\r\n 180 \r\n");
+  jane_weighed_yesterday();
   PtySession session(diary());
   ASSERT_TRUE(session.wait_for_text("Good Morning, Jane"));
   ASSERT_TRUE(session.wait_for_text("? "));
@@ -102,8 +101,7 @@ TEST_F(DiaryRun, AConfigurationWithUnixLineEndsGreetsByTheRightName) {
 }
 
 TEST_F(DiaryRun, TheWeighInIsTypedWithTheEditingKeysOfAnOrdinaryTerminal) {
-  configure_jane();
-  write("KORVALTO.DAT", std::string(yesterday) + "\r\n 180 \r\n");
+  jane_weighed_yesterday();
   PtySession session(diary());
   ASSERT_TRUE(session.wait_for_text("? "));
   session.type("175");
@@ -122,8 +120,7 @@ TEST_F(DiaryRun, TheWeighInIsTypedWithTheEditingKeysOfAnOrdinaryTerminal) {
 }
 
 TEST_F(DiaryRun, ABadEntryIsAskedAgainTwoRowsBelow) {
-  configure_jane();
-  write("KORVALTO.DAT", std::string(yesterday) + "\r\n 180 \r\n");
+  jane_weighed_yesterday();
   PtySession session(diary());
   ASSERT_TRUE(session.wait_for_text("? "));
   session.type("185 lbs\r");
@@ -168,10 +165,9 @@ TEST_F(DiaryRun, CtrlCAtThePromptBreaksAndWaitsForAKeyWritingNothing) {
 
 TEST_F(DiaryRun, SigtermAtThePromptEndsAtOnceAndGivesTheTerminalBack) {
   configure_jane();
-  write("KORVALTO.DAT", std::string(yesterday) + "\r\n 180 \r\n");
+  write("KORVALTO.DAT", "01-01-2020\r\n 180 \r\n");  // a past day on the real date too
   PtyOptions options = diary();
-  options.preload.clear();  // signalled directly: no wrapper process in between
-  write("KORVALTO.DAT", "01-01-2020\r\n 180 \r\n");
+  options.preload.clear();  // no faketime: the signal reaches the program alone
   PtySession session(options);
   ASSERT_TRUE(session.wait_for_text("? "));
   session.type("18");
@@ -184,8 +180,7 @@ TEST_F(DiaryRun, SigtermAtThePromptEndsAtOnceAndGivesTheTerminalBack) {
 }
 
 TEST_F(DiaryRun, SigintAtThePromptIsABreak) {
-  configure_jane();
-  write("KORVALTO.DAT", std::string(yesterday) + "\r\n 180 \r\n");
+  jane_weighed_yesterday();
   PtyOptions options = diary();
   options.preload.clear();
   PtySession session(options);
@@ -202,8 +197,7 @@ TEST_F(DiaryRun, SigintAtThePromptIsABreak) {
 }
 
 TEST_F(DiaryRun, CtrlPSendsTheConsoleToTheSpoolersLpCommand) {
-  configure_jane();
-  write("KORVALTO.DAT", std::string(yesterday) + "\r\n 180 \r\n");
+  jane_weighed_yesterday();
   std::filesystem::create_directory(directory / "bin");
   write("bin/lp", "#!/bin/sh\ncat > \"$(dirname \"$0\")/job\"\n");
   std::filesystem::permissions(directory / "bin/lp", std::filesystem::perms::owner_all);
@@ -220,8 +214,7 @@ TEST_F(DiaryRun, CtrlPSendsTheConsoleToTheSpoolersLpCommand) {
 }
 
 TEST_F(DiaryRun, CtrlPWithoutASpoolerIsADeviceTimeout) {
-  configure_jane();
-  write("KORVALTO.DAT", std::string(yesterday) + "\r\n 180 \r\n");
+  jane_weighed_yesterday();
   PtyOptions options = diary();
   options.environment.emplace_back("PATH", (directory / "no-such-directory").string());
   PtySession session(options);
@@ -233,8 +226,7 @@ TEST_F(DiaryRun, CtrlPWithoutASpoolerIsADeviceTimeout) {
 }
 
 TEST_F(DiaryRun, KeysFromAPipedStandardInput) {
-  configure_jane();
-  write("KORVALTO.DAT", std::string(yesterday) + "\r\n 180 \r\n");
+  jane_weighed_yesterday();
   write("keys", "abc\n185\r\n");
   PtyOptions options = diary();
   options.standard_input_file = (directory / "keys").string();

@@ -41,6 +41,12 @@ class DiaryRun : public ::testing::Test {
     write("KORVALTO.CFG", "Jane\r\n 5 \r\nFat Albert\r\n 150 \r\n" + colour_flag + "\r\n");
   }
 
+  // Jane's diary, last weighed yesterday at 180.
+  void jane_weighed_yesterday() {
+    configure_jane();
+    write("KORVALTO.DAT", std::string(yesterday) + "\r\n 180 \r\n");
+  }
+
   PtyOptions diary() const {
     PtyOptions options;
     options.program = KORVALTO_PROGRAM_PATH;
