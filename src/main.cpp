@@ -13,9 +13,9 @@ namespace {
 
 // The start-up layer could not set the run up: its report, and exit code 255.
 int start_up_failure(korvalto::platform::Process& process) {
-  using korvalto::errors::message_text;
-  process.write_standard_output(std::string(message_text(39679)) +
-                                std::string(message_text(39433)) + "\r\n");
+  using namespace korvalto::errors;
+  process.write_standard_output(std::string(message_text(message::run_time_error_prefix)) +
+                                std::string(message_text(message::no_room_for_environment)) + "\r\n");
   return 255;
 }
 

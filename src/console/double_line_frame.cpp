@@ -1,20 +1,16 @@
 #include "console/double_line_frame.h"
 
-#include "errors/raised_error.h"
+#include "errors/numeric_rules.h"
 
 namespace korvalto::console {
 namespace {
 
-constexpr errors::Stage frame_stage = 500;
+using errors::whole_number;
+constexpr errors::Stage frame_stage = errors::stage::write_back;
 
+// The code page 437 double lines.
 constexpr std::uint8_t top_left = 201, top_right = 187, bottom_left = 200, bottom_right = 188;
 constexpr std::uint8_t side = 186, edge = 205;
-
-// 16-bit whole-number arithmetic: a result outside -32768 to 32767 raises 6.
-std::int16_t whole(int value) {
-  if (value < -32768 || value > 32767) errors::raise(errors::code::overflow);
-  return static_cast<std::int16_t>(value);
-}
 
 std::string glyph(std::uint8_t code) {
   return std::string(1, static_cast<char>(code));
@@ -23,58 +19,37 @@ std::string glyph(std::uint8_t code) {
 }  // namespace
 
 DoubleLineFrame::DoubleLineFrame(TextScreen& screen, errors::StepEngine& engine)
-    : screen_(screen), engine_(engine) {
-  auto place = [this](auto row, auto column) {
-    return [this, row, column] { screen_.place_cursor(row(), column()); };
-  };
-  auto print = [this](auto text, bool line_end) {
-    return [this, text, line_end] { screen_.print_text(text(), line_end); };
-  };
-  auto top = [this] { return at_.top; };
-  auto bottom = [this] { return at_.bottom; };
-  auto left = [this] { return at_.left; };
-  auto right = [this] { return at_.right; };
-  auto row = [this] { return at_.row; };
-  auto after_left = [this] { return whole(at_.left + 1); };
-  auto corner = [](std::uint8_t code) { return [code] { return glyph(code); }; };
-  auto edge_text = [this] { return at_.edge; };
+    : screen_(screen), engine_(engine), routine_(frame_routine()) {}
 
-  routine_ = {
-      2,
+errors::Routine DoubleLineFrame::frame_routine() {
+  const errors::Stage s = frame_stage;
+  return {
+      errors::routine::frame,
       "double-line frame",
       {
-          {frame_stage, "top left", place(top, left)},
-          {frame_stage, "top left corner", print(corner(top_left), true)},
-          {frame_stage, "top right", place(top, right)},
-          {frame_stage, "top right corner", print(corner(top_right), true)},
-          {frame_stage, "bottom left", place(bottom, left)},
-          {frame_stage, "bottom left corner", print(corner(bottom_left), false)},
-          {frame_stage, "bottom right", place(bottom, right)},
-          {frame_stage, "bottom right corner", print(corner(bottom_right), false)},
-          {frame_stage, "sides",
-           [this] {
-             at_.last_side_row = whole(at_.bottom - 1);
-             at_.row = whole(at_.top + 1);
-           }},
-          {frame_stage, "side test",
-           [this] {
-             if (at_.row > at_.last_side_row) engine_.jump("edge string");
-           }},
-          {frame_stage, "left side", place(row, left)},
-          {frame_stage, "left side bar", print(corner(side), false)},
-          {frame_stage, "right side", place(row, right)},
-          {frame_stage, "right side bar", print(corner(side), false)},
-          {frame_stage, "next side row",
-           [this] {
-             at_.row = whole(at_.row + 1);
-             engine_.jump("side test");
-           }},
-          {frame_stage, "edge string",
-           [this] { at_.edge = repeated_characters(whole(at_.right - at_.left - 1), edge); }},
-          {frame_stage, "top edge", place(top, after_left)},
-          {frame_stage, "top edge line", print(edge_text, true)},
-          {frame_stage, "bottom edge", place(bottom, after_left)},
-          {frame_stage, "bottom edge line", print(edge_text, false)},
+          {s, "top left", [this] { screen_.place_cursor(at_.top, at_.left); }},
+          {s, "top left corner", [this] { screen_.print_text(glyph(top_left), LineEnd::yes); }},
+          {s, "top right", [this] { screen_.place_cursor(at_.top, at_.right); }},
+          {s, "top right corner", [this] { screen_.print_text(glyph(top_right), LineEnd::yes); }},
+          {s, "bottom left", [this] { screen_.place_cursor(at_.bottom, at_.left); }},
+          {s, "bottom left corner", [this] { screen_.print_text(glyph(bottom_left), LineEnd::no); }},
+          {s, "bottom right", [this] { screen_.place_cursor(at_.bottom, at_.right); }},
+          {s, "bottom right corner", [this] { screen_.print_text(glyph(bottom_right), LineEnd::no); }},
+          {s, "last side row", [this] { at_.last_side_row = whole_number(at_.bottom - 1); }},
+          {s, "first side row", [this] { at_.row = whole_number(at_.top + 1); }},
+          errors::test(s, "sides done?", [this] { return at_.row > at_.last_side_row; }, "edge string"),
+          {s, "left side", [this] { screen_.place_cursor(at_.row, at_.left); }},
+          {s, "left side bar", [this] { screen_.print_text(glyph(side), LineEnd::no); }},
+          {s, "right side", [this] { screen_.place_cursor(at_.row, at_.right); }},
+          {s, "right side bar", [this] { screen_.print_text(glyph(side), LineEnd::no); }},
+          {s, "next side row", [this] { at_.row = whole_number(at_.row + 1); }},
+          errors::go_to(s, "more sides", "sides done?"),
+          {s, "edge string",
+           [this] { at_.edge = repeated_characters(whole_number(at_.right - at_.left - 1), edge); }},
+          {s, "top edge", [this] { screen_.place_cursor(at_.top, whole_number(at_.left + 1)); }},
+          {s, "top edge line", [this] { screen_.print_text(at_.edge, LineEnd::yes); }},
+          {s, "bottom edge", [this] { screen_.place_cursor(at_.bottom, whole_number(at_.left + 1)); }},
+          {s, "bottom edge line", [this] { screen_.print_text(at_.edge, LineEnd::no); }},
       }};
 }
 

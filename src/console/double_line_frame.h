@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <string>
 
 #include "console/text_screen.h"
 #include "errors/step.h"
@@ -17,20 +17,27 @@ namespace korvalto::console {
 class DoubleLineFrame {
  public:
   DoubleLineFrame(TextScreen& screen, errors::StepEngine& engine);
+  // Its steps capture the frame itself.
+  DoubleLineFrame(const DoubleLineFrame&) = delete;
+  DoubleLineFrame& operator=(const DoubleLineFrame&) = delete;
 
   // Draws the frame through the engine, so an error names the frame's own step.
   void draw(std::int16_t left, std::int16_t right, std::int16_t top, std::int16_t bottom);
 
  private:
-  struct Corners {
+  // The frame being drawn, and the routine's own variables.
+  struct Drawing {
     std::int16_t left = 0, right = 0, top = 0, bottom = 0;
-    std::int16_t row = 0, last_side_row = 0;
+    std::int16_t row = 0;            // the side row being drawn
+    std::int16_t last_side_row = 0;  // taken once, before the sides
     std::string edge;
   };
 
+  errors::Routine frame_routine();
+
   TextScreen& screen_;
   errors::StepEngine& engine_;
-  Corners at_;
+  Drawing at_;
   errors::Routine routine_;
 };
 

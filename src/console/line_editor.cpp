@@ -50,7 +50,7 @@ class CursorShownWhileReading {
 
 }  // namespace
 
-LineEditor::LineEditor(TextScreen& screen, Keyboard& keyboard)
+LineEditor::LineEditor(TextScreen& screen, errors::KeyboardWatch& keyboard)
     : screen_(screen), keyboard_(keyboard) {}
 
 std::string LineEditor::read_line() {
@@ -148,7 +148,7 @@ void LineEditor::act(Key key) {
     case Kind::shift_tab:
     case Kind::alt:
     case Kind::refused:
-    // The keyboard hands these to the keyboard watch; they never come here.
+    // The keyboard watch takes these; they never come here.
     case Kind::break_key:
     case Kind::pause:
     case Kind::printer_echo:

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <string>
 
-#include "console/keyboard.h"
 #include "console/text_screen.h"
+#include "errors/keyboard_watch.h"
 #include "platform/key_decoder.h"
 
 namespace korvalto::console {
@@ -16,7 +16,7 @@ class LineEditor {
  public:
   static constexpr std::size_t longest_line = 255;
 
-  LineEditor(TextScreen& screen, Keyboard& keyboard);
+  LineEditor(TextScreen& screen, errors::KeyboardWatch& keyboard);
 
   // Reads one line, starting at the cursor (at column 1 of the next row when the cursor is in
   // the pending wrap), until Enter; the whole line counts wherever the edit position is. The
@@ -42,9 +42,9 @@ class LineEditor {
   std::size_t next_word_start() const;
 
   TextScreen& screen_;
-  Keyboard& keyboard_;
+  errors::KeyboardWatch& keyboard_;
   std::string line_;
-  std::size_t position_ = 0;  // the edit position p, 0 to the line length
+  std::size_t position_ = 0;  // the edit position: 0 (before the first character) to the length
   bool insert_ = false;
   // The line's first cell, counted row by row from the top left cell (0); a scroll of the
   // text window moves it up a row.

@@ -17,7 +17,7 @@ bool is_blank(char c) {
 PromptedInput::PromptedInput(TextScreen& screen, LineEditor& editor)
     : screen_(screen), editor_(editor) {}
 
-float PromptedInput::number(std::string_view prompt, QuestionMark mark, AfterEnter after) {
+errors::Single PromptedInput::number(std::string_view prompt, QuestionMark mark, AfterEnter after) {
   for (;;) {
     screen_.write_text(prompt);
     if (mark == QuestionMark::shown) screen_.write_text("? ");
@@ -31,7 +31,7 @@ float PromptedInput::number(std::string_view prompt, QuestionMark mark, AfterEnt
       screen_.write_text(errors::error_message(error.code()));
     }
     screen_.line_end();
-    screen_.write_text(errors::message_text(errors::code::redo_from_start));
+    screen_.write_text(errors::message_text(errors::message::redo_from_start));
     screen_.line_end();
   }
 }

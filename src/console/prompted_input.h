@@ -6,6 +6,7 @@
 
 #include "console/line_editor.h"
 #include "console/text_screen.h"
+#include "errors/number_types.h"
 
 namespace korvalto::console {
 
@@ -24,7 +25,8 @@ class PromptedInput {
   // asking again after "Redo from start" until the line holds one number and nothing else but
   // blanks; an empty or blank line is 0. An error of the conversion (6, 13) is shown by its
   // message on a line of its own and asked again: it never leaves this input.
-  float number(std::string_view prompt, QuestionMark mark, AfterEnter after = AfterEnter::line_end);
+  errors::Single number(std::string_view prompt, QuestionMark mark,
+                        AfterEnter after = AfterEnter::line_end);
   // Shows the prompt and returns the line exactly as typed: commas, quotes and spaces kept.
   std::string line(std::string_view prompt, AfterEnter after = AfterEnter::line_end);
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "console/printed_number.h"
 #include "errors/raised_error.h"
+#include "files/printed_number.h"
 
 namespace korvalto::console {
 
@@ -69,28 +69,28 @@ void TextScreen::clear() {
   column_ = 1;
 }
 
-void TextScreen::print_text(std::string_view text, bool line_end) {
+void TextScreen::print_text(std::string_view text, LineEnd line_end) {
   ensure_open();
   print_item(text, line_end);
 }
 
-void TextScreen::print_number(float value, bool line_end) {
+void TextScreen::print_number(errors::Single value, LineEnd line_end) {
   ensure_open();
-  print_item(printed_number(value), line_end);
+  print_item(files::printed_number(value), line_end);
 }
 
-void TextScreen::print_integer(std::int16_t value, bool line_end) {
+void TextScreen::print_integer(std::int16_t value, LineEnd line_end) {
   ensure_open();
-  print_item(printed_integer(value), line_end);
+  print_item(files::printed_integer(value), line_end);
 }
 
-void TextScreen::print_item(std::string_view item, bool ends_line) {
+void TextScreen::print_item(std::string_view item, LineEnd ends_line) {
   // The room check: an item that does not fit between the cursor and the right edge starts on
   // the next row, unless the cursor is already at column 1.
   const auto room = static_cast<std::size_t>(width_ - column_ + 1);
   if (column_ > 1 && item.size() > room) line_end();
   write_text(item);
-  if (ends_line) line_end();
+  if (ends_line == LineEnd::yes) line_end();
 }
 
 void TextScreen::write_text(std::string_view text) {

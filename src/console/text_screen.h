@@ -7,56 +7,64 @@
 #include <string_view>
 #include <vector>
 
+#include "errors/console_output.h"
+#include "errors/number_types.h"
 #include "platform/display.h"
 
 namespace korvalto::console {
 
-// The text screen: W x H cells of (code, attribute), the cursor with its pending wrap at column
-// W + 1, the colours F, B and A, the text window of rows 1 to H - 1 and the bottom line that
-// never scrolls. It knows nothing of terminals; the display turns it into bytes.
+// Whether a print ends its line.
+enum class LineEnd { yes, no };
+
+// The text screen: width x height cells of (code, attribute), the cursor with its pending wrap
+// just beyond the last column, the colours (a foreground, a background and the attribute byte
+// made of them), the text window of every row but the last, and the bottom line, which never
+// scrolls. It knows nothing of terminals; the display turns it into bytes.
 //
 // The display is opened at the first screen operation, not before: a run that never prints
 // leaves the terminal untouched. Every operation raises error 5 or 6 as documented and changes
 // nothing when it does.
-class TextScreen {
+class TextScreen : public errors::ConsoleOutput {
  public:
   explicit TextScreen(platform::Display& display);
 
-  // Rows 1 to H - 1 or exactly H, columns 1 to W; otherwise error 5. Ends a pending wrap.
+  // A row of the text window or the bottom line, a column of the screen; otherwise error 5.
+  // Ends a pending wrap.
   void place_cursor(int row, int column);
   // Foreground 0 to 31, background 0 to 15 when given; otherwise error 5.
   void set_colours(int foreground, std::optional<int> background = std::nullopt);
-  // Blanks every cell, the bottom line included, in A; cursor to 1, 1.
+  // Blanks every cell, the bottom line included, in the current attribute; cursor to 1, 1.
   void clear();
   // Prints a text item: the room check, then each character through the character writer,
   // then a line end when `line_end`.
-  void print_text(std::string_view text, bool line_end);
+  void print_text(std::string_view text, LineEnd line_end);
   // Prints a number item in the printed number form, with the room check.
-  void print_number(float value, bool line_end);
-  void print_integer(std::int16_t value, bool line_end);
+  void print_number(errors::Single value, LineEnd line_end);
+  void print_integer(std::int16_t value, LineEnd line_end);
   // Writes characters one by one with no room check (prompts, echo, messages).
   void write_text(std::string_view text);
   // The character writer: control codes act, every other code shows its glyph.
-  void write_character(std::uint8_t code);
-  // Cursor to column 1 of the next row, scrolling the text window from row H - 1 or H.
-  void line_end();
+  void write_character(std::uint8_t code) override;
+  // Cursor to column 1 of the next row, scrolling the text window from its last row or the
+  // bottom line.
+  void line_end() override;
   // The console's bell; the cursor and the screen do not change.
   void beep();
 
   // The printer echo: every character the console shows, and a carriage return and line feed
   // for every line end it makes, also go to `echo`; nullptr switches it off. A wrap at the
   // right edge sends nothing: the printer keeps its own width.
-  void set_echo(std::function<void(std::string_view)> echo) { echo_ = std::move(echo); }
+  void set_echo(std::function<void(std::string_view)> echo) override { echo_ = std::move(echo); }
 
   // The visible cursor shape in what is presented: the line editor shows it while it waits and
   // hides it again when it is done; the program prints with it hidden.
   void show_cursor(platform::CursorShape shape);
   // Sends the screen to the display, with the scrolls made since the last presentation; called
   // whenever the program is about to wait. Does nothing before the first screen operation.
-  void present();
+  void present() override;
   // Opens the display now if no operation has done so yet (the line editor's first wait).
   void open();
-  bool is_open() const { return opened_; }
+  bool is_open() const override { return opened_; }
 
   int width();
   int height();
@@ -75,7 +83,7 @@ class TextScreen {
   // Writes a printable code at the cursor: the pending wrap first, then the cell, then the
   // cursor one column on.
   void put(std::uint8_t code);
-  void print_item(std::string_view item, bool line_end);
+  void print_item(std::string_view item, LineEnd line_end);
   void tab();
   void cursor_right();
   void cursor_left();

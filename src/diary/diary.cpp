@@ -1,5 +1,6 @@
 #include "diary/diary.h"
 
+#include <iterator>
 
 namespace korvalto::diary {
 
@@ -8,30 +9,30 @@ Diary::Diary(platform::Platform& platform)
       screen_(platform.display),
       output_(platform.process, screen_),
       printer_echo_(screen_, platform.printer),
-      control_keys_(platform.keys, platform.process, screen_, output_),
-      keyboard_(platform.keys, control_keys_, !platform.process.standard_input_is_console()),
+      key_reader_(platform.keys, !platform.process.standard_input_is_console()),
+      keyboard_(key_reader_, platform.process, screen_, output_),
       editor_(screen_, keyboard_),
       input_(screen_, editor_),
       channels_(platform.files),
-      engine_({[this] { control_keys_.step_hook(); },
+      engine_({[this] { keyboard_.step_hook(); },
                [this] { return !channels_.any_output_open(); },
                [this](std::uint16_t code, errors::Stage stage, errors::FailingPoint point) {
                  fatal_report(code, stage, point);
                }}),
-      frame_(screen_, engine_) {
-  // Keys typed during a step are looked at by the next step hook, but only once the screen
-  // (and so the terminal) is in use: before that nothing touches the terminal.
-  control_keys_.set_key_poll([this] {
-    if (screen_.is_open()) keyboard_.poll();
-  });
-  control_keys_.set_printer_echo([this] { printer_echo_.switch_over(); });
-  program_ = {1, "day", {}};
+      frame_(screen_, engine_),
+      program_(errors::routine::day, "day", day()),
+      handler_(errors::routine::handler, "error handler", error_handler()) {
+  keyboard_.set_printer_echo([this] { printer_echo_.switch_over(); });
+}
+
+std::vector<errors::Step> Diary::day() {
+  std::vector<errors::Step> steps;
   for (auto part : {&Diary::start_up, &Diary::weigh_in, &Diary::history_scan}) {
-    auto steps = (this->*part)();
-    program_.steps.insert(program_.steps.end(), std::make_move_iterator(steps.begin()),
-                          std::make_move_iterator(steps.end()));
+    std::vector<errors::Step> part_steps = (this->*part)();
+    steps.insert(steps.end(), std::make_move_iterator(part_steps.begin()),
+                 std::make_move_iterator(part_steps.end()));
   }
-  handler_ = {3, "error handler", error_handler()};
+  return steps;
 }
 
 int Diary::run() {
@@ -54,6 +55,11 @@ void Diary::start_up_checks() {
     const std::string shown = first == std::string::npos ? "" : no87->substr(first);
     platform_.process.write_standard_output(shown + "\r\n");
   }
+}
+
+void Diary::end_the_day() {
+  engine_.clear_last_error_code();
+  errors::end_program(errors::Ending::diary);
 }
 
 }  // namespace korvalto::diary

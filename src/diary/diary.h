@@ -1,19 +1,20 @@
 #pragma once
 
-#include <optional>
-#include <string>
+#include <chrono>
+#include <cstdint>
 #include <vector>
 
 #include "console/double_line_frame.h"
-#include "console/keyboard.h"
 #include "console/line_editor.h"
 #include "console/prompted_input.h"
 #include "console/text_screen.h"
 #include "diary/run_state.h"
-#include "errors/control_keys.h"
+#include "errors/key_reader.h"
+#include "errors/keyboard_watch.h"
 #include "errors/printer_echo.h"
 #include "errors/program_end.h"
 #include "errors/standard_output.h"
+#include "errors/step.h"
 #include "errors/step_engine.h"
 #include "files/channels.h"
 #include "platform/platform.h"
@@ -25,6 +26,9 @@ namespace korvalto::diary {
 class Diary {
  public:
   explicit Diary(platform::Platform& platform);
+  // The steps capture the diary itself.
+  Diary(const Diary&) = delete;
+  Diary& operator=(const Diary&) = delete;
 
   // Runs the day and returns the exit code.
   int run();
@@ -37,6 +41,8 @@ class Diary {
   std::vector<errors::Step> weigh_in();
   std::vector<errors::Step> history_scan();
   std::vector<errors::Step> error_handler();
+  // The day's program: the parts joined in their order.
+  std::vector<errors::Step> day();
 
   // Checks made before the first step: NO87.
   void start_up_checks();
@@ -48,14 +54,17 @@ class Diary {
   [[noreturn]] void fatal_report(std::uint16_t code, errors::Stage stage,
                                  errors::FailingPoint point);
   // A counting loop that is a pause: counts exactly, then waits `duration` in all.
-  void busy_wait(float& counter, float limit, std::chrono::milliseconds duration);
+  void busy_wait(errors::Single& counter, errors::Extended limit,
+                 std::chrono::milliseconds duration);
+  // The diary's own ends: the last error code is 0, then the end of program.
+  [[noreturn]] void end_the_day();
 
   platform::Platform& platform_;
   console::TextScreen screen_;
   errors::StandardOutput output_;
   errors::PrinterEcho printer_echo_;
-  errors::ControlKeys control_keys_;
-  console::Keyboard keyboard_;
+  errors::KeyReader key_reader_;
+  errors::KeyboardWatch keyboard_;
   console::LineEditor editor_;
   console::PromptedInput input_;
   files::Channels channels_;

@@ -37,30 +37,11 @@ int Diary::end_of_program(Ending how) {
 
 Ending Diary::key_prompt(Ending how) {
   output_.line_end();
-  output_.write(errors::message_text(32775));  // "Hit any key to return to system"
+  output_.write(errors::message_text(errors::message::key_prompt));
   screen_.present();
+  // Keys pressed before or during this pause do not count.
   platform_.clock.pause(200ms);
-  platform_.keys.discard_pending();
-  for (bool waiting = true; waiting;) {
-    const auto input = platform_.keys.read(std::nullopt);
-    switch (input.status) {
-      case platform::KeyInput::Status::signal:
-        switch (platform_.process.take_signal()) {
-          case platform::Signal::terminate:
-            return Ending::terminated;
-          case platform::Signal::hang_up:
-            return Ending::hung_up;  // nothing waits on a lost terminal
-          default:
-            break;
-        }
-        break;
-      case platform::KeyInput::Status::timeout:
-        break;
-      default:
-        waiting = false;
-    }
-  }
-  platform_.keys.discard_pending();  // the rest of a key that sends several bytes
+  if (const std::optional<Ending> signalled = keyboard_.wait_for_any_key()) return *signalled;
   output_.line_end();
   return how;
 }
@@ -72,7 +53,8 @@ void Diary::fatal_report(std::uint16_t code, errors::Stage stage, errors::Failin
   errors::end_program(Ending::fatal_report);
 }
 
-void Diary::busy_wait(float& counter, float limit, std::chrono::milliseconds duration) {
+void Diary::busy_wait(errors::Single& counter, errors::Extended limit,
+                      std::chrono::milliseconds duration) {
   errors::counting_loop(counter, 1, limit, [] {});
   // The count alone would take no time on a modern machine; the pause gives it its length,
   // with what was printed before it in view.

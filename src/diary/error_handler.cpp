@@ -5,32 +5,31 @@
 
 namespace korvalto::diary {
 
+using console::LineEnd;
 using errors::Step;
-
-namespace {
-constexpr errors::Stage handler_stage = 500;
-}  // namespace
+namespace stage = errors::stage;
 
 std::vector<Step> Diary::error_handler() {
+  const errors::Stage s = stage::write_back;
   return {
-      {handler_stage, "report the error number",
+      {s, "report the error number",
        [this] {
-         screen_.print_text("Error number = ", false);
-         screen_.print_integer(static_cast<std::int16_t>(engine_.last_error_code()), false);
+         screen_.print_text("Error number = ", LineEnd::no);
+         screen_.print_integer(static_cast<std::int16_t>(engine_.last_error_code()), LineEnd::no);
        }},
-      {handler_stage, "file not found during the write-back?",
+      {s, "file not found during the write-back?",
        [this] {
-         if (engine_.last_error_stage() == 500 &&
+         if (engine_.last_error_stage() == stage::write_back &&
              engine_.last_error_code() == errors::code::file_not_found) {
            engine_.resume_next();
          }
        }},
-      {handler_stage, "wait a moment",
+      {s, "wait a moment",
        [this] {
-         float counter = 0;
+         errors::Single counter;
          busy_wait(counter, 2000, std::chrono::milliseconds(300));
        }},
-      {handler_stage, "end after the error", [] { errors::end_program(errors::Ending::error); }},
+      {s, "end after the error", [] { errors::end_program(errors::Ending::error); }},
   };
 }
 

@@ -4,42 +4,45 @@
 
 namespace korvalto::diary {
 
-using errors::Extended;
+using errors::Single;
 using errors::Step;
+using errors::store;
+namespace stage = errors::stage;
 
 std::vector<Step> Diary::history_scan() {
-  auto latest = [this]() -> float& { return state_.weight_list.entry(state_.weight_count); };
+  auto latest = [this]() -> Single& { return state_.weight_list.entry(state_.weight_count); };
   return {
-      {300, "start the lowest weight", [this] { state_.lowest_weight = state_.todays_weight; }},
-      {300, "start the highest weight", [this] { state_.highest_weight = state_.todays_weight; }},
-      {300, "start the weight count", [this] { state_.weight_count = 0; }},
+      {stage::day, "start the lowest weight",
+       [this] { state_.lowest_weight = state_.todays_weight; }},
+      {stage::day, "start the highest weight",
+       [this] { state_.highest_weight = state_.todays_weight; }},
+      {stage::day, "start the weight count", [this] { state_.weight_count = 0; }},
       // The whole file is read, not only the latest 30 weights; a 43rd weight raises 9.
-      {300, "end of the history?",
-       [this] {
-         if (channels_.end_of_file(1)) engine_.jump("history scanned");
+      errors::test(
+          stage::day, "end of the history?", [this] { return channels_.end_of_file(1); },
+          "history scanned"),
+      {stage::day, "count the weight",
+       [this] { state_.weight_count = store(state_.weight_count + 1); }},
+      // The entry is found before the file is read: a 43rd weight is a subscript error even
+      // when its line could not be read.
+      {stage::day, "read the weight",
+       [this, latest] {
+         Single& entry = latest();
+         entry = channels_.read_number_item(1);
        }},
-      {300, "count the weight",
-       [this] { state_.weight_count = errors::store(Extended{state_.weight_count} + 1); }},
-      {300, "read the weight", [this, latest] { latest() = channels_.read_number_item(1); }},
-      {300, "lowest so far?",
+      {stage::day, "lowest so far?",
        [this, latest] {
          if (latest() < state_.lowest_weight) state_.lowest_weight = latest();
        }},
-      {300, "highest so far?",
+      {stage::day, "highest so far?",
        [this, latest] {
          if (latest() > state_.highest_weight) state_.highest_weight = latest();
        }},
-      {300, "add to the weight sum",
-       [this, latest] {
-         state_.weight_sum = errors::store(Extended{state_.weight_sum} + latest());
-       }},
-      {300, "next weight", [this] { engine_.jump("end of the history?"); }},
+      {stage::day, "add to the weight sum",
+       [this, latest] { state_.weight_sum = store(state_.weight_sum + latest()); }},
+      errors::go_to(stage::day, "next weight", "end of the history?"),
       // The report takes the run on from here; until then the day ends after the scan.
-      {300, "history scanned",
-       [this] {
-         engine_.clear_last_error_code();
-         errors::end_program(errors::Ending::diary);
-       }},
+      {stage::day, "history scanned", [this] { end_the_day(); }},
   };
 }
 

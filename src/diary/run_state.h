@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "errors/number_types.h"
 #include "errors/numeric_rules.h"
 
 namespace korvalto::diary {
@@ -10,26 +11,26 @@ namespace korvalto::diary {
 // single, counts and indices included; at start every number is 0 and every text empty.
 struct RunState {
   std::string user_name;
-  float clothes_allowance = 0;
+  errors::Single clothes_allowance {};
   std::string fat_person_name;
-  float goal_weight = 0;
-  float colour_flag = 0;  // 0 = monochrome screen, anything else = colour
+  errors::Single goal_weight {};
+  errors::Single colour_flag {};  // 0 = monochrome screen, anything else = colour
   std::string stored_date;
-  float weight_sum = 0;
-  float todays_weight = 0;
-  float lowest_weight = 0;
-  float highest_weight = 0;
-  float weight_count = 0;
+  errors::Single weight_sum {};
+  errors::Single todays_weight {};
+  errors::Single lowest_weight {};
+  errors::Single highest_weight {};
+  errors::Single weight_count {};
   // Entry k holds the k-th weight of the history; entry 0 is never written and stays 0.
   errors::WeightList weight_list;
-  float average_weight = 0;
-  float kept_count = 0;
-  float weight_change = 0;
-  float pause_counter = 0;
-  float rewrite_start = 0;
-  float rewrite_end = 0;
+  errors::Single average_weight {};
+  errors::Single kept_count {};
+  errors::Single weight_change {};
+  errors::Single pause_counter {};
+  errors::Single rewrite_start {};
+  errors::Single rewrite_end {};
   std::string date_text_copy;
-  float present_weight = 0;
+  errors::Single present_weight {};
 };
 
 }  // namespace korvalto::diary

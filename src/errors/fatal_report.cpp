@@ -3,11 +3,12 @@
 #include <cstdio>
 
 #include "errors/message_table.h"
+#include "errors/raised_error.h"
 
 namespace korvalto::errors {
 namespace {
 
-constexpr std::uint16_t first_start_up_failure = 38912;
+// Internal failures from here on name no line.
 constexpr std::uint16_t first_unlocated_line = 37888;
 
 std::string hex4(unsigned value) {
@@ -20,17 +21,17 @@ std::string hex4(unsigned value) {
 
 std::string fatal_report_text(std::uint16_t code, Stage stage, FailingPoint point) {
   std::string text(error_message(code));
-  if (code >= first_start_up_failure) return text;
+  if (code >= errors::code::first_start_up_failure) return text;
   if (code < first_unlocated_line) {
-    text += message_text(32776);  // " in "
-    text += message_text(32778);  // "line "
+    text += message_text(message::in);
+    text += message_text(message::line);
     text += std::to_string(stage);
-    text += message_text(32777);  // " of "
+    text += message_text(message::of);
   }
-  text += message_text(32779);  // "module "
+  text += message_text(message::module);
   text += "KORVALTO";
-  text += message_text(32780);  // " at address "
-  const unsigned segment = point.routine != nullptr ? point.routine->id : 0;
+  text += message_text(message::at_address);
+  const unsigned segment = point.routine != nullptr ? point.routine->id() : 0;
   text += hex4(segment) + ":" + hex4(static_cast<unsigned>(point.step));
   return text;
 }

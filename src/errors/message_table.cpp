@@ -7,8 +7,6 @@
 namespace korvalto::errors {
 namespace {
 
-constexpr std::uint32_t unprintable = 4351;
-
 // Sorted by number.
 constexpr std::pair<std::uint32_t, std::string_view> messages[] = {
     {4101, "Illegal function call"},
@@ -38,7 +36,7 @@ constexpr std::pair<std::uint32_t, std::string_view> messages[] = {
     {4170, "Rename across disks"},
     {4171, "Path/File access error"},
     {4172, "Path not found"},
-    {unprintable, "Unprintable error"},
+    {message::unprintable_error, "Unprintable error"},
     {32768, "Redo from start"},
     {32775, "Hit any key to return to system"},
     {32776, " in "},
@@ -66,7 +64,7 @@ constexpr std::pair<std::uint32_t, std::string_view> messages[] = {
 std::string_view message_text(std::uint32_t number) {
   const auto* found = std::lower_bound(std::begin(messages), std::end(messages), number,
                                        [](const auto& entry, std::uint32_t n) { return entry.first < n; });
-  if (found == std::end(messages) || found->first != number) return message_text(unprintable);
+  if (found == std::end(messages) || found->first != number) return message_text(message::unprintable_error);
   return found->second;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cfenv>
 #include <cmath>
+#include <limits>
 
 #include "errors/raised_error.h"
 
@@ -11,28 +12,39 @@ namespace {
 
 // The smallest magnitude that rounds past the largest finite single: that single plus half of
 // its last place, (2^25 - 1) * 2^103. The tie itself rounds to the even neighbour, 2^128.
-constexpr Extended single_overflow_threshold =
-    static_cast<Extended>(std::numeric_limits<float>::max()) + 0x1p103L;
+constexpr long double single_overflow_threshold =
+    static_cast<long double>(std::numeric_limits<float>::max()) + 0x1p103L;
+
+// The one check of the whole-number range, for a rounded value or an integer result.
+template <class Whole>
+std::int16_t in_sixteen_bits(Whole value) {
+  if (value < -32768 || value > 32767) raise(code::overflow);
+  return static_cast<std::int16_t>(value);
+}
 
 }  // namespace
 
-float store(Extended value) {
+Single store(Extended value) {
   // Written as "not below" so that a NaN fails the test too.
-  if (!(std::fabs(value) < single_overflow_threshold)) raise(code::overflow);
-  return static_cast<float>(value);
+  if (!(std::fabs(value.value()) < single_overflow_threshold)) raise(code::overflow);
+  return static_cast<float>(value.value());
 }
 
 std::int16_t round_to_whole(Extended value) {
-  if (std::isnan(value)) raise(code::overflow);
-  const Extended whole = std::nearbyint(value);
-  if (whole < -32768 || whole > 32767) raise(code::overflow);
-  return static_cast<std::int16_t>(whole);
+  if (std::isnan(value.value())) raise(code::overflow);
+  return in_sixteen_bits(std::nearbyint(value.value()));
+}
+
+std::int16_t whole_number(int value) {
+  return in_sixteen_bits(value);
 }
 
 Extended divide(Extended dividend, Extended divisor) {
-  if (divisor == 0)
-    raise(dividend == 0 || std::isnan(dividend) ? code::overflow : code::division_by_zero);
-  const Extended quotient = dividend / divisor;
+  if (divisor == 0) {
+    raise(dividend == 0 || std::isnan(dividend.value()) ? code::overflow
+                                                        : code::division_by_zero);
+  }
+  const long double quotient = dividend.value() / divisor.value();
   if (!std::isfinite(quotient)) raise(code::overflow);
   return quotient;
 }
@@ -41,11 +53,11 @@ void restore_arithmetic_settings() {
   std::fesetround(FE_TONEAREST);
 }
 
-float& WeightList::entry(Extended index) {
+Single& WeightList::entry(Extended index) {
   return entries_[position(index)];
 }
 
-float WeightList::entry(Extended index) const {
+Single WeightList::entry(Extended index) const {
   return entries_[position(index)];
 }
 

@@ -4,20 +4,20 @@
 
 namespace korvalto::errors {
 
-PrinterEcho::PrinterEcho(console::TextScreen& screen, platform::Printer& printer)
-    : screen_(screen), printer_(printer) {}
+PrinterEcho::PrinterEcho(ConsoleOutput& console, platform::Printer& printer)
+    : console_(console), printer_(printer) {}
 
 void PrinterEcho::switch_over() {
   try {
     if (on_) {
       on_ = false;
-      screen_.set_echo(nullptr);
+      console_.set_echo({});
       printer_.end_job();
       return;
     }
     printer_.start_job();
     on_ = true;
-    screen_.set_echo([this](std::string_view text) {
+    console_.set_echo([this](std::string_view text) {
       if (!on_) return;  // the printer failed before: the echo is off
       try {
         printer_.print(text);
@@ -34,7 +34,7 @@ void PrinterEcho::switch_over() {
 void PrinterEcho::finish() noexcept {
   if (!on_) return;
   on_ = false;
-  screen_.set_echo(nullptr);
+  console_.set_echo({});
   try {
     printer_.end_job();
   } catch (const platform::PrinterError&) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "console/text_screen.h"
+#include "errors/console_output.h"
 #include "platform/printer.h"
 
 namespace korvalto::errors {
@@ -9,7 +9,7 @@ namespace korvalto::errors {
 // also printed. A printer that is not ready raises 24 ("Device timeout").
 class PrinterEcho {
  public:
-  PrinterEcho(console::TextScreen& screen, platform::Printer& printer);
+  PrinterEcho(ConsoleOutput& console, platform::Printer& printer);
 
   // On when it was off and the other way round.
   void switch_over();
@@ -19,7 +19,7 @@ class PrinterEcho {
   bool on() const { return on_; }
 
  private:
-  console::TextScreen& screen_;
+  ConsoleOutput& console_;
   platform::Printer& printer_;
   bool on_ = false;
 };

@@ -42,8 +42,13 @@ inline constexpr std::uint16_t permission_denied = 70;
 inline constexpr std::uint16_t rename_across_disks = 74;
 inline constexpr std::uint16_t path_file_access_error = 75;
 inline constexpr std::uint16_t path_not_found = 76;
-inline constexpr std::uint16_t redo_from_start = 32768;
-inline constexpr std::uint16_t break_pressed = 32781;
+// Internal failures of the start-up layer: never trapped, reported without a location.
+inline constexpr std::uint16_t first_start_up_failure = 38912;
+inline constexpr std::uint16_t last_start_up_failure = 39167;
 }  // namespace code
+
+inline bool is_start_up_failure(std::uint16_t error_code) {
+  return error_code >= code::first_start_up_failure && error_code <= code::last_start_up_failure;
+}
 
 }  // namespace korvalto::errors

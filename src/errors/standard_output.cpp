@@ -2,8 +2,8 @@
 
 namespace korvalto::errors {
 
-StandardOutput::StandardOutput(platform::Process& process, console::TextScreen& screen)
-    : process_(process), screen_(screen), redirected_(!process.standard_output_is_console()) {}
+StandardOutput::StandardOutput(platform::Process& process, ConsoleOutput& console)
+    : process_(process), console_(console), redirected_(!process.standard_output_is_console()) {}
 
 void StandardOutput::write(std::string_view text) {
   if (redirected_) {
@@ -13,10 +13,10 @@ void StandardOutput::write(std::string_view text) {
   // A carriage return and line feed pair is one line end on the screen, not two.
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      screen_.line_end();
+      console_.line_end();
       ++i;
     } else {
-      screen_.write_character(static_cast<std::uint8_t>(text[i]));
+      console_.write_character(static_cast<std::uint8_t>(text[i]));
     }
   }
 }

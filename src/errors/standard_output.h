@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "console/text_screen.h"
+#include "errors/console_output.h"
 #include "platform/process.h"
 
 namespace korvalto::errors {
@@ -12,7 +12,7 @@ namespace korvalto::errors {
 // of the screen; when it is redirected they go into the redirection as they are.
 class StandardOutput {
  public:
-  StandardOutput(platform::Process& process, console::TextScreen& screen);
+  StandardOutput(platform::Process& process, ConsoleOutput& console);
 
   void write(std::string_view text);
   // Carriage return and line feed; on the screen, one line end.
@@ -21,7 +21,7 @@ class StandardOutput {
 
  private:
   platform::Process& process_;
-  console::TextScreen& screen_;
+  ConsoleOutput& console_;
   bool redirected_;
 };
 

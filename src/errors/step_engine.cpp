@@ -1,19 +1,13 @@
 #include "errors/step_engine.h"
 
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 #include "errors/numeric_rules.h"
 #include "errors/raised_error.h"
 
 namespace korvalto::errors {
-namespace {
-
-bool is_start_up_failure(std::uint16_t code) {
-  return code >= 38912 && code <= 39167;
-}
-
-}  // namespace
 
 StepEngine::StepEngine(Hooks hooks) : hooks_(std::move(hooks)) {}
 
@@ -22,14 +16,9 @@ void StepEngine::install_handler(const Routine& handler) {
 }
 
 void StepEngine::run(const Routine& routine) {
-  Activation activation{&routine, 0, std::nullopt};
-  activations_.push_back(&activation);
-  struct Pop {
-    std::vector<Activation*>& stack;
-    ~Pop() { stack.pop_back(); }
-  } pop{activations_};
+  Activation activation{&routine, 0};
 
-  while (activation.step < routine.steps.size()) {
+  while (activation.step < routine.size()) {
     std::optional<std::uint16_t> raised;
     try {
       run_step(activation);
@@ -54,23 +43,24 @@ void StepEngine::run(const Routine& routine) {
 }
 
 void StepEngine::run_step(Activation& activation) {
-  activation.jump.reset();
   current_ = {activation.routine, activation.step};
   if (hooks_.hook_allowed()) hooks_.step_hook();
-  activation.routine->steps[activation.step].body();
-  activation.step = activation.jump.value_or(activation.step + 1);
-}
-
-void StepEngine::jump(std::string_view step_name) {
-  if (activations_.empty()) throw std::logic_error("jump outside a step");
-  Activation& current = *activations_.back();
-  current.jump = current.routine->index_of(step_name);
+  const Routine& routine = *activation.routine;
+  const Step& step = routine[activation.step];
+  if (step.action) {
+    step.action();
+    ++activation.step;
+  } else if (step.test && !step.test()) {
+    ++activation.step;
+  } else {
+    activation.step = routine.target_of(activation.step);
+  }
 }
 
 void StepEngine::trap(std::uint16_t code, FailingPoint point) {
   restore_arithmetic_settings();
   last_error_code_ = code;
-  const Stage stage = point.routine->steps[point.step].stage;
+  const Stage stage = (*point.routine)[point.step].stage;
   const bool ordinary = code <= 255 && !is_start_up_failure(code);
   if (ordinary && !handler_running_) {
     failing_point_ = point;
@@ -87,10 +77,10 @@ void StepEngine::trap(std::uint16_t code, FailingPoint point) {
   throw std::logic_error("the fatal report returned");
 }
 
-void StepEngine::resume_at(const Routine& routine, std::string_view step_name) {
+void StepEngine::resume_at(StepRef step) {
   last_error_code_ = 0;
   handler_running_ = false;
-  throw Resume{&routine, routine.index_of(step_name)};
+  throw Resume{step.routine, step.index};
 }
 
 void StepEngine::resume_next() {

@@ -2,8 +2,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
-#include <string_view>
 #include <vector>
 
 #include "errors/step.h"
@@ -37,13 +35,9 @@ class StepEngine {
   // (the end of program).
   void run(const Routine& routine);
 
-  // From inside a step: the next step of the running routine is `step_name`, not the one
-  // after this.
-  void jump(std::string_view step_name);
-
   // The handler's two ways back into the flow. Each clears the last error code and the
   // handler-running flag; the last error stage keeps its value.
-  [[noreturn]] void resume_at(const Routine& routine, std::string_view step_name);
+  [[noreturn]] void resume_at(StepRef step);
   [[noreturn]] void resume_next();
 
   std::uint16_t last_error_code() const { return last_error_code_; }
@@ -55,14 +49,13 @@ class StepEngine {
   // The step that runs now, or ran last: where the end of program reports an error of its own.
   FailingPoint current_point() const { return current_; }
   Stage current_stage() const {
-    return current_.routine ? current_.routine->steps[current_.step].stage : 0;
+    return current_.routine ? (*current_.routine)[current_.step].stage : stage::first_steps;
   }
 
  private:
   struct Activation {
     const Routine* routine;
     std::size_t step = 0;
-    std::optional<std::size_t> jump;
   };
   // Thrown by the resume operations to reach the activation that runs the target routine.
   struct Resume {
@@ -82,7 +75,6 @@ class StepEngine {
   std::uint16_t last_error_stage_ = 0;
   FailingPoint failing_point_;
   FailingPoint current_;
-  std::vector<Activation*> activations_;
 };
 
 }  // namespace korvalto::errors

@@ -3,10 +3,10 @@
 #include <exception>
 #include <utility>
 
-#include "console/printed_number.h"
 #include "errors/raised_error.h"
 #include "files/host_answer_codes.h"
 #include "files/item_reader.h"
+#include "files/printed_number.h"
 
 namespace korvalto::files {
 namespace {
@@ -99,7 +99,7 @@ std::string Channels::read_text_item(int channel) {
   return files::read_text_item(input_of(channel));
 }
 
-float Channels::read_number_item(int channel) {
+errors::Single Channels::read_number_item(int channel) {
   return files::read_number_item(input_of(channel));
 }
 
@@ -122,8 +122,8 @@ void Channels::write_text_line(int channel, std::string_view text) {
   write(channel, std::string(text) + std::string(line_end));
 }
 
-void Channels::write_number_line(int channel, float value) {
-  write(channel, console::printed_number(value) + std::string(line_end));
+void Channels::write_number_line(int channel, errors::Single value) {
+  write(channel, printed_number(value) + std::string(line_end));
 }
 
 void Channels::write_text_with_zone_separator(int channel, std::string_view text) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "errors/number_types.h"
 #include "files/input_buffer.h"
 #include "files/output_buffer.h"
 #include "files/qualified_name.h"
@@ -45,14 +46,14 @@ class Channels {
   // One item each; see item_reader.h for the syntax. Raise 52 for a channel that is not open,
   // 54 for an output channel, 62 at the end of the file, and 6 or 13 for a number.
   std::string read_text_item(int channel);
-  float read_number_item(int channel);
+  errors::Single read_number_item(int channel);
 
   // Write `text` and the line end (carriage return, line feed). Raise 52 for a channel that is
   // not open, 54 for an input channel, 61 (the channel closed), 70, 75 or 57 when the host
   // refuses a block.
   void write_text_line(int channel, std::string_view text);
   // The printed number form, its trailing space included, and the line end.
-  void write_number_line(int channel, float value);
+  void write_number_line(int channel, errors::Single value);
   // `text`, then spaces up to the next print zone of 14 columns (1 to 14 of them); the line
   // goes on with the next write.
   void write_text_with_zone_separator(int channel, std::string_view text);

@@ -5,18 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "console/keyboard.h"
-#include "console/recording_watch.h"
 #include "console/text_screen.h"
 #include "errors/raised_error.h"
+#include "support/console_keys.h"
 #include "support/fake_platform.h"
 
 namespace korvalto::console {
 namespace {
 
-using testing::BreakTermination;
 using testing::RecordingDisplay;
-using testing::RecordingWatch;
 using testing::ScriptedKeys;
 
 // The keys as an xterm sends them.
@@ -54,10 +51,9 @@ struct Console {
 
   RecordingDisplay display;
   TextScreen screen{display};
-  ScriptedKeys keys;
-  RecordingWatch watch;
-  Keyboard keyboard{keys, watch, false};
-  LineEditor editor{screen, keyboard};
+  testing::ConsoleKeys console_keys{screen};
+  ScriptedKeys& keys = console_keys.keys;
+  LineEditor editor{screen, console_keys.watch};
 };
 
 struct Case {
@@ -238,14 +234,14 @@ TEST(LineEditor, CtrlCEndsTheRunAndReturnsNothing) {
   Console console;
   console.screen.place_cursor(5, 1);
   console.keys.type("185\x03" + enter);
-  EXPECT_THROW(console.editor.read_line(), BreakTermination);
+  EXPECT_TRUE(testing::breaks([&] { console.editor.read_line(); }));
   console.screen.present();
   EXPECT_EQ(console.display.last_cursor, platform::CursorShape::hidden);
 }
 
 TEST(LineEditor, AnErrorWhileWaitingHidesTheCursorAndLeavesTheInput) {
   Console console;
-  console.watch.raises = errors::code::device_timeout;
+  console.console_keys.watch.set_printer_echo([] { errors::raise(errors::code::device_timeout); });
   console.screen.place_cursor(5, 1);
   console.keys.type("18\x10" + enter);  // Ctrl-P: the printer echo, and no printer
   try {

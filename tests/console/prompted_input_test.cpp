@@ -4,18 +4,15 @@
 
 #include <string>
 
-#include "console/keyboard.h"
 #include "console/line_editor.h"
-#include "console/recording_watch.h"
 #include "console/text_screen.h"
+#include "support/console_keys.h"
 #include "support/fake_platform.h"
 
 namespace korvalto::console {
 namespace {
 
-using testing::BreakTermination;
 using testing::RecordingDisplay;
-using testing::RecordingWatch;
 using testing::ScriptedKeys;
 
 std::string without_trailing_blanks(const std::string& text) {
@@ -34,10 +31,9 @@ struct WeighIn {
 
   RecordingDisplay display;
   TextScreen screen{display};
-  ScriptedKeys keys;
-  RecordingWatch watch;
-  Keyboard keyboard{keys, watch, false};
-  LineEditor editor{screen, keyboard};
+  testing::ConsoleKeys console_keys{screen};
+  ScriptedKeys& keys = console_keys.keys;
+  LineEditor editor{screen, console_keys.watch};
   PromptedInput input{screen, editor};
 };
 
@@ -125,7 +121,7 @@ TEST(PromptedNumberInput, StayingOnTheLineMakesNoLineEnd) {
 TEST(PromptedNumberInput, ABreakWhileTypingLeavesWithoutAValue) {
   WeighIn weigh_in;
   weigh_in.keys.type("abc\r18\x03");
-  EXPECT_THROW(weigh_in.input.number("", QuestionMark::shown), BreakTermination);
+  EXPECT_TRUE(testing::breaks([&] { weigh_in.input.number("", QuestionMark::shown); }));
 }
 
 TEST(PromptedLineInput, KeepsTheWholeLine) {

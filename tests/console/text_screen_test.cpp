@@ -31,7 +31,7 @@ class TextScreenTest : public ::testing::Test {
   void label_rows() {
     for (int row = 1; row <= 25; ++row) {
       screen.place_cursor(row, 1);
-      screen.print_text("row " + std::to_string(row), false);
+      screen.print_text("row " + std::to_string(row), console::LineEnd::no);
     }
   }
   std::string text_at(int row, int column, int length) {
@@ -58,7 +58,7 @@ TEST_F(TextScreenTest, NothingReachesTheDisplayBeforeTheFirstScreenOperation) {
   EXPECT_EQ(screen.attribute(), 0x07);  // the start colours 7 on 0
 
   screen.set_colours(14, 1);
-  screen.print_text("Hello", true);
+  screen.print_text("Hello", console::LineEnd::yes);
   screen.present();
   EXPECT_EQ(display.calls, (Calls{"open", "present"}));
 }
@@ -74,7 +74,7 @@ TEST_F(TextScreenTest, StartsWhereTheSystemLeftTheCursorAndKeepsTheOldContent) {
 
 TEST_F(TextScreenTest, AStartOnTheBottomLineGoesOnFromRow24ScrolledOnce) {
   display.start = {80, 25, 25, 7};
-  screen.print_text("Error number = ", false);
+  screen.print_text("Error number = ", console::LineEnd::no);
   EXPECT_EQ(text_at(24, 7, 15), "Error number = ");
   // The rest of the scrolled-in row is blank in the start colours.
   EXPECT_EQ(screen.cell(24, 1), (Cell{32, 0x07, true}));
@@ -100,7 +100,7 @@ TEST_F(TextScreenTest, TheRoomCheckMovesAnItemThatDoesNotFitToTheNextRow) {
   for (const auto& c : cases) {
     screen.clear();
     screen.place_cursor(5, c.column);
-    screen.print_number(c.number, false);
+    screen.print_number(c.number, console::LineEnd::no);
     EXPECT_EQ(text_at(c.first_row, c.first_column, 7), " 185.5 ") << c.column;
     EXPECT_EQ(screen.cursor_row(), c.end_row) << c.column;
     EXPECT_EQ(screen.cursor_column(), c.end_column) << c.column;
@@ -110,23 +110,23 @@ TEST_F(TextScreenTest, TheRoomCheckMovesAnItemThatDoesNotFitToTheNextRow) {
 TEST_F(TextScreenTest, AtColumnOneALongItemWrapsAndAnEmptyItemNeverMakesALineEnd) {
   screen.clear();
   screen.place_cursor(5, 1);
-  screen.print_text(std::string(80, 'a') + "bc", false);
+  screen.print_text(std::string(80, 'a') + "bc", console::LineEnd::no);
   EXPECT_EQ(screen.row_text(5), std::string(80, 'a'));
   EXPECT_EQ(text_at(6, 1, 3), "bc ");
   expect_cursor(6, 3);
 
   screen.place_cursor(7, 80);
-  screen.print_text("x", false);
-  screen.print_text("", false);
+  screen.print_text("x", console::LineEnd::no);
+  screen.print_text("", console::LineEnd::no);
   expect_cursor(7, 81);
-  screen.print_text("", true);  // a blank line: just the line end
+  screen.print_text("", console::LineEnd::yes);  // a blank line: just the line end
   expect_cursor(8, 1);
 }
 
 TEST_F(TextScreenTest, ACharacterInColumn80LeavesAPendingWrapThatOneLineEndEnds) {
   screen.clear();
   screen.place_cursor(5, 80);
-  screen.print_text("x", false);
+  screen.print_text("x", console::LineEnd::no);
   EXPECT_EQ(screen.cell(5, 80).code, 'x');
   expect_cursor(5, 81);
   screen.line_end();
@@ -141,11 +141,11 @@ TEST_F(TextScreenTest, ACharacterInColumn80LeavesAPendingWrapThatOneLineEndEnds)
 
 TEST_F(TextScreenTest, ItemsFollowOneAnotherAndNumbersBringTheirOwnSpaces) {
   screen.clear();
-  screen.print_text("add ", false);
-  screen.print_number(5, false);
-  screen.print_text(" pounds if not dressed.", true);
-  screen.print_text("Error number = ", false);
-  screen.print_integer(53, true);
+  screen.print_text("add ", console::LineEnd::no);
+  screen.print_number(5, console::LineEnd::no);
+  screen.print_text(" pounds if not dressed.", console::LineEnd::yes);
+  screen.print_text("Error number = ", console::LineEnd::no);
+  screen.print_integer(53, console::LineEnd::yes);
   EXPECT_EQ(text_at(1, 1, 31), "add  5  pounds if not dressed. ");
   EXPECT_EQ(text_at(2, 1, 20), "Error number =  53  ");
   expect_cursor(3, 1);
@@ -226,7 +226,7 @@ TEST_F(TextScreenTest, ATabWritesSpacesAndTheOtherCodesBelow32ShowTheirGlyphs) {
 }
 
 TEST_F(TextScreenTest, Code12ClearsAndCode7BeepsWithoutTouchingTheScreen) {
-  screen.print_text("old", false);
+  screen.print_text("old", console::LineEnd::no);
   screen.set_colours(14, 1);
   screen.place_cursor(7, 7);
   screen.write_text("a\x07");
@@ -260,7 +260,7 @@ TEST_F(TextScreenTest, TheColoursGiveTheAttributeOfLaterOutput) {
   for (const auto& c : cases) {
     screen.set_colours(c.foreground, c.background);
     EXPECT_EQ(screen.attribute(), c.attribute) << c.foreground;
-    screen.print_text("x", true);
+    screen.print_text("x", console::LineEnd::yes);
     EXPECT_EQ(screen.cell(row, 1).attribute, c.attribute) << c.foreground;
     ++row;
   }
@@ -312,7 +312,7 @@ TEST_F(TextScreenTest, TheStringOperationsMakeTheirCharacters) {
 TEST_F(TextScreenTest, PresentingShowsTheCellsTheCursorAndItsShape) {
   screen.clear();
   screen.place_cursor(3, 4);
-  screen.print_text("ok", false);
+  screen.print_text("ok", console::LineEnd::no);
   screen.show_cursor(platform::CursorShape::thin);
   screen.present();
   ASSERT_EQ(display.last_cells.size(), 80u * 25u);

@@ -6,6 +6,7 @@
 
 #include "diary/diary.h"
 #include "support/fake_platform.h"
+#include "support/number_printing.h"
 #include "support/memory_host_files.h"
 
 namespace korvalto::diary {

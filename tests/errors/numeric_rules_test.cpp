@@ -6,9 +6,11 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 #include "errors/raised_error.h"
+#include "support/number_printing.h"
 
 namespace korvalto::errors {
 namespace {
@@ -24,9 +26,17 @@ std::uint16_t raised_code(const std::function<void()>& operation) {
 
 // The report's average: today's weight and the stored ones, summed and divided in extended,
 // rounded once, straight to a whole number.
-std::int16_t average(float weight_sum, float weight_count, float today) {
-  return round_to_whole(divide(Extended{weight_sum} + today, Extended{weight_count} + 1));
+std::int16_t average(Single weight_sum, Single weight_count, Single today) {
+  return round_to_whole(divide(weight_sum + today, weight_count + 1));
 }
+
+// An expression on singles is extended, and only store() makes it a single again.
+static_assert(std::is_same_v<decltype(Single{} + Single{}), Extended>);
+static_assert(!std::is_assignable_v<Single&, decltype(Single{} + Single{})>);
+static_assert(!std::is_convertible_v<Extended, Single>);
+static_assert(!std::is_convertible_v<double, Single>);
+static_assert(std::is_assignable_v<Single&, float> && std::is_assignable_v<Single&, int>);
+static_assert(std::is_same_v<decltype(store(Single{} + 1)), Single>);
 
 TEST(RoundToWhole, HalvesGoToTheEvenNeighbour) {
   struct Case {
@@ -41,8 +51,8 @@ TEST(RoundToWhole, HalvesGoToTheEvenNeighbour) {
 }
 
 TEST(RoundToWhole, OutsideSixteenBitsOverflows) {
-  for (Extended value : {32767.5L, 32768.0L, -32768.6L, -40000.0L, 1e30L,
-                         std::numeric_limits<Extended>::quiet_NaN()}) {
+  for (Extended value : std::initializer_list<Extended>{32767.5L, 32768.0L, -32768.6L, -40000.0L, 1e30L,
+                         std::numeric_limits<long double>::quiet_NaN()}) {
     EXPECT_EQ(raised_code([&] { round_to_whole(value); }), code::overflow) << value;
   }
 }
@@ -61,7 +71,7 @@ TEST(Store, RoundsToTheNearestSingleTiesToEven) {
   EXPECT_EQ(store(halfway_above_one), 1.0f);
   EXPECT_EQ(store(1.0L + 3 * 0x1p-24L), 1.0f + 0x1p-22f);  // halfway, up to the even one
   EXPECT_EQ(store(1.0L + 0x1p-24L + 0x1p-60L), 1.0f + 0x1p-23f);
-  EXPECT_EQ(store(Extended{150.1f} + 150.9f), 301.0f);
+  EXPECT_EQ(store(Single{150.1f} + Single{150.9f}), 301.0f);
   // Below the smallest normal single: a denormal or zero, no error.
   EXPECT_EQ(store(0x1p-149L), 0x1p-149f);
   EXPECT_EQ(store(0x1p-151L), 0.0f);
@@ -72,9 +82,8 @@ TEST(Store, BeyondTheLargestSingleOverflows) {
   EXPECT_EQ(store(largest), std::numeric_limits<float>::max());
   // Less than half a last place above rounds back to the largest single.
   EXPECT_EQ(store(largest + 0x1p102L), std::numeric_limits<float>::max());
-  for (Extended value :
-       {largest + 0x1p103L, -(largest + 0x1p103L), largest * 2, 1e300L,
-        std::numeric_limits<Extended>::infinity(), std::numeric_limits<Extended>::quiet_NaN()}) {
+  for (Extended value : std::initializer_list<Extended>{largest + 0x1p103L, -(largest + 0x1p103L), largest * 2, 1e300L,
+        std::numeric_limits<long double>::infinity(), std::numeric_limits<long double>::quiet_NaN()}) {
     EXPECT_EQ(raised_code([&] { store(value); }), code::overflow) << value;
   }
 }
@@ -88,9 +97,9 @@ TEST(Divide, ByZeroRaisesElevenAndZeroByZeroSix) {
 
 TEST(CountingLoop, EndsWithTheCounterOnePastTheLimit) {
   struct Case {
-    float start, limit;
+    Single start, limit;
     int passes;
-    float counter_after;
+    Single counter_after;
   } cases[] = {
       {1, 7000, 7000, 7001},  // the long busy wait
       {1, 2000, 2000, 2001},  // the short one
@@ -98,7 +107,7 @@ TEST(CountingLoop, EndsWithTheCounterOnePastTheLimit) {
       {5, 5, 1, 6},
   };
   for (const auto& c : cases) {
-    float counter = -1;
+    Single counter = -1;
     int passes = 0;
     counting_loop(counter, c.start, c.limit, [&] { ++passes; });
     EXPECT_EQ(passes, c.passes) << c.start << " to " << c.limit;
@@ -107,11 +116,11 @@ TEST(CountingLoop, EndsWithTheCounterOnePastTheLimit) {
 }
 
 TEST(CountingLoop, TakesTheLimitOnceAndCountsTheCounterTheBodySees) {
-  float limit = 3;
-  float counter = 0;
+  Single limit = 3;
+  Single counter = 0;
   std::vector<float> seen;
   counting_loop(counter, 1, limit, [&] {
-    seen.push_back(counter);
+    seen.push_back(counter.value());
     limit = 100;
   });
   EXPECT_EQ(seen, (std::vector<float>{1, 2, 3}));

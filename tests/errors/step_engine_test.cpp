@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "errors/program_end.h"
@@ -35,38 +37,40 @@ class StepEngineTest : public ::testing::Test {
   std::uint16_t fail_code = 0;  // raised by the step called "fails"
   std::function<void()> handler_action;
 
-  Step step(Stage stage, std::string name, std::function<void()> extra = {}) {
-    names.push_back(std::make_unique<std::string>(std::move(name)));
-    const std::string& n = *names.back();
-    return {stage, n, [this, &n, extra] {
-              log.push_back(n);
+  // A step that logs its name, then raises when the test makes it the failing step.
+  Step step(Stage stage, std::string_view name, std::function<void()> extra = {}) {
+    return {stage, name, [this, name, extra] {
+              log.emplace_back(name);
+              raise_if(std::string(name));
               if (extra) extra();
             }};
   }
 
-  Routine frame{2, "frame", {}};
-  Routine handler{3, "handler", {}};
-  Routine program{1, "program", {}};
-
-  void SetUp() override {
-    frame.steps = {step(500, "corner"), step(500, "edge", [this] { raise_if("edge"); }),
-                   step(500, "side")};
-    handler.steps = {
-        step(500, "report",
-             [this] { handled.emplace_back(engine.last_error_code(), engine.last_error_stage()); }),
-        step(500, "decide", [this] { handler_action(); })};
-    program.steps = {
-        step(0, "install", [this] { engine.install_handler(handler); }),
-        step(100, "open", [this] { raise_if("open"); }),
-        step(100, "read"),
-        step(300, "draw", [this] { engine.run(frame); }),
-        step(300, "greet"),
-        step(500, "delete", [this] { raise_if("delete"); }),
-        step(500, "rename"),
-        step(500, "rewrite entry", [this] { raise_if("rewrite entry"); }),
-        step(500, "close"),
-    };
-  }
+  // "read" tests whether to skip to "greet"; "rename" goes on at "rewrite entry" only when
+  // the test asks for it, through "detour".
+  Routine frame{routine::frame, "frame", {step(500, "corner"), step(500, "edge"), step(500, "side")}};
+  Routine handler{routine::handler,
+                  "handler",
+                  {step(500, "report",
+                        [this] {
+                          handled.emplace_back(engine.last_error_code(),
+                                               engine.last_error_stage());
+                        }),
+                   step(500, "decide", [this] { handler_action(); })}};
+  Routine program{routine::day,
+                  "program",
+                  {
+                      step(0, "install", [this] { engine.install_handler(handler); }),
+                      step(100, "open"),
+                      step(100, "read"),
+                      test(100, "skip the frame?", [this] { return skip_frame; }, "greet"),
+                      step(300, "draw", [this] { engine.run(frame); }),
+                      step(300, "greet"),
+                      step(500, "delete"),
+                      step(500, "rename"),
+                      step(500, "rewrite entry"),
+                      step(500, "close"),
+                  }};
 
   void raise_if(const std::string& where) {
     if (where == failing_step && fail_code != 0) {
@@ -87,7 +91,7 @@ class StepEngineTest : public ::testing::Test {
 
   std::string failing_step;
   bool fail_once = true;
-  std::vector<std::unique_ptr<std::string>> names;
+  bool skip_frame = false;
 };
 
 TEST_F(StepEngineTest, RunsEveryStepInOrderWithTheHookBeforeEach) {
@@ -95,7 +99,7 @@ TEST_F(StepEngineTest, RunsEveryStepInOrderWithTheHookBeforeEach) {
   EXPECT_EQ(log,
             (std::vector<std::string>{"install", "open", "read", "draw", "corner", "edge", "side",
                                       "greet", "delete", "rename", "rewrite entry", "close"}));
-  EXPECT_EQ(hooks, 12);
+  EXPECT_EQ(hooks, 13);  // every step, the test among them
 }
 
 TEST_F(StepEngineTest, NoHookWhileItIsNotAllowed) {
@@ -127,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(Steps, StageAttribution,
                                            StageCase{"delete", 500}));
 
 TEST_F(StepEngineTest, AnErrorBeforeTheHandlerIsInstalledGetsTheFatalReportAtStageZero) {
-  program.steps[0].body = [this] { raise(5); };
+  failing_step = "install";
+  fail_code = 5;
   EXPECT_EQ(run(), Ending::fatal_report);
   ASSERT_EQ(fatal.size(), 1u);
   EXPECT_EQ(fatal[0].code, 5);
@@ -151,7 +156,7 @@ TEST_F(StepEngineTest, ResumeAtTheNextStepSkipsTheRestOfTheFailingStep) {
 TEST_F(StepEngineTest, ResumeAtAStepRestartsItFromItsBeginning) {
   failing_step = "rewrite entry";
   fail_code = 55;
-  handler_action = [this] { engine.resume_at(program, "rewrite entry"); };
+  handler_action = [this] { engine.resume_at(program.step("rewrite entry")); };
   EXPECT_EQ(run(), Ending::diary);
   EXPECT_EQ(
       std::vector<std::string>(log.end() - 5, log.end()),
@@ -161,7 +166,7 @@ TEST_F(StepEngineTest, ResumeAtAStepRestartsItFromItsBeginning) {
 TEST_F(StepEngineTest, ResumeAtAProgramStepFromInsideACalledRoutine) {
   failing_step = "edge";
   fail_code = 55;
-  handler_action = [this] { engine.resume_at(program, "rewrite entry"); };
+  handler_action = [this] { engine.resume_at(program.step("rewrite entry")); };
   EXPECT_EQ(run(), Ending::diary);
   EXPECT_EQ(
       std::vector<std::string>(log.begin() + 4, log.end()),
@@ -197,11 +202,39 @@ TEST_F(StepEngineTest, InternalFailuresNeverReachTheHandler) {
   EXPECT_EQ(fatal.at(0).code, 256);
 }
 
-TEST_F(StepEngineTest, AJumpChoosesTheNextStep) {
-  program.steps[2].body = [this] { engine.jump("greet"); };
+TEST_F(StepEngineTest, ATestThatHoldsGoesOnAtItsTarget) {
+  skip_frame = true;
   run();
-  EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 3),
-            (std::vector<std::string>{"install", "open", "greet"}));
+  EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 4),
+            (std::vector<std::string>{"install", "open", "read", "greet"}));
+}
+
+TEST_F(StepEngineTest, AGoToLoopsBackToItsTarget) {
+  int passes = 0;
+  Routine loop{routine::day,
+               "loop",
+               {step(300, "count", [&] { ++passes; }),
+                test(300, "done?", [&] { return passes == 3; }, "after"),
+                go_to(300, "again", "count"), step(300, "after")}};
+  engine.run(loop);
+  EXPECT_EQ(log, (std::vector<std::string>{"count", "count", "count", "after"}));
+}
+
+// A fault in a table is found when the routine is built, never when a step runs.
+TEST(StepTable, FaultsAreFoundWhenTheRoutineIsBuilt) {
+  const auto act = [] {};
+  const auto holds = [] { return true; };
+  EXPECT_THROW(Routine(routine::day, "misspelt target",
+                       {test(300, "first", holds, "secnd"), Step(300, "second", act)}),
+               std::logic_error);
+  EXPECT_THROW(Routine(routine::day, "two names alike",
+                       {Step(300, "same", act), Step(300, "other", act), Step(300, "same", act)}),
+               std::logic_error);
+  EXPECT_THROW(Routine(routine::day, "a go-to nowhere", {go_to(300, "away", "")}),
+               std::logic_error);
+  const Routine good(routine::day, "good", {Step(300, "only", act)});
+  EXPECT_THROW(good.step("missing"), std::logic_error);
+  EXPECT_EQ(good.step("only").index, 0u);
 }
 
 }  // namespace

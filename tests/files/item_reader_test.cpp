@@ -7,6 +7,7 @@
 #include "errors/raised_error.h"
 #include "files/channels.h"
 #include "support/memory_host_files.h"
+#include "support/number_printing.h"
 
 namespace korvalto::files {
 namespace {

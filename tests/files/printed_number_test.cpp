@@ -1,4 +1,4 @@
-#include "console/printed_number.h"
+#include "files/printed_number.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "errors/raised_error.h"
 
-namespace korvalto::console {
+namespace korvalto::files {
 namespace {
 
 TEST(PrintedNumber, SinglesPrintWithSignAtMostSevenDigitsAndOneSpace) {
@@ -68,4 +68,4 @@ TEST(PrintedNumber, AValueThatCouldNotBeStoredOverflows) {
 }
 
 }  // namespace
-}  // namespace korvalto::console
+}  // namespace korvalto::files

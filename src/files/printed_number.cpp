@@ -1,4 +1,4 @@
-#include "console/printed_number.h"
+#include "files/printed_number.h"
 
 #include <cmath>
 #include <cstdio>
@@ -6,7 +6,7 @@
 
 #include "errors/raised_error.h"
 
-namespace korvalto::console {
+namespace korvalto::files {
 
 namespace {
 
@@ -71,7 +71,8 @@ std::string digits_part(const SignificantDigits& number) {
 
 }  // namespace
 
-std::string printed_number(float value) {
+std::string printed_number(errors::Single stored) {
+  const float value = stored.value();
   // Only a stored value is printed, and no stored value is an infinity or a NaN; handing one
   // to the printing is the overflow of storing it.
   if (!std::isfinite(value)) errors::raise(errors::code::overflow);
@@ -85,4 +86,4 @@ std::string printed_integer(std::int16_t value) {
   return sign + std::to_string(std::abs(whole)) + " ";
 }
 
-}  // namespace korvalto::console
+}  // namespace korvalto::files

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <deque>
+#include <optional>
+
+#include "platform/key_decoder.h"
+#include "platform/key_input.h"
+
+namespace korvalto::errors {
+
+// The one place where the keyboard's bytes are read and decoded into keys: the line editor,
+// the pause and the step hook's look at the keys all take their keys from here, so a key that
+// sends several bytes is always taken whole.
+class KeyReader {
+ public:
+  struct Event {
+    enum class Kind {
+      key,     // `key` holds the next key
+      signal,  // a signal arrived while waiting; the process has it
+      end,     // the input is closed for good
+    };
+    Kind kind = Kind::end;
+    platform::Key key;
+  };
+
+  // `piped`: standard input is not a terminal; its bytes are the keys, and a carriage return,
+  // a line feed or the pair of them is one Enter.
+  KeyReader(platform::KeyInput& input, bool piped);
+
+  // Waits for the next key as long as it takes; a signal and the end of the input end the
+  // wait too (what the input held before its end comes first).
+  Event wait_for_key();
+  // The next key typed so far, without waiting; nothing when no whole key has arrived.
+  std::optional<platform::Key> ready_key();
+  // Drops every key typed so far and not yet taken, half-decoded bytes included.
+  void discard_pending();
+
+ private:
+  // The next decoded key, with a piped input's line ends made Enter.
+  std::optional<platform::Key> take_decoded();
+  // Made at the first key, so that a run ending at the gate never asks the terminal.
+  platform::KeyDecoder& decoder();
+
+  platform::KeyInput& input_;
+  bool piped_;
+  std::optional<platform::KeyDecoder> decoder_;
+  bool after_carriage_return_ = false;
+};
+
+}  // namespace korvalto::errors

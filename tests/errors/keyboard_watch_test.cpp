@@ -1,0 +1,183 @@
+#include "errors/keyboard_watch.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "errors/key_reader.h"
+#include "support/console_keys.h"
+#include "support/fake_console.h"
+#include "support/fake_platform.h"
+
+namespace korvalto::errors {
+namespace {
+
+using platform::Key;
+using Kind = Key::Kind;
+
+Key character(char c) {
+  return {Kind::character, static_cast<std::uint8_t>(c)};
+}
+
+// The keyboard watch over scripted keys; "*Break*" goes to a redirected standard output.
+struct Keyboard {
+  testing::FakeConsole console;
+  testing::ConsoleKeys console_keys{console};
+  testing::ScriptedKeys& keys = console_keys.keys;
+  testing::FakeProcess& process = console_keys.process;
+  KeyboardWatch& watch = console_keys.watch;
+  int echo_switches = 0;
+
+  Keyboard() {
+    watch.set_printer_echo([this] { ++echo_switches; });
+  }
+
+  std::vector<Key> next_keys(int count) {
+    std::vector<Key> taken;
+    for (int i = 0; i < count; ++i) taken.push_back(watch.next_key());
+    return taken;
+  }
+  // How the run ends when it ends inside `action`; nothing when it goes on.
+  template <class Action>
+  std::optional<Ending> ending_of(Action action) {
+    try {
+      action();
+    } catch (const ProgramEnd& end) {
+      return end.how;
+    }
+    return std::nullopt;
+  }
+};
+
+TEST(KeyboardWatch, ControlKeysNeverReachTheLineEditor) {
+  Keyboard keyboard;
+  keyboard.keys.type("a\x10" "b\x13" "xc");
+  // Ctrl-P switches the echo at once; Ctrl-S pauses until x, which is swallowed.
+  EXPECT_EQ(keyboard.next_keys(3), (std::vector{character('a'), character('b'), character('c')}));
+  EXPECT_EQ(keyboard.echo_switches, 1);
+  EXPECT_EQ(keyboard.console.presents, 1);  // the pause shows what was printed before it
+}
+
+TEST(KeyboardWatch, CtrlCWhileTheEditorWaitsIsABreakAtOnce) {
+  Keyboard keyboard;
+  keyboard.keys.type("1\x03" "2");
+  EXPECT_EQ(keyboard.watch.next_key(), character('1'));
+  EXPECT_EQ(keyboard.ending_of([&] { keyboard.watch.next_key(); }), Ending::break_key);
+  EXPECT_EQ(keyboard.process.standard_output, "*Break*");
+}
+
+TEST(KeyboardWatch, TheEndOfTheInputIsABreakOnceWhatItHeldIsTaken) {
+  Keyboard keyboard;
+  keyboard.keys.type("a\x1b");  // an Esc held at the end still counts as a key first
+  EXPECT_EQ(keyboard.next_keys(2), (std::vector<Key>{character('a'), {Kind::escape}}));
+  EXPECT_EQ(keyboard.ending_of([&] { keyboard.watch.next_key(); }), Ending::break_key);
+}
+
+TEST(KeyboardWatch, SignalsAreCarriedOutWhenTheyArrive) {
+  struct Case {
+    platform::Signal signal;
+    Ending ending;
+  } cases[] = {{platform::Signal::interrupt, Ending::break_key},
+               {platform::Signal::terminate, Ending::terminated},
+               {platform::Signal::hang_up, Ending::hung_up}};
+  for (const Case& c : cases) {
+    Keyboard keyboard;
+    keyboard.keys.type("a");
+    keyboard.keys.signal_here(keyboard.process, c.signal);
+    keyboard.keys.type("b");
+    EXPECT_EQ(keyboard.watch.next_key(), character('a'));
+    EXPECT_EQ(keyboard.ending_of([&] { keyboard.watch.next_key(); }), c.ending);
+  }
+}
+
+// Keys typed during a step: the step hook takes the control keys out; the keys before them
+// are the line editor's, and the key right after Ctrl-S is the one that ends the pause.
+TEST(KeyboardWatch, TheKeyTypedAfterCtrlSDuringAStepEndsThePause) {
+  Keyboard keyboard;
+  keyboard.keys.type_ahead("1\x13" "x");
+  keyboard.keys.type("2");
+  keyboard.watch.step_hook();
+  EXPECT_EQ(keyboard.next_keys(2), (std::vector{character('1'), character('2')}));
+}
+
+TEST(KeyboardWatch, ABreakTypedDuringAStepIsCarriedOutByTheStepHook) {
+  Keyboard keyboard;
+  keyboard.keys.type_ahead("1\x03");
+  EXPECT_EQ(keyboard.ending_of([&] { keyboard.watch.step_hook(); }), Ending::break_key);
+}
+
+TEST(KeyboardWatch, TheStepHookLeavesTheTerminalAloneUntilTheScreenIsInUse) {
+  Keyboard keyboard;
+  keyboard.console.open = false;
+  keyboard.keys.type_ahead("\x03");
+  EXPECT_EQ(keyboard.ending_of([&] { keyboard.watch.step_hook(); }), std::nullopt);
+}
+
+// The pause takes its key from the one key reader: a key that sends several bytes ends it
+// whole, whatever terminal sent it, and nothing of it reaches the line.
+TEST(KeyboardWatch, TheKeyThatEndsAPauseIsSwallowedWhole) {
+  for (const char* key : {"\x1b[[A" /* F1, Linux console */, "\x1bOP", "\x1b[1;5D",
+                          "\xC3\xA9", "\xE2\x86\x90", "\x1b[15~"}) {
+    SCOPED_TRACE(key);
+    Keyboard keyboard;
+    keyboard.keys.type("8\x13");
+    keyboard.keys.type(key);
+    keyboard.keys.type("0");
+    EXPECT_EQ(keyboard.next_keys(2), (std::vector{character('8'), character('0')}));
+  }
+}
+
+TEST(KeyboardWatch, InsDoesNotEndAPauseAndCtrlCEndsItWithoutABreak) {
+  Keyboard keyboard;
+  keyboard.keys.type("\x13\x1b[2~\x03" "5");
+  EXPECT_EQ(keyboard.watch.next_key(), character('5'));
+  EXPECT_TRUE(keyboard.process.standard_output.empty());
+}
+
+TEST(KeyReader, ALoneEscIsToldFromASequenceByTheSilenceAfterIt) {
+  testing::ScriptedKeys keys;
+  KeyReader reader{keys, false};
+  keys.type("\x1b");
+  keys.silence();
+  keys.type("x\x1bx\x1b[D");
+  std::vector<Key> taken;
+  for (int i = 0; i < 4; ++i) taken.push_back(reader.wait_for_key().key);
+  EXPECT_EQ(taken, (std::vector<Key>{{Kind::escape}, character('x'), {Kind::alt}, {Kind::left}}));
+}
+
+TEST(KeyReader, LineEndsOfAPipedInputAreEnterAndALineFeedFromATerminalIsCtrlJ) {
+  const Key enter{Kind::enter};
+  struct Case {
+    bool piped;
+    std::string typed;
+    std::vector<Key> keys;
+  } cases[] = {
+      {true, "1\r2\n3\r\n4\n\r5",
+       {character('1'), enter, character('2'), enter, character('3'), enter, character('4'),
+        enter, enter, character('5')}},
+      {false, "\r\n", {enter, {Kind::line_feed}}},
+  };
+  for (const Case& c : cases) {
+    testing::ScriptedKeys keys;
+    KeyReader reader{keys, c.piped};
+    keys.type(c.typed);
+    std::vector<Key> taken;
+    for (std::size_t i = 0; i < c.keys.size(); ++i) taken.push_back(reader.wait_for_key().key);
+    EXPECT_EQ(taken, c.keys) << c.typed;
+    EXPECT_EQ(reader.wait_for_key().kind, KeyReader::Event::Kind::end);
+  }
+}
+
+TEST(KeyReader, AKeyNotWhollyArrivedIsNotReadyYet) {
+  testing::ScriptedKeys keys;
+  KeyReader reader{keys, false};
+  keys.type_ahead("a\x1b[");
+  keys.type("D");
+  EXPECT_EQ(reader.ready_key(), character('a'));
+  EXPECT_EQ(reader.ready_key(), std::nullopt);
+  EXPECT_EQ(reader.wait_for_key().key, Key{Kind::left});
+}
+
+}  // namespace
+}  // namespace korvalto::errors
