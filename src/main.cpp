@@ -15,7 +15,8 @@ namespace {
 int start_up_failure(korvalto::platform::Process& process) {
   using namespace korvalto::errors;
   process.write_standard_output(std::string(message_text(message::run_time_error_prefix)) +
-                                std::string(message_text(message::no_room_for_environment)) + "\r\n");
+                                std::string(message_text(message::no_room_for_environment)) +
+                                "\r\n");
   return 255;
 }
 

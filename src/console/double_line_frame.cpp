@@ -32,12 +32,15 @@ errors::Routine DoubleLineFrame::frame_routine() {
           {s, "top right", [this] { screen_.place_cursor(at_.top, at_.right); }},
           {s, "top right corner", [this] { screen_.print_text(glyph(top_right), LineEnd::yes); }},
           {s, "bottom left", [this] { screen_.place_cursor(at_.bottom, at_.left); }},
-          {s, "bottom left corner", [this] { screen_.print_text(glyph(bottom_left), LineEnd::no); }},
+          {s, "bottom left corner",
+           [this] { screen_.print_text(glyph(bottom_left), LineEnd::no); }},
           {s, "bottom right", [this] { screen_.place_cursor(at_.bottom, at_.right); }},
-          {s, "bottom right corner", [this] { screen_.print_text(glyph(bottom_right), LineEnd::no); }},
+          {s, "bottom right corner",
+           [this] { screen_.print_text(glyph(bottom_right), LineEnd::no); }},
           {s, "last side row", [this] { at_.last_side_row = whole_number(at_.bottom - 1); }},
           {s, "first side row", [this] { at_.row = whole_number(at_.top + 1); }},
-          errors::test(s, "sides done?", [this] { return at_.row > at_.last_side_row; }, "edge string"),
+          errors::test(
+              s, "sides done?", [this] { return at_.row > at_.last_side_row; }, "edge string"),
           {s, "left side", [this] { screen_.place_cursor(at_.row, at_.left); }},
           {s, "left side bar", [this] { screen_.print_text(glyph(side), LineEnd::no); }},
           {s, "right side", [this] { screen_.place_cursor(at_.row, at_.right); }},
@@ -45,10 +48,13 @@ errors::Routine DoubleLineFrame::frame_routine() {
           {s, "next side row", [this] { at_.row = whole_number(at_.row + 1); }},
           errors::go_to(s, "more sides", "sides done?"),
           {s, "edge string",
-           [this] { at_.edge = repeated_characters(whole_number(at_.right - at_.left - 1), edge); }},
+           [this] {
+             at_.edge = repeated_characters(whole_number(at_.right - at_.left - 1), edge);
+           }},
           {s, "top edge", [this] { screen_.place_cursor(at_.top, whole_number(at_.left + 1)); }},
           {s, "top edge line", [this] { screen_.print_text(at_.edge, LineEnd::yes); }},
-          {s, "bottom edge", [this] { screen_.place_cursor(at_.bottom, whole_number(at_.left + 1)); }},
+          {s, "bottom edge",
+           [this] { screen_.place_cursor(at_.bottom, whole_number(at_.left + 1)); }},
           {s, "bottom edge line", [this] { screen_.print_text(at_.edge, LineEnd::no); }},
       }};
 }

@@ -14,8 +14,7 @@ Diary::Diary(platform::Platform& platform)
       editor_(screen_, keyboard_),
       input_(screen_, editor_),
       channels_(platform.files),
-      engine_({[this] { keyboard_.step_hook(); },
-               [this] { return !channels_.any_output_open(); },
+      engine_({[this] { keyboard_.step_hook(); }, [this] { return !channels_.any_output_open(); },
                [this](std::uint16_t code, errors::Stage stage, errors::FailingPoint point) {
                  fatal_report(code, stage, point);
                }}),

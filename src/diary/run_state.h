@@ -11,26 +11,26 @@ namespace korvalto::diary {
 // single, counts and indices included; at start every number is 0 and every text empty.
 struct RunState {
   std::string user_name;
-  errors::Single clothes_allowance {};
+  errors::Single clothes_allowance{};
   std::string fat_person_name;
-  errors::Single goal_weight {};
-  errors::Single colour_flag {};  // 0 = monochrome screen, anything else = colour
+  errors::Single goal_weight{};
+  errors::Single colour_flag{};  // 0 = monochrome screen, anything else = colour
   std::string stored_date;
-  errors::Single weight_sum {};
-  errors::Single todays_weight {};
-  errors::Single lowest_weight {};
-  errors::Single highest_weight {};
-  errors::Single weight_count {};
+  errors::Single weight_sum{};
+  errors::Single todays_weight{};
+  errors::Single lowest_weight{};
+  errors::Single highest_weight{};
+  errors::Single weight_count{};
   // Entry k holds the k-th weight of the history; entry 0 is never written and stays 0.
   errors::WeightList weight_list;
-  errors::Single average_weight {};
-  errors::Single kept_count {};
-  errors::Single weight_change {};
-  errors::Single pause_counter {};
-  errors::Single rewrite_start {};
-  errors::Single rewrite_end {};
+  errors::Single average_weight{};
+  errors::Single kept_count{};
+  errors::Single weight_change{};
+  errors::Single pause_counter{};
+  errors::Single rewrite_start{};
+  errors::Single rewrite_end{};
   std::string date_text_copy;
-  errors::Single present_weight {};
+  errors::Single present_weight{};
 };
 
 }  // namespace korvalto::diary

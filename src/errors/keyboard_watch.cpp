@@ -8,8 +8,8 @@ using platform::Key;
 using Kind = platform::Key::Kind;
 using EventKind = KeyReader::Event::Kind;
 
-KeyboardWatch::KeyboardWatch(KeyReader& reader, platform::Process& process,
-                             ConsoleOutput& console, StandardOutput& output)
+KeyboardWatch::KeyboardWatch(KeyReader& reader, platform::Process& process, ConsoleOutput& console,
+                             StandardOutput& output)
     : reader_(reader), process_(process), console_(console), output_(output) {}
 
 bool KeyboardWatch::note(const Key& key) {

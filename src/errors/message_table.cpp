@@ -62,9 +62,11 @@ constexpr std::pair<std::uint32_t, std::string_view> messages[] = {
 }  // namespace
 
 std::string_view message_text(std::uint32_t number) {
-  const auto* found = std::lower_bound(std::begin(messages), std::end(messages), number,
-                                       [](const auto& entry, std::uint32_t n) { return entry.first < n; });
-  if (found == std::end(messages) || found->first != number) return message_text(message::unprintable_error);
+  const auto* found =
+      std::lower_bound(std::begin(messages), std::end(messages), number,
+                       [](const auto& entry, std::uint32_t n) { return entry.first < n; });
+  if (found == std::end(messages) || found->first != number)
+    return message_text(message::unprintable_error);
   return found->second;
 }
 

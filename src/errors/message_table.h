@@ -16,7 +16,7 @@ inline constexpr std::uint32_t of = 32777;
 inline constexpr std::uint32_t line = 32778;
 inline constexpr std::uint32_t module = 32779;
 inline constexpr std::uint32_t at_address = 32780;
-inline constexpr std::uint32_t break_pressed = 32781;  // "*Break*"
+inline constexpr std::uint32_t break_pressed = 32781;            // "*Break*"
 inline constexpr std::uint32_t no_room_for_environment = 39433;  // R6009
 inline constexpr std::uint32_t run_time_error_prefix = 39679;
 }  // namespace message

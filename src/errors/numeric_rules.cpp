@@ -41,8 +41,7 @@ std::int16_t whole_number(int value) {
 
 Extended divide(Extended dividend, Extended divisor) {
   if (divisor == 0) {
-    raise(dividend == 0 || std::isnan(dividend.value()) ? code::overflow
-                                                        : code::division_by_zero);
+    raise(dividend == 0 || std::isnan(dividend.value()) ? code::overflow : code::division_by_zero);
   }
   const long double quotient = dividend.value() / divisor.value();
   if (!std::isfinite(quotient)) raise(code::overflow);

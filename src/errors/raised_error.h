@@ -17,7 +17,9 @@ class RaisedError : public std::exception {
   std::uint16_t code_;
 };
 
-[[noreturn]] inline void raise(std::uint16_t code) { throw RaisedError(code); }
+[[noreturn]] inline void raise(std::uint16_t code) {
+  throw RaisedError(code);
+}
 
 // The codes the diary meets by name, where code reads better than a number.
 namespace code {

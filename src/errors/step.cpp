@@ -28,7 +28,8 @@ Routine::Routine(RoutineId id, std::string_view name, std::vector<Step> steps)
     : id_(id), name_(name), steps_(std::move(steps)), targets_(steps_.size(), 0) {
   for (std::size_t i = 0; i < steps_.size(); ++i) {
     const Step& step = steps_[i];
-    if (step.name.empty()) table_fault(name_, "a step without a name after", i > 0 ? steps_[i - 1].name : "");
+    if (step.name.empty())
+      table_fault(name_, "a step without a name after", i > 0 ? steps_[i - 1].name : "");
     for (std::size_t j = 0; j < i; ++j) {
       if (steps_[j].name == step.name) table_fault(name_, "two steps called", step.name);
     }
@@ -41,7 +42,8 @@ Routine::Routine(RoutineId id, std::string_view name, std::vector<Step> steps)
       table_fault(name_, "an acting step with a target:", step.name);
     }
     if (goes_somewhere) {
-      if (step.target.empty()) table_fault(name_, "a step that neither acts nor goes anywhere:", step.name);
+      if (step.target.empty())
+        table_fault(name_, "a step that neither acts nor goes anywhere:", step.name);
       targets_[i] = index_of(step.target);
     }
   }

@@ -54,8 +54,7 @@ struct Step {
 };
 
 // A test step: when `holds` is true the flow goes on at `target`, else at the next step.
-Step test(Stage stage, std::string_view name, std::function<bool()> holds,
-          std::string_view target);
+Step test(Stage stage, std::string_view name, std::function<bool()> holds, std::string_view target);
 // A step that goes on at `target`.
 Step go_to(Stage stage, std::string_view name, std::string_view target);
 

@@ -6,8 +6,8 @@
 
 #include "diary/diary.h"
 #include "support/fake_platform.h"
-#include "support/number_printing.h"
 #include "support/memory_host_files.h"
+#include "support/number_printing.h"
 
 namespace korvalto::diary {
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 #include "e2e/pty_session.h"
 
@@ -18,17 +19,23 @@ class DiaryRun : public ::testing::Test {
  protected:
   static constexpr const char* today = "03-07-2027";
   static constexpr const char* yesterday = "03-06-2027";
-  static constexpr const char* faketime_library =
-      "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+  // Found when the build was configured; empty when faketime is not installed.
+  static constexpr const char* faketime_library = KORVALTO_FAKETIME_LIBRARY;
 
   std::filesystem::path directory;
 
   void SetUp() override {
+    if (std::string_view(faketime_library).empty()) {
+      GTEST_SKIP() << "libfaketime was not found when the build was configured (Debian package "
+                      "faketime): a dated run cannot be made";
+    }
     std::string pattern = (std::filesystem::temp_directory_path() / "korvalto-e2e-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     directory = pattern;
   }
-  void TearDown() override { std::filesystem::remove_all(directory); }
+  void TearDown() override {
+    if (!directory.empty()) std::filesystem::remove_all(directory);
+  }
 
   void write(const std::string& name, const std::string& bytes) {
     std::ofstream(directory / name, std::ios::binary) << bytes;

@@ -55,7 +55,8 @@ void hostile_name(TextScreen& screen, LinuxTerminal&) {
   screen.print_text(
       "Hello \x1b[2J\x1b]0;OWNED\x1b\\\x9b"
       "2J\x9d"
-      "0;OWNED\x9c!", korvalto::console::LineEnd::yes);
+      "0;OWNED\x9c!",
+      korvalto::console::LineEnd::yes);
 }
 
 // Rows 1 to 24 and the bottom line labelled, then two line ends on row 24.
@@ -83,7 +84,8 @@ void keys(TextScreen& screen, LinuxTerminal& terminal) {
   for (;;) {
     const KeyInput::Input input = terminal.read(std::nullopt);
     if (input.status != KeyInput::Status::byte) {
-      screen.print_text(input.status == KeyInput::Status::end ? "end" : "signal", korvalto::console::LineEnd::yes);
+      screen.print_text(input.status == KeyInput::Status::end ? "end" : "signal",
+                        korvalto::console::LineEnd::yes);
       break;
     }
     if (input.byte == '\r') break;

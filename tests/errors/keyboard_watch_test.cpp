@@ -52,7 +52,10 @@ struct Keyboard {
 
 TEST(KeyboardWatch, ControlKeysNeverReachTheLineEditor) {
   Keyboard keyboard;
-  keyboard.keys.type("a\x10" "b\x13" "xc");
+  keyboard.keys.type(
+      "a\x10"
+      "b\x13"
+      "xc");
   // Ctrl-P switches the echo at once; Ctrl-S pauses until x, which is swallowed.
   EXPECT_EQ(keyboard.next_keys(3), (std::vector{character('a'), character('b'), character('c')}));
   EXPECT_EQ(keyboard.echo_switches, 1);
@@ -61,7 +64,9 @@ TEST(KeyboardWatch, ControlKeysNeverReachTheLineEditor) {
 
 TEST(KeyboardWatch, CtrlCWhileTheEditorWaitsIsABreakAtOnce) {
   Keyboard keyboard;
-  keyboard.keys.type("1\x03" "2");
+  keyboard.keys.type(
+      "1\x03"
+      "2");
   EXPECT_EQ(keyboard.watch.next_key(), character('1'));
   EXPECT_EQ(keyboard.ending_of([&] { keyboard.watch.next_key(); }), Ending::break_key);
   EXPECT_EQ(keyboard.process.standard_output, "*Break*");
@@ -95,7 +100,9 @@ TEST(KeyboardWatch, SignalsAreCarriedOutWhenTheyArrive) {
 // are the line editor's, and the key right after Ctrl-S is the one that ends the pause.
 TEST(KeyboardWatch, TheKeyTypedAfterCtrlSDuringAStepEndsThePause) {
   Keyboard keyboard;
-  keyboard.keys.type_ahead("1\x13" "x");
+  keyboard.keys.type_ahead(
+      "1\x13"
+      "x");
   keyboard.keys.type("2");
   keyboard.watch.step_hook();
   EXPECT_EQ(keyboard.next_keys(2), (std::vector{character('1'), character('2')}));
@@ -117,8 +124,8 @@ TEST(KeyboardWatch, TheStepHookLeavesTheTerminalAloneUntilTheScreenIsInUse) {
 // The pause takes its key from the one key reader: a key that sends several bytes ends it
 // whole, whatever terminal sent it, and nothing of it reaches the line.
 TEST(KeyboardWatch, TheKeyThatEndsAPauseIsSwallowedWhole) {
-  for (const char* key : {"\x1b[[A" /* F1, Linux console */, "\x1bOP", "\x1b[1;5D",
-                          "\xC3\xA9", "\xE2\x86\x90", "\x1b[15~"}) {
+  for (const char* key : {"\x1b[[A" /* F1, Linux console */, "\x1bOP", "\x1b[1;5D", "\xC3\xA9",
+                          "\xE2\x86\x90", "\x1b[15~"}) {
     SCOPED_TRACE(key);
     Keyboard keyboard;
     keyboard.keys.type("8\x13");
@@ -130,7 +137,9 @@ TEST(KeyboardWatch, TheKeyThatEndsAPauseIsSwallowedWhole) {
 
 TEST(KeyboardWatch, InsDoesNotEndAPauseAndCtrlCEndsItWithoutABreak) {
   Keyboard keyboard;
-  keyboard.keys.type("\x13\x1b[2~\x03" "5");
+  keyboard.keys.type(
+      "\x13\x1b[2~\x03"
+      "5");
   EXPECT_EQ(keyboard.watch.next_key(), character('5'));
   EXPECT_TRUE(keyboard.process.standard_output.empty());
 }
@@ -153,9 +162,10 @@ TEST(KeyReader, LineEndsOfAPipedInputAreEnterAndALineFeedFromATerminalIsCtrlJ) {
     std::string typed;
     std::vector<Key> keys;
   } cases[] = {
-      {true, "1\r2\n3\r\n4\n\r5",
-       {character('1'), enter, character('2'), enter, character('3'), enter, character('4'),
-        enter, enter, character('5')}},
+      {true,
+       "1\r2\n3\r\n4\n\r5",
+       {character('1'), enter, character('2'), enter, character('3'), enter, character('4'), enter,
+        enter, character('5')}},
       {false, "\r\n", {enter, {Kind::line_feed}}},
   };
   for (const Case& c : cases) {

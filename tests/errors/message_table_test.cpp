@@ -10,11 +10,19 @@ TEST(MessageTable, ErrorsReportTheirOwnTextAndUnknownCodesAreUnprintable) {
     std::uint16_t code;
     std::string_view text;
   } cases[] = {
-      {5, "Illegal function call"}, {6, "Overflow"},         {9, "Subscript out of range"},
-      {53, "File not found"},       {62, "Input past end of file"},
-      {75, "Path/File access error"}, {76, "Path not found"}, {255, "Unprintable error"},
-      {1, "Unprintable error"},     {77, "Unprintable error"}, {32781, "*Break*"},
-      {38912, "Requires DOS 2.10 or later"}, {40000, "Unprintable error"},
+      {5, "Illegal function call"},
+      {6, "Overflow"},
+      {9, "Subscript out of range"},
+      {53, "File not found"},
+      {62, "Input past end of file"},
+      {75, "Path/File access error"},
+      {76, "Path not found"},
+      {255, "Unprintable error"},
+      {1, "Unprintable error"},
+      {77, "Unprintable error"},
+      {32781, "*Break*"},
+      {38912, "Requires DOS 2.10 or later"},
+      {40000, "Unprintable error"},
   };
   for (const auto& c : cases) EXPECT_EQ(error_message(c.code), c.text) << c.code;
 }

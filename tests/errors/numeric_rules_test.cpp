@@ -51,8 +51,9 @@ TEST(RoundToWhole, HalvesGoToTheEvenNeighbour) {
 }
 
 TEST(RoundToWhole, OutsideSixteenBitsOverflows) {
-  for (Extended value : std::initializer_list<Extended>{32767.5L, 32768.0L, -32768.6L, -40000.0L, 1e30L,
-                         std::numeric_limits<long double>::quiet_NaN()}) {
+  for (Extended value :
+       std::initializer_list<Extended>{32767.5L, 32768.0L, -32768.6L, -40000.0L, 1e30L,
+                                       std::numeric_limits<long double>::quiet_NaN()}) {
     EXPECT_EQ(raised_code([&] { round_to_whole(value); }), code::overflow) << value;
   }
 }
@@ -82,8 +83,10 @@ TEST(Store, BeyondTheLargestSingleOverflows) {
   EXPECT_EQ(store(largest), std::numeric_limits<float>::max());
   // Less than half a last place above rounds back to the largest single.
   EXPECT_EQ(store(largest + 0x1p102L), std::numeric_limits<float>::max());
-  for (Extended value : std::initializer_list<Extended>{largest + 0x1p103L, -(largest + 0x1p103L), largest * 2, 1e300L,
-        std::numeric_limits<long double>::infinity(), std::numeric_limits<long double>::quiet_NaN()}) {
+  for (Extended value :
+       std::initializer_list<Extended>{largest + 0x1p103L, -(largest + 0x1p103L), largest * 2,
+                                       1e300L, std::numeric_limits<long double>::infinity(),
+                                       std::numeric_limits<long double>::quiet_NaN()}) {
     EXPECT_EQ(raised_code([&] { store(value); }), code::overflow) << value;
   }
 }

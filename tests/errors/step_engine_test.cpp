@@ -48,22 +48,22 @@ class StepEngineTest : public ::testing::Test {
 
   // "read" tests whether to skip to "greet"; "rename" goes on at "rewrite entry" only when
   // the test asks for it, through "detour".
-  Routine frame{routine::frame, "frame", {step(500, "corner"), step(500, "edge"), step(500, "side")}};
-  Routine handler{routine::handler,
-                  "handler",
-                  {step(500, "report",
-                        [this] {
-                          handled.emplace_back(engine.last_error_code(),
-                                               engine.last_error_stage());
-                        }),
-                   step(500, "decide", [this] { handler_action(); })}};
+  Routine frame{
+      routine::frame, "frame", {step(500, "corner"), step(500, "edge"), step(500, "side")}};
+  Routine handler{
+      routine::handler,
+      "handler",
+      {step(500, "report",
+            [this] { handled.emplace_back(engine.last_error_code(), engine.last_error_stage()); }),
+       step(500, "decide", [this] { handler_action(); })}};
   Routine program{routine::day,
                   "program",
                   {
                       step(0, "install", [this] { engine.install_handler(handler); }),
                       step(100, "open"),
                       step(100, "read"),
-                      test(100, "skip the frame?", [this] { return skip_frame; }, "greet"),
+                      test(
+                          100, "skip the frame?", [this] { return skip_frame; }, "greet"),
                       step(300, "draw", [this] { engine.run(frame); }),
                       step(300, "greet"),
                       step(500, "delete"),
@@ -112,6 +112,10 @@ struct StageCase {
   const char* step;
   std::uint32_t stage;
 };
+// The case's name in the test's name: its failing step.
+void PrintTo(const StageCase& c, std::ostream* out) {
+  *out << c.step;
+}
 
 class StageAttribution : public StepEngineTest, public ::testing::WithParamInterface<StageCase> {};
 
@@ -214,7 +218,8 @@ TEST_F(StepEngineTest, AGoToLoopsBackToItsTarget) {
   Routine loop{routine::day,
                "loop",
                {step(300, "count", [&] { ++passes; }),
-                test(300, "done?", [&] { return passes == 3; }, "after"),
+                test(
+                    300, "done?", [&] { return passes == 3; }, "after"),
                 go_to(300, "again", "count"), step(300, "after")}};
   engine.run(loop);
   EXPECT_EQ(log, (std::vector<std::string>{"count", "count", "count", "after"}));

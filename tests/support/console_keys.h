@@ -13,8 +13,8 @@ namespace korvalto::testing {
 // The break's "*Break*" goes to a redirected standard output; the break, like every end of
 // the run, leaves by errors::ProgramEnd.
 struct ConsoleKeys {
-  explicit ConsoleKeys(errors::ConsoleOutput& console) : output(process, console),
-        watch(reader, process, console, output) {}
+  explicit ConsoleKeys(errors::ConsoleOutput& console)
+      : output(process, console), watch(reader, process, console, output) {}
 
   ScriptedKeys keys;
   FakeProcess process = [] {

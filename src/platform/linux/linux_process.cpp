@@ -22,7 +22,8 @@ void note_signal(int number) {
   if (number == SIGTERM) pending_terminate.fetch_add(1);
   if (number == SIGHUP) pending_hang_up.fetch_add(1);
   const char byte = 1;
-  if (wake_pipe[1] >= 0) [[maybe_unused]] auto written = ::write(wake_pipe[1], &byte, 1);
+  if (wake_pipe[1] >= 0) [[maybe_unused]]
+    auto written = ::write(wake_pipe[1], &byte, 1);
   errno = saved_errno;
 }
 
@@ -32,7 +33,9 @@ void drain_wake_pipe() {
   }
 }
 
-bool is_terminal(int fd) { return ::isatty(fd) == 1; }
+bool is_terminal(int fd) {
+  return ::isatty(fd) == 1;
+}
 
 }  // namespace
 
@@ -60,8 +63,12 @@ std::optional<std::string> LinuxProcess::environment(const std::string& name) co
   return std::string(value);
 }
 
-bool LinuxProcess::standard_input_is_console() const { return is_terminal(STDIN_FILENO); }
-bool LinuxProcess::standard_output_is_console() const { return is_terminal(STDOUT_FILENO); }
+bool LinuxProcess::standard_input_is_console() const {
+  return is_terminal(STDIN_FILENO);
+}
+bool LinuxProcess::standard_output_is_console() const {
+  return is_terminal(STDOUT_FILENO);
+}
 
 void LinuxProcess::write_standard_output(std::string_view bytes) {
   while (!bytes.empty()) {
@@ -86,6 +93,8 @@ Signal LinuxProcess::take_signal() {
   return Signal::none;
 }
 
-int LinuxProcess::wake_fd() { return wake_pipe[0]; }
+int LinuxProcess::wake_fd() {
+  return wake_pipe[0];
+}
 
 }  // namespace korvalto::platform::linux_host
