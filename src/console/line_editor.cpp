@@ -59,8 +59,9 @@ std::string LineEditor::read_line() {
   line_.clear();
   position_ = 0;
   insert_ = false;
-  drawn_ = 0;
-  start_ = long{screen_.cursor_row() - 1} * screen_.width() + (screen_.cursor_column() - 1);
+  first_column_ = screen_.cursor_column();
+  rows_ = {screen_.cursor_row()};
+  scrolls_seen_ = screen_.scroll_count();
   CursorShownWhileReading shown(screen_);
   for (;;) {
     screen_.show_cursor(insert_ ? CursorShape::block : CursorShape::thin);
@@ -182,19 +183,32 @@ void LineEditor::show(std::size_t from, std::size_t old_length) {
   std::size_t end = std::max(line_.size(), old_length);
   if (from < end) {
     go_to(from);
+    const auto width = static_cast<std::size_t>(screen_.width());
     for (std::size_t index = from; index < end; ++index) {
-      screen_.write_character(index < line_.size() ? static_cast<std::uint8_t>(line_[index])
-                                                   : std::uint8_t{' '});
+      // Onto a row the line already has, the cursor is placed there: only a new row comes by
+      // the writer's wrap, which may scroll.
+      const std::size_t cell = static_cast<std::size_t>(first_column_ - 1) + index;
+      if (index > from && cell % width == 0 && cell / width < rows_.size()) {
+        screen_.place_cursor(std::max(rows_[cell / width], 1), 1);
+      }
+      draw(index);
     }
-    drawn_ = std::max(drawn_, end);
-    // The writer scrolls the text window when the line passes its last row; the line's first
-    // cell has moved up as many rows.
-    long width = screen_.width();
-    long expected = start_ + static_cast<long>(end);
-    long reached = (screen_.cursor_row() - 1) * width + (screen_.cursor_column() - 1);
-    if (reached < expected) start_ -= expected - reached;
   }
   place_cursor();
+}
+
+void LineEditor::draw(std::size_t index) {
+  screen_.write_character(index < line_.size() ? static_cast<std::uint8_t>(line_[index])
+                                               : std::uint8_t{' '});
+  const int window_rows = screen_.height() - 1;
+  for (; scrolls_seen_ < screen_.scroll_count(); ++scrolls_seen_) {
+    for (int& row : rows_) {
+      if (row <= window_rows) --row;
+    }
+  }
+  const std::size_t row_of_index = (static_cast<std::size_t>(first_column_ - 1) + index) /
+                                   static_cast<std::size_t>(screen_.width());
+  if (row_of_index == rows_.size()) rows_.push_back(screen_.cursor_row());
 }
 
 void LineEditor::place_cursor() {
@@ -202,21 +216,23 @@ void LineEditor::place_cursor() {
 }
 
 void LineEditor::go_to(std::size_t index) {
-  long width = screen_.width();
-  long offset = start_ + static_cast<long>(index);
-  bool row_start = offset % width == 0;
-  if (index > 0 && row_start && (index >= line_.size() || index >= drawn_)) {
+  const auto width = static_cast<std::size_t>(screen_.width());
+  const std::size_t cell = static_cast<std::size_t>(first_column_ - 1) + index;
+  const std::size_t row_of_index = cell / width;
+  const int column = static_cast<int>(cell % width) + 1;
+  if (index > 0 && column == 1 && (index >= line_.size() || row_of_index >= rows_.size())) {
     // After the last character of a full row, or on a row not drawn yet (it may lie below the
     // text window): the pending wrap after the character before, so that the next character
     // wraps and scrolls as the writer does. Unless the cursor is there already, the character
     // is written again to get there; the printer echo then sees it twice.
-    int row = static_cast<int>((offset - 1) / width) + 1;
-    if (screen_.cursor_row() == row && screen_.cursor_column() == width + 1) return;
+    const int row = rows_[row_of_index - 1];
+    if (screen_.cursor_row() == row && screen_.cursor_column() == screen_.width() + 1) return;
     go_to(index - 1);
-    screen_.write_character(static_cast<std::uint8_t>(line_[index - 1]));
+    draw(index - 1);
     return;
   }
-  screen_.place_cursor(static_cast<int>(offset / width) + 1, static_cast<int>(offset % width) + 1);
+  // A row scrolled off the top of the window is out of reach; the top row is the nearest.
+  screen_.place_cursor(std::max(rows_[row_of_index], 1), column);
 }
 
 std::size_t LineEditor::previous_word_start() const {

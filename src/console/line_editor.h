@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "console/text_screen.h"
 #include "errors/keyboard_watch.h"
@@ -38,6 +39,9 @@ class LineEditor {
   void place_cursor();
   // The cursor to the cell of line index `index`.
   void go_to(std::size_t index);
+  // Writes the character of line index `index` (a space beyond the line) at the cursor and
+  // keeps the line's rows up to date with the wraps and scrolls it made.
+  void draw(std::size_t index);
   std::size_t previous_word_start() const;
   std::size_t next_word_start() const;
 
@@ -46,11 +50,13 @@ class LineEditor {
   std::string line_;
   std::size_t position_ = 0;  // the edit position: 0 (before the first character) to the length
   bool insert_ = false;
-  // The line's first cell, counted row by row from the top left cell (0); a scroll of the
-  // text window moves it up a row.
-  long start_ = 0;
-  // How many cells from the first have been drawn in this input (their rows exist on screen).
-  std::size_t drawn_ = 0;
+  // Where the line stands: its first character's column, and the row of each screen row it
+  // has been drawn on so far (the first, then one per wrap). A wrap from the last row of the
+  // text window or from the bottom line scrolls the window: the rows of the window move up
+  // with it, a part on the bottom line stays where it is.
+  int first_column_ = 1;
+  std::vector<int> rows_;
+  int scrolls_seen_ = 0;
 };
 
 }  // namespace korvalto::console

@@ -195,6 +195,7 @@ void TextScreen::scroll_window() {
   std::move(cells_.begin() + row_length, window_end, cells_.begin());
   std::fill(window_end - row_length, window_end, platform::Cell{space, attribute_, true});
   ++scrolled_lines_;
+  ++scroll_count_;
 }
 
 void TextScreen::beep() {

@@ -70,6 +70,8 @@ class TextScreen : public errors::ConsoleOutput {
   int height();
   int cursor_row();
   int cursor_column();
+  // How many times the text window has scrolled in this run.
+  int scroll_count() const { return scroll_count_; }
   int foreground() const { return foreground_; }
   int background() const { return background_; }
   std::uint8_t attribute() const { return attribute_; }
@@ -104,7 +106,8 @@ class TextScreen : public errors::ConsoleOutput {
   int background_ = 0;
   std::uint8_t attribute_ = 0x07;
   platform::CursorShape cursor_shape_ = platform::CursorShape::hidden;
-  int scrolled_lines_ = 0;
+  int scrolled_lines_ = 0;  // since the last presentation
+  int scroll_count_ = 0;
 };
 
 // One-character string: code 0 to 255, otherwise error 5.

@@ -184,6 +184,20 @@ TEST(LineEditor, ALongLineWrapsAndScrollsTheTextWindow) {
   EXPECT_EQ(console.screen.cursor_column(), 4);
 }
 
+// A wrap from the bottom line continues on the last row of the text window, which scrolls; the
+// part on the bottom line stays there, and editing it writes there.
+TEST(LineEditor, ALineThatWrapsFromTheBottomLineKeepsItsFirstPartThere) {
+  Console console;
+  console.screen.place_cursor(25, 75);
+  console.type({"abcdefghij" + home + "X" + end + backspace + left + "Y"});
+  EXPECT_EQ(console.editor.read_line(), "XbcdefghY");
+  EXPECT_EQ(console.screen.row_text(25).substr(74), "Xbcdef");
+  EXPECT_EQ(console.screen.row_text(24).substr(0, 4), "ghY ");
+  EXPECT_EQ(console.screen.row_text(23).substr(0, 4), "    ");  // scrolled up once, blank
+  EXPECT_EQ(console.screen.cursor_row(), 24);
+  EXPECT_EQ(console.screen.cursor_column(), 4);
+}
+
 TEST(LineEditor, ALineThatFillsItsRowLeavesThePendingWrap) {
   Console console;
   console.screen.place_cursor(5, 71);
