@@ -22,6 +22,7 @@ struct QualifiedName {
 // " + , ; < = > [ ] |, a colon but after a drive letter, a second dot in a component, ".."
 // above the root, a "*" or "?" in a directory part, or more than 129 characters once the name
 // is completed with a drive and a root ("C:\" in front of a name in the current directory).
+// Every component is checked as given, a directory that a later ".." cancels included.
 QualifiedName qualify(std::string_view name);
 
 }  // namespace korvalto::files
