@@ -279,4 +279,17 @@ std::vector<std::string> LinuxHostFiles::match(const std::string& pattern) {
   return matches;
 }
 
+std::optional<FileIdentity> LinuxHostFiles::identify(const std::string& name) {
+  try {
+    // The file open_for_writing() would write: the end of a chain of links, found by case.
+    const std::string target = link_target(find_host_path(name).path);
+    struct stat status {};
+    if (::stat(target.c_str(), &status) == 0) return FileIdentity{status.st_dev, status.st_ino, {}};
+    if (errno != ENOENT || ::stat(directory_of(target).c_str(), &status) != 0) return std::nullopt;
+    return FileIdentity{status.st_dev, status.st_ino, last_component_of(target)};
+  } catch (const HostError&) {
+    return std::nullopt;
+  }
+}
+
 }  // namespace korvalto::platform::linux_host
