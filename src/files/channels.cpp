@@ -35,11 +35,12 @@ void Channels::open(std::string_view name, int channel, int record_length, FileM
   const std::size_t block_size = record_length == default_record_length
                                      ? default_block_size
                                      : static_cast<std::size_t>(record_length);
-  if (mode == FileMode::output && is_open(qualified)) {
+  std::optional<platform::FileIdentity> identity = host_.identify(qualified.text);
+  if (mode == FileMode::output && is_open(qualified, identity)) {
     errors::raise(errors::code::file_already_open);
   }
 
-  Channel opened{std::move(qualified), mode, nullptr, nullptr};
+  Channel opened{std::move(qualified), std::move(identity), mode, nullptr, nullptr};
   if (mode == FileMode::input) {
     try {
       opened.input =
@@ -140,8 +141,14 @@ bool Channels::any_output_open() const {
 }
 
 bool Channels::is_open(const QualifiedName& name) const {
+  return is_open(name, host_.identify(name.text));
+}
+
+bool Channels::is_open(const QualifiedName& name,
+                       const std::optional<platform::FileIdentity>& identity) const {
   for (const auto& [number, open] : open_) {
     if (open.name.text == name.text) return true;
+    if (identity && open.identity == identity) return true;
   }
   return false;
 }

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -60,17 +61,22 @@ class Channels {
 
   // Whether any channel is open for output.
   bool any_output_open() const;
-  // Whether the file of `name` is open on any channel.
+  // Whether the file of `name` is open on any channel: under the same qualified name, or
+  // under another name that leads to the same file (an absolute name, one through "..", a
+  // directory in another case, a link), a new file that an output channel is writing included.
   bool is_open(const QualifiedName& name) const;
 
  private:
   struct Channel {
     QualifiedName name;
+    std::optional<platform::FileIdentity> identity;  // nothing when the host could not tell
     FileMode mode;
     std::unique_ptr<InputBuffer> input;    // input mode
     std::unique_ptr<OutputBuffer> output;  // output mode
   };
 
+  bool is_open(const QualifiedName& name,
+               const std::optional<platform::FileIdentity>& identity) const;
   Channel& open_channel(int channel);
   InputBuffer& input_of(int channel);
   void write(int channel, std::string_view bytes);

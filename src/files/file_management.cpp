@@ -35,8 +35,8 @@ void FileManagement::delete_file(std::string_view name) {
   std::vector<std::string> matches;
   try {
     matches = host_.match(qualified.text);
-  } catch (const platform::HostError&) {
-    errors::raise(errors::code::file_not_found);  // the search was refused: no match
+  } catch (const platform::HostError& failure) {
+    raise_for(FileOperation::search_files, failure.answer());
   }
   if (matches.empty()) errors::raise(errors::code::file_not_found);
 

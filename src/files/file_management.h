@@ -15,9 +15,10 @@ class FileManagement {
 
   // Deletes every ordinary file that matches `name`, which may hold "*" and "?" in its last
   // component; hidden files and directories are never matched. Raises 64 for a bad name, 53
-  // when nothing matches or the directory cannot be searched, 55 for a match that is open
-  // (the matches before it stay deleted, the later ones are not touched), 75 when the host
-  // refuses with access denied (a read-only file) and 53 for any other refusal.
+  // when nothing matches or the directory is missing or cannot be searched, 57 or 70 when the
+  // search meets a device failure, a write-protected medium or a sharing violation, 55 for a
+  // match that is open (the matches before it stay deleted, the later ones are not touched),
+  // and for the host's refusal of a match 75 (access denied: a read-only file), 57, 70 or 53.
   void delete_file(std::string_view name);
 
   // Renames `old_name` to `new_name`, which may lie in another directory. Raises 64 for a bad

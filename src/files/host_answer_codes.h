@@ -11,7 +11,8 @@ enum class FileOperation {
   open_for_input,
   open_for_output,
   read_block,
-  write_block,  // the close's commit included
+  write_block,   // the close's commit included
+  search_files,  // the delete's directory search
   delete_file,
   rename_file,
 };

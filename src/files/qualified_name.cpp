@@ -50,15 +50,20 @@ QualifiedName qualify(std::string_view name) {
   if (path.size() >= 2 && is_letter(path[0]) && path[1] == ':') path.remove_prefix(2);
   const bool absolute = !path.empty() && is_separator(path.front());
 
-  // Split into components, resolving "." and "..". A relative name keeps a leading "..":
-  // it climbs out of the current directory, which is the host's business.
+  // Split into components, each checked as it is split: a directory that a later ".." cancels
+  // must be a good name too. A relative name keeps a leading "..": it climbs out of the
+  // current directory, which is the host's business.
   std::vector<std::string> components;
   std::size_t leading_parents = 0;
+  bool pattern = false;
   std::size_t start = 0;
   while (start <= path.size()) {
     std::size_t end = start;
     while (end < path.size() && !is_separator(path[end])) ++end;
     const std::string_view component = path.substr(start, end - start);
+    start = end + 1;
+    if (component.empty() || component == ".") continue;
+    if (pattern) bad_name();  // the pattern was a directory part
     if (component == "..") {
       if (!components.empty()) {
         components.pop_back();
@@ -67,20 +72,18 @@ QualifiedName qualify(std::string_view name) {
       } else {
         ++leading_parents;
       }
-    } else if (!component.empty() && component != ".") {
+    } else {
+      pattern = check_component(component);
       components.emplace_back(component);
     }
-    start = end + 1;
   }
   if (components.empty()) bad_name();  // a drive, a root or a directory alone names no file
 
   QualifiedName qualified;
+  qualified.pattern = pattern;
   if (absolute) qualified.text.push_back('/');
   for (std::size_t i = 0; i < leading_parents; ++i) qualified.text.append({'.', '.', '/'});
   for (std::size_t i = 0; i < components.size(); ++i) {
-    const bool wild = check_component(components[i]);
-    if (wild && i + 1 < components.size()) bad_name();
-    qualified.pattern = wild;
     qualified.text += platform::upper_case(components[i]);
     if (i + 1 < components.size()) qualified.text += '/';
   }

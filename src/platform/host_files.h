@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -33,6 +35,18 @@ class HostError : public std::exception {
 
  private:
   HostAnswer answer_;
+};
+
+// Which file a name leads to, so that two names of one file are told from two files. An
+// existing file is known by its volume and its file number on that volume; a file that does
+// not exist yet by the volume and file number of its directory and the name it will be
+// created under there.
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t file = 0;
+  std::string new_name;  // empty for an existing file
+
+  bool operator==(const FileIdentity&) const = default;
 };
 
 class ReadableFile {
@@ -82,6 +96,10 @@ class HostFiles {
   // case). Hidden files and directories never match. Throws HostError when the directory
   // cannot be searched.
   virtual std::vector<std::string> match(const std::string& pattern) = 0;
+  // The identity of the file that `name` leads to, through symbolic links as a write goes;
+  // for a missing file, of the file a write would create. Nothing when neither the file nor
+  // its directory can be found (the operation that follows tells why). Never throws.
+  virtual std::optional<FileIdentity> identify(const std::string& name) = 0;
 };
 
 }  // namespace korvalto::platform

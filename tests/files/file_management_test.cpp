@@ -70,6 +70,20 @@ TEST_F(FileManagementTest, DeleteStopsAtAnOpenMatch) {
 TEST_F(FileManagementTest, DeleteRaisesItsCodes) {
   host.fail(Operation::match, "NODIR/*.DAT", HostAnswer::path_not_found);
   EXPECT_EQ(code_of([&] { management.delete_file("nodir/*.dat"); }), 53);
+  // A search that finds nothing is 53; a failing device or medium says so.
+  const struct {
+    HostAnswer answer;
+    std::uint16_t code;
+  } searches[] = {{HostAnswer::file_not_found, 53},  {HostAnswer::access_denied, 53},
+                  {HostAnswer::other, 53},           {HostAnswer::device_error, 57},
+                  {HostAnswer::write_protected, 70}, {HostAnswer::sharing_violation, 70}};
+  for (const auto& c : searches) {
+    host.clear_failures();
+    host.fail(Operation::match, "KORVALT2.DAT", c.answer);
+    EXPECT_EQ(code_of([&] { management.delete_file("KORVALT2.DAT"); }), c.code);
+  }
+  EXPECT_EQ(host.names(), (Names{"KORVALT2.DAT", "KORVALTO.CFG", "KORVALTO.DAT"}));
+  host.clear_failures();
   EXPECT_EQ(code_of([&] { management.delete_file("KOR<VALTO.DAT"); }), 64);
   EXPECT_EQ(code_of([&] { management.delete_file(""); }), 64);
   host.fail(Operation::remove, "KORVALT2.DAT", HostAnswer::sharing_violation);

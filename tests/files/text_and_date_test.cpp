@@ -67,7 +67,7 @@ TEST(QualifiedName, FoldsAndResolvesTheGivenName) {
         Case{"sub\\dir/../x.dat", "SUB/X.DAT", false}, Case{"./x", "X", false},
         Case{"../diary/x.dat", "../DIARY/X.DAT", false}, Case{"\\tmp\\x.dat", "/TMP/X.DAT", false},
         Case{"*.dat", "*.DAT", true}, Case{"sub/korval?2.dat", "SUB/KORVAL?2.DAT", true},
-        Case{".hidden", ".HIDDEN", false}}) {
+        Case{".hidden", ".HIDDEN", false}, Case{"a.b\\..\\x.dat", "X.DAT", false}}) {
     const QualifiedName qualified = qualify(c.name);
     EXPECT_EQ(qualified.text, c.text) << c.name;
     EXPECT_EQ(qualified.pattern, c.pattern) << c.name;
@@ -95,6 +95,10 @@ TEST(QualifiedName, RefusesBadNames) {
                                                          "/..",
                                                          "/a/../../b",
                                                          "*/x.dat",
+                                                         "A<B\\..\\KORVALTO.DAT",
+                                                         "A.B.C\\..\\KORVALTO.DAT",
+                                                         "X*\\..\\KORVALTO.DAT",
+                                                         "sub/A|B/../../x.dat",
                                                          ".",
                                                          "C:",
                                                          std::string(127, 'A'),

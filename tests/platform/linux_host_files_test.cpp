@@ -365,6 +365,74 @@ TEST_F(LinuxHostFilesTest, RenameNeverReplacesAFile) {
   EXPECT_EQ(code_of([&] { management.rename_file("KORVALT2.DAT", "NODIR/X.DAT"); }), 76);
 }
 
+// Every check for an open file knows the file by any name that leads to it: relative,
+// absolute, through "..", in another case, through a symbolic link; and a file being written
+// before it exists.
+TEST_F(LinuxHostFilesTest, OpenFileIsKnownByEveryNameThatLeadsToIt) {
+  ASSERT_EQ(::mkdir("Diary", 0777), 0);
+  ASSERT_EQ(::chdir("Diary"), 0);
+  ASSERT_EQ(::symlink("korvalto.dat", "LINK.DAT"), 0);
+  const std::string here = scratch_ + "/Diary/";
+  struct Case {
+    std::string opened;  // the name channel 1 has open
+    FileMode mode;
+    std::string other_name;  // another name of the same file
+    bool exists;             // false: the file is being written and not yet there
+  };
+  for (const Case& c : {
+           Case{"KORVALTO.DAT", FileMode::input, here + "KORVALTO.DAT", true},
+           Case{"KORVALTO.DAT", FileMode::output, "../diary/korvalto.dat", true},
+           Case{here + "korvalto.dat", FileMode::output, "./KORVALTO.DAT", true},
+           Case{"../DIARY/korvalto.dat", FileMode::input, "LINK.DAT", true},
+           Case{"NEW.DAT", FileMode::output, "../diary/new.dat", false},
+           Case{"NEW.DAT", FileMode::output, here + "NEW.DAT", false},
+           Case{"../Diary/./NEW.DAT", FileMode::output, "new.dat", false},
+       }) {
+    const std::string what = c.opened + " open, then " + c.other_name;
+    write_file("korvalto.dat", "history\r\n");
+    write_file("SPARE.DAT", "spare\r\n");
+    channels.open(c.opened, 1, -1, c.mode);
+    if (c.mode == FileMode::output) channels.write_text_line(1, "written");
+
+    EXPECT_EQ(code_of([&] { management.rename_file("SPARE.DAT", c.other_name); }), 55) << what;
+    if (c.exists) {
+      EXPECT_EQ(code_of([&] { management.delete_file(c.other_name); }), 55) << what;
+      EXPECT_EQ(code_of([&] { management.rename_file(c.other_name, "MOVED.DAT"); }), 55) << what;
+    }
+    EXPECT_EQ(code_of([&] { channels.open(c.other_name, 2, -1, FileMode::output); }), 55) << what;
+    channels.close_all();
+
+    const std::string written = c.exists ? "korvalto.dat" : "NEW.DAT";
+    EXPECT_EQ(read_file(written), c.mode == FileMode::output ? "written\r\n" : "history\r\n")
+        << what;
+    EXPECT_EQ(read_file("SPARE.DAT"), "spare\r\n") << what;
+    std::vector<std::string> expected_names{"LINK.DAT", "SPARE.DAT", "korvalto.dat"};
+    if (!c.exists) expected_names.insert(expected_names.begin() + 1, "NEW.DAT");
+    EXPECT_EQ(directory_names(), expected_names) << what;
+    ::unlink("NEW.DAT");
+  }
+}
+
+TEST_F(LinuxHostFilesTest, TheSameNameInAnotherDirectoryIsAnotherFile) {
+  ASSERT_EQ(::mkdir("Diary", 0777), 0);
+  ASSERT_EQ(::mkdir("Other", 0777), 0);
+  ASSERT_EQ(::chdir("Diary"), 0);
+  write_file("KORVALTO.DAT", "history\r\n");
+  write_file("../Other/KORVALTO.DAT", "other\r\n");
+  channels.open("KORVALTO.DAT", 1, -1, FileMode::output);
+  channels.open("NEW.DAT", 2, -1, FileMode::output);
+  channels.open("../Other/KORVALTO.DAT", 3, -1, FileMode::output);
+  channels.open("../Other/NEW.DAT", 4, -1, FileMode::output);
+  for (int channel = 1; channel <= 4; ++channel) {
+    channels.write_text_line(channel, "channel " + std::to_string(channel));
+  }
+  channels.close_all();
+  EXPECT_EQ(read_file("KORVALTO.DAT"), "channel 1\r\n");
+  EXPECT_EQ(read_file("NEW.DAT"), "channel 2\r\n");
+  EXPECT_EQ(read_file("../Other/KORVALTO.DAT"), "channel 3\r\n");
+  EXPECT_EQ(read_file("../Other/NEW.DAT"), "channel 4\r\n");
+}
+
 // The host error map, condition by condition, down to the code the diary raises.
 TEST(HostErrorMap, GivesTheDiaryCodes) {
   using files::FileOperation;
@@ -391,6 +459,11 @@ TEST(HostErrorMap, GivesTheDiaryCodes) {
            Case{EDQUOT, HostStep::data, FileOperation::write_block, 61},
            Case{EIO, HostStep::data, FileOperation::write_block, 57},
            Case{EIO, HostStep::data, FileOperation::read_block, 57},
+           Case{ENOENT, HostStep::naming, FileOperation::search_files, 53},
+           Case{ENOTDIR, HostStep::naming, FileOperation::search_files, 53},
+           Case{EACCES, HostStep::naming, FileOperation::search_files, 53},
+           Case{EIO, HostStep::naming, FileOperation::search_files, 57},
+           Case{EROFS, HostStep::naming, FileOperation::search_files, 70},
            Case{EACCES, HostStep::naming, FileOperation::delete_file, 75},
            Case{ENOENT, HostStep::naming, FileOperation::delete_file, 53},
            Case{EEXIST, HostStep::naming, FileOperation::rename_file, 58},

@@ -66,7 +66,9 @@ class MemoryHostFiles::Writer : public platform::WritableFile {
 
 void MemoryHostFiles::put(const std::string& name, std::string bytes) {
   const std::string key = stored_name(name).value_or(name);
-  files_[key].bytes = std::move(bytes);
+  File& file = files_[key];
+  if (file.number == 0) file.number = ++last_number_;
+  file.bytes = std::move(bytes);
 }
 
 std::optional<std::string> MemoryHostFiles::bytes(const std::string& name) const {
@@ -159,6 +161,12 @@ std::vector<std::string> MemoryHostFiles::match(const std::string& pattern) {
     if (platform::matches_pattern_ignoring_case(last, name)) matches.push_back(name);
   }
   return matches;
+}
+
+std::optional<platform::FileIdentity> MemoryHostFiles::identify(const std::string& name) {
+  const std::optional<std::string> key = stored_name(name);
+  if (key) return platform::FileIdentity{1, files_.at(*key).number, {}};
+  return platform::FileIdentity{1, 0, platform::upper_case(name)};
 }
 
 }  // namespace korvalto::testing

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -51,11 +52,15 @@ class MemoryHostFiles : public platform::HostFiles {
   void remove(const std::string& name) override;
   void rename(const std::string& from, const std::string& to) override;
   std::vector<std::string> match(const std::string& pattern) override;
+  // A file keeps its number from its creation through every rewrite and rename; a missing
+  // file is known by its name, folded to upper case.
+  std::optional<platform::FileIdentity> identify(const std::string& name) override;
 
  private:
   struct File {
     std::string bytes;
     bool read_only = false;
+    std::uint64_t number = 0;  // given at the creation, 1 and up
   };
   class Reader;
   class Writer;
@@ -67,6 +72,7 @@ class MemoryHostFiles : public platform::HostFiles {
   std::map<std::string, File> files_;
   std::vector<std::pair<std::pair<Operation, std::string>, platform::HostAnswer>> failures_;
   std::map<std::string, std::vector<std::size_t>> write_sizes_;
+  std::uint64_t last_number_ = 0;
   int read_calls_ = 0;
   int pending_writers_ = 0;
 };

@@ -254,17 +254,42 @@ std::vector<std::string> LinuxHostFiles::match(const std::string& pattern) {
   DIR* listing = ::opendir(directory.c_str());
   if (listing == nullptr) throw_host_error(errno, HostStep::naming);
   std::vector<std::string> matches;
-  while (const dirent* entry = ::readdir(listing)) {
+  int search_error = 0;
+  for (;;) {
+    errno = 0;  // readdir() tells its end from its failure by errno alone
+    const dirent* entry = ::readdir(listing);
+    if (entry == nullptr) {
+      search_error = errno;
+      break;
+    }
     const std::string entry_name = entry->d_name;
     if (entry_name.starts_with('.') || !matches_pattern_ignoring_case(last, entry_name)) continue;
     struct stat status {};
-    if (::fstatat(::dirfd(listing), entry->d_name, &status, 0) == 0 && S_ISREG(status.st_mode)) {
-      matches.push_back(entry_name);
+    if (::fstatat(::dirfd(listing), entry->d_name, &status, 0) == 0) {
+      if (S_ISREG(status.st_mode)) matches.push_back(entry_name);
+    } else if (host_answer_for(errno, HostStep::naming) == HostAnswer::device_error) {
+      // An entry that cannot be looked at is no ordinary file, unless the device failed.
+      search_error = errno;
+      break;
     }
   }
   ::closedir(listing);
+  if (search_error != 0) throw_host_error(search_error, HostStep::naming);
   std::sort(matches.begin(), matches.end());
   return matches;
+}
+
+std::optional<FileIdentity> LinuxHostFiles::identify(const std::string& name) {
+  try {
+    // The file open_for_writing() would write: the end of a chain of links, found by case.
+    const std::string target = link_target(find_host_path(name).path);
+    struct stat status {};
+    if (::stat(target.c_str(), &status) == 0) return FileIdentity{status.st_dev, status.st_ino, {}};
+    if (errno != ENOENT || ::stat(directory_of(target).c_str(), &status) != 0) return std::nullopt;
+    return FileIdentity{status.st_dev, status.st_ino, last_component_of(target)};
+  } catch (const HostError&) {
+    return std::nullopt;
+  }
 }
 
 }  // namespace korvalto::platform::linux_host

@@ -19,6 +19,8 @@ class LinuxHostFiles : public HostFiles {
   void remove(const std::string& name) override;
   void rename(const std::string& from, const std::string& to) override;
   std::vector<std::string> match(const std::string& pattern) override;
+  // An existing file's device and inode; for a missing one its directory's and its name.
+  std::optional<FileIdentity> identify(const std::string& name) override;
 };
 
 }  // namespace korvalto::platform::linux_host
