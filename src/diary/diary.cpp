@@ -26,7 +26,8 @@ Diary::Diary(platform::Platform& platform)
 
 std::vector<errors::Step> Diary::day() {
   std::vector<errors::Step> steps;
-  for (auto part : {&Diary::start_up, &Diary::weigh_in, &Diary::history_scan}) {
+  for (auto part : {&Diary::start_up, &Diary::weigh_in, &Diary::history_scan, &Diary::report,
+                    &Diary::verdict}) {
     std::vector<errors::Step> part_steps = (this->*part)();
     steps.insert(steps.end(), std::make_move_iterator(part_steps.begin()),
                  std::make_move_iterator(part_steps.end()));

@@ -40,6 +40,8 @@ class Diary {
   std::vector<errors::Step> start_up();
   std::vector<errors::Step> weigh_in();
   std::vector<errors::Step> history_scan();
+  std::vector<errors::Step> report();
+  std::vector<errors::Step> verdict();
   std::vector<errors::Step> error_handler();
   // The day's program: the parts joined in their order.
   std::vector<errors::Step> day();

@@ -20,7 +20,7 @@ std::vector<Step> Diary::history_scan() {
       // The whole file is read, not only the latest 30 weights; a 43rd weight raises 9.
       errors::test(
           stage::day, "end of the history?", [this] { return channels_.end_of_file(1); },
-          "history scanned"),
+          "work out the average"),
       {stage::day, "count the weight",
        [this] { state_.weight_count = store(state_.weight_count + 1); }},
       // The entry is found before the file is read: a 43rd weight is a subscript error even
@@ -41,8 +41,6 @@ std::vector<Step> Diary::history_scan() {
       {stage::day, "add to the weight sum",
        [this, latest] { state_.weight_sum = store(state_.weight_sum + latest()); }},
       errors::go_to(stage::day, "next weight", "end of the history?"),
-      // The report takes the run on from here; until then the day ends after the scan.
-      {stage::day, "history scanned", [this] { end_the_day(); }},
   };
 }
 

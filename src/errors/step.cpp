@@ -24,6 +24,12 @@ Step go_to(Stage stage, std::string_view name, std::string_view target) {
   return {stage, name, std::function<bool()>{}, target};
 }
 
+Step block_if(Stage stage, std::string_view name, std::function<bool()> holds,
+              std::string_view after_block) {
+  return test(
+      stage, name, [holds = std::move(holds)] { return !holds(); }, after_block);
+}
+
 Routine::Routine(RoutineId id, std::string_view name, std::vector<Step> steps)
     : id_(id), name_(name), steps_(std::move(steps)), targets_(steps_.size(), 0) {
   for (std::size_t i = 0; i < steps_.size(); ++i) {

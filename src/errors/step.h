@@ -57,6 +57,10 @@ struct Step {
 Step test(Stage stage, std::string_view name, std::function<bool()> holds, std::string_view target);
 // A step that goes on at `target`.
 Step go_to(Stage stage, std::string_view name, std::string_view target);
+// The head of a block of steps: the steps from the next one up to `after_block` run only when
+// `holds` is true; otherwise the flow goes on at `after_block`.
+Step block_if(Stage stage, std::string_view name, std::function<bool()> holds,
+              std::string_view after_block);
 
 class Routine;
 

@@ -18,10 +18,14 @@ TEST_F(ControlKeysTest, CtrlPEchoesTheConsoleToThePrinterUntilTheEnd) {
       "185\r");
   EXPECT_EQ(run(), 0);
   ASSERT_EQ(printer.jobs.size(), 1u);
-  EXPECT_EQ(printer.jobs[0],
+  // Everything shown from the Ctrl-P on: the typed line, its line end, the lines after it.
+  const std::string blanks(74, ' ');
+  EXPECT_EQ(printer.jobs[0].substr(0, 127),
             "185\r\n"
-            "Give me a minute to think this over, please.\r\n");
-  EXPECT_EQ(state().todays_weight, 185.0f);  // the control key never reached the line
+            "Give me a minute to think this over, please.\r\n" +
+                blanks + "\r\n");
+  EXPECT_NE(printer.jobs[0].find("\r\nTodays weight is  185 \r\n"), std::string::npos);
+  EXPECT_EQ(text_at(7, 28), "Todays weight is  185");  // the control key never reached the line
 }
 
 TEST_F(ControlKeysTest, CtrlPTwiceEndsTheJob) {

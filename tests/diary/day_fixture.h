@@ -27,7 +27,13 @@ class DayTest : public ::testing::Test {
   platform::Platform platform{display, keys, files, clock, process, printer};
   std::optional<Diary> diary;
 
-  void SetUp() override { display.start = {80, 25, 12, 1}; }
+  // The screen as it was last shown while the program waited for a key.
+  std::vector<platform::Cell> screen_at_last_wait;
+
+  void SetUp() override {
+    display.start = {80, 25, 12, 1};
+    keys.on_wait = [this] { screen_at_last_wait = display.last_cells; };
+  }
 
   void configure(const std::string& text) { files.put("KORVALTO.CFG", text); }
   void history(const std::string& text) { files.put("KORVALTO.DAT", text); }
@@ -43,12 +49,13 @@ class DayTest : public ::testing::Test {
   }
   const RunState& state() const { return diary->state(); }
 
-  // Row `row` of the last presented screen, unknown cells as spaces.
-  std::string row(int row) const {
+  // Row `row` of the last presented screen (or of `cells`), unknown cells as spaces.
+  std::string row(int row) const { return row_of(display.last_cells, row); }
+  std::string row_of(const std::vector<platform::Cell>& cells, int row) const {
     std::string text;
     for (int column = 1; column <= display.start.width; ++column) {
-      const auto& cell = display.last_cells.at(
-          static_cast<std::size_t>((row - 1) * display.start.width + column - 1));
+      const auto& cell =
+          cells.at(static_cast<std::size_t>((row - 1) * display.start.width + column - 1));
       text += cell.known ? static_cast<char>(cell.code) : ' ';
     }
     return text;
@@ -61,9 +68,15 @@ class DayTest : public ::testing::Test {
   // The text of `row` from `column` to `last_column`, without trailing spaces; the default
   // stops inside the main frame.
   std::string text_at(int row_number, int column, int last_column = 77) const {
-    std::string text = row(row_number)
-                           .substr(static_cast<std::size_t>(column - 1),
-                                   static_cast<std::size_t>(last_column - column + 1));
+    return text_of(row(row_number), column, last_column);
+  }
+  // The same, while the program waited for its last key.
+  std::string text_at_last_wait(int row_number, int column, int last_column = 77) const {
+    return text_of(row_of(screen_at_last_wait, row_number), column, last_column);
+  }
+  static std::string text_of(const std::string& row_text, int column, int last_column) {
+    std::string text = row_text.substr(static_cast<std::size_t>(column - 1),
+                                       static_cast<std::size_t>(last_column - column + 1));
     return text.substr(0, text.find_last_not_of(' ') + 1);
   }
 };

@@ -21,22 +21,20 @@ TEST_F(WeighInTest, TheWeighInLinesAndThePromptAtColumn49) {
   stored_weights(1);
   keys.type("185.5\r");
   run();
-  EXPECT_EQ(text_at(6, 18), "Please enter today's weight,");
-  EXPECT_EQ(text_at(7, 18), "add  5  pounds if not dressed. ? 185.5");
-  EXPECT_EQ(row(7).substr(48, 2), "? ");
-  EXPECT_EQ(row(7).substr(50, 5), "185.5");
-  EXPECT_EQ(text_at(9, 18), "Give me a minute to think this over, please.");
-  EXPECT_EQ(state().todays_weight, 185.5f);
+  EXPECT_EQ(text_at_last_wait(6, 18), "Please enter today's weight,");
+  EXPECT_EQ(text_at_last_wait(7, 18), "add  5  pounds if not dressed. ? 185.5");
+  EXPECT_EQ(row_of(screen_at_last_wait, 7).substr(48, 2), "? ");
+  EXPECT_EQ(text_at(7, 28), "Todays weight is  185.5");  // the report took it
 }
 
 TEST_F(WeighInTest, ABadEntryIsAskedAgainBelowAndNothingIsStored) {
   stored_weights(1);
   keys.type("185 lbs\r190\r");
   run();
-  EXPECT_EQ(text_at(8, 3), "");
-  EXPECT_EQ(text_at(9, 1).substr(0, 15), "Redo from start");
-  EXPECT_EQ(text_at(10, 1), "? 190");
-  EXPECT_EQ(state().todays_weight, 190.0f);
+  EXPECT_EQ(text_at_last_wait(8, 3), "");
+  EXPECT_EQ(text_at_last_wait(9, 1).substr(0, 15), "Redo from start");
+  EXPECT_EQ(text_at_last_wait(10, 1), "? 190");
+  EXPECT_EQ(text_at(7, 28), "Todays weight is  190");
 }
 
 TEST_F(WeighInTest, TheScanCoversEveryStoredWeightAndToday) {

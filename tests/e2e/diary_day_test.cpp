@@ -113,9 +113,8 @@ TEST_F(DiaryRun, TheWeighInIsTypedWithTheEditingKeysOfAnOrdinaryTerminal) {
   session.press(VTERM_KEY_INS);
   session.type(".");  // inserted before the 5
   session.press(VTERM_KEY_ENTER);
-  ASSERT_TRUE(session.wait_for_text("Give me a minute"));
   ASSERT_TRUE(session.wait_for_exit());
-  EXPECT_EQ(cells(session, 7, 49, 30), "? 18.5" + std::string(23, ' ') + "║");
+  EXPECT_EQ(cells(session, 7, 28, 23), "Todays weight is  18.5 ");
   EXPECT_EQ(session.exit_code(), 0);
 }
 
@@ -210,7 +209,9 @@ TEST_F(DiaryRun, CtrlPSendsTheConsoleToTheSpoolersLpCommand) {
       "185\r");
   ASSERT_TRUE(session.wait_for_exit());
   EXPECT_EQ(session.exit_code(), 0);
-  EXPECT_EQ(read("bin/job"), "185\r\nGive me a minute to think this over, please.\r\n");
+  EXPECT_TRUE(
+      read("bin/job").starts_with("185\r\nGive me a minute to think this over, please.\r\n"));
+  EXPECT_NE(read("bin/job").find("\r\nTodays weight is  185 \r\n"), std::string::npos);
 }
 
 TEST_F(DiaryRun, CtrlPWithoutASpoolerIsADeviceTimeout) {
@@ -233,9 +234,10 @@ TEST_F(DiaryRun, KeysFromAPipedStandardInput) {
   PtySession session(options);
   ASSERT_TRUE(session.wait_for_exit());
   EXPECT_EQ(session.exit_code(), 0);
-  EXPECT_EQ(cells(session, 7, 49, 5), "? abc");
-  EXPECT_EQ(cells(session, 9, 1, 15), "Redo from start");
+  // The report blanks the weigh-in inside the frame; what stands outside it stays.
+  EXPECT_EQ(cells(session, 9, 1, 2), "Re");
   EXPECT_EQ(cells(session, 10, 1, 5), "? 185");
+  EXPECT_EQ(cells(session, 7, 28, 22), "Todays weight is  185 ");
 }
 
 TEST_F(DiaryRun, TheEndOfAPipedStandardInputIsABreakWithoutTheKeyPrompt) {
