@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/types.h>
 #include <termios.h>
 
 #include <optional>
@@ -8,6 +9,7 @@
 
 #include "platform/display.h"
 #include "platform/key_input.h"
+#include "platform/linux/early_keys.h"
 #include "platform/linux/screen_renderer.h"
 
 namespace korvalto::platform::linux_host {
@@ -51,6 +53,8 @@ class LinuxTerminal : public Display, public KeyInput {
   Start find_start();
   std::optional<std::string> query_cursor();
   void write_terminal(std::string_view bytes);
+  // read(2) from the terminal, the keys typed before it was taken handed on as typed.
+  ssize_t read_terminal(int fd, char* bytes, std::size_t size);
   std::string final_screen_text() const;
 
   mutable std::optional<bool> utf8_;
@@ -68,6 +72,7 @@ class LinuxTerminal : public Display, public KeyInput {
   std::optional<ScreenRenderer> renderer_;
   std::vector<Cell> last_cells_;  // the screen in memory, for the final record
   std::string typed_ahead_;       // keys that arrived before they were asked for
+  EarlyKeys early_keys_;
 };
 
 }  // namespace korvalto::platform::linux_host
