@@ -248,6 +248,25 @@ TEST_F(DiaryRun, SigtermAtThePromptEndsAtOnceAndGivesTheTerminalBack) {
   expect_terminal_given_back(session);
 }
 
+TEST_F(DiaryRun, EveryOtherEndingSignalGivesTheTerminalBackAndEndsTheRunByItself) {
+  configure_jane();
+  for (const int number : {SIGQUIT, SIGSEGV, SIGUSR1, SIGPIPE, SIGRTMIN}) {
+    SCOPED_TRACE(number);
+    write("KORVALTO.DAT", "01-01-2020\r\n 180 \r\n");  // a past day on the real date too
+    PtyOptions options = diary();
+    options.preload.clear();  // no faketime: the signal reaches the program alone
+    PtySession session(options);
+    ASSERT_TRUE(session.wait_for_text("? "));
+    session.type("18");
+    ASSERT_TRUE(session.wait_for_text("? 18"));
+    session.send_signal(number);
+    ASSERT_TRUE(session.wait_for_exit());
+    EXPECT_EQ(session.exit_signal(), number);
+    expect_terminal_given_back(session);
+    EXPECT_EQ(read("KORVALTO.DAT"), "01-01-2020\r\n 180 \r\n");
+  }
+}
+
 TEST_F(DiaryRun, SigintAtThePromptIsABreak) {
   jane_weighed_yesterday();
   PtyOptions options = diary();
