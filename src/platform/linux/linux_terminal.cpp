@@ -87,10 +87,10 @@ void LinuxTerminal::take_terminal() {
   // login, while the diary starts) went through its line discipline: they were echoed, its
   // erase, word-erase and kill keys (Del, Ctrl-W, Ctrl-U) edited the queued line, Ctrl-S and
   // Ctrl-Q were flow control, an end-of-file key left a byte 0, a carriage return became a
-  // line feed, and Ctrl-C, Ctrl-\ and Ctrl-Z raised SIGINT, SIGQUIT and SIGTSTP. Such a
-  // signal finds nothing to undo: before signals::take_over() it ends or stops a process that
-  // has changed neither the terminal nor a file, and from there on the guard, armed before the
-  // switch, puts the modes back on any end. TCSANOW keeps the queued keys for the line editor.
+  // line feed, and Ctrl-C, Ctrl-\ and Ctrl-Z raised SIGINT, SIGQUIT and SIGTSTP. Before
+  // signals::take_over() such a signal ends or stops a process that has changed neither the
+  // terminal nor a file; from there on the guard, armed before the switch, puts the modes back
+  // on any end (a stop leaves them to the shell's job control). TCSANOW keeps the queued keys.
   if (::tcsetattr(raw_fd_, TCSANOW, &raw) != 0 || !keys_from_terminal_) return;
   // The queue is measured after the switch, never before: a key typed in between is then
   // counted as early though it came in raw, which can only turn a Ctrl-J into Enter; measured

@@ -21,7 +21,8 @@ namespace korvalto::platform::linux_host {
 // that is a terminal, else to the controlling terminal (/dev/tty); with no terminal at all it
 // lives in memory, 80 x 25, and close() writes its final content to standard output as plain
 // UTF-8 text. From open() to close() the terminal is in raw mode; its modes are changed without
-// discarding typed-ahead input, and are put back however the process ends short of SIGKILL.
+// discarding typed-ahead input (keys typed before keep their Enter: early_keys.h), and are put
+// back however the process ends short of SIGKILL.
 //
 // Keys are the terminal's bytes when standard input is a terminal, otherwise the bytes of
 // standard input.

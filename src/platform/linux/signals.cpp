@@ -13,7 +13,8 @@
 namespace korvalto::platform::linux_host::signals {
 namespace {
 
-// What the process does with a signal once it has taken the signals over.
+// What the process does with a signal once it has taken the signals over. A signal to be
+// handled in another way (a resize, a suspend) gets a response of its own and a row below.
 enum class Response {
   note,              // kept for the diary, which takes it at its next step hook or key wait
   clean_up_and_end,  // the clean-up chain, then the signal's default action
@@ -61,6 +62,7 @@ std::atomic<int> pending_hang_up{0};
 int wake_pipe[2] = {-1, -1};
 
 constexpr std::size_t clean_up_count = 2;
+static_assert(static_cast<std::size_t>(CleanUp::restore_terminal) + 1 == clean_up_count);
 std::array<std::atomic<CleanUpAction>, clean_up_count> clean_up_chain{};
 static_assert(std::atomic<CleanUpAction>::is_always_lock_free);
 static_assert(std::atomic<int>::is_always_lock_free);

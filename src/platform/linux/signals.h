@@ -15,7 +15,8 @@ namespace korvalto::platform::linux_host::signals {
 //   The diary's end of program then closes its files and gives the terminal back.
 // - Every other signal whose default action ends the process, a crash included, runs the
 //   clean-up chain and then ends the process with the signal's default action, so that a
-//   crash still dumps core. One that was ignored when the process started stays ignored.
+//   crash still dumps core. One that is ignored when the signals are taken over stays
+//   ignored.
 // - exit() and std::terminate run the clean-up chain too.
 
 // The clean-ups of the chain, in the order it runs them: the temporary files are removed
