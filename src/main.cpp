@@ -24,7 +24,6 @@ int start_up_failure(korvalto::platform::Process& process) {
 
 int main() {
   using namespace korvalto::platform;
-  // The process first: its signal handlers must be in place before the terminal's guard.
   linux_host::LinuxProcess process;
   try {
     linux_host::LinuxTerminal terminal;

@@ -19,6 +19,33 @@ TEST_F(DiaryRun, ASecondStartOnTheSameDayWritesNothingAndLeavesTheFilesAlone) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory), {}), 2);
 }
 
+TEST_F(DiaryRun, ARunThatEndsAtTheGateInstallsNoSignalHandlerAndMakesNoPipe) {
+  configure_jane();
+  const struct {
+    const char* last_run;
+    bool takes_the_terminal;  // and with it the signals
+  } runs[] = {{today, false}, {yesterday, true}};
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.last_run);
+    write("KORVALTO.DAT", std::string(run.last_run) + "\r\n 180 \r\n");
+    const auto record = directory / "calls";
+    std::filesystem::remove(record);
+    PtyOptions options = diary();
+    options.preload += std::string(":") + KORVALTO_CALL_RECORD_PATH;
+    options.environment.emplace_back("KORVALTO_CALL_RECORD", record.string());
+    PtySession session(options);
+    if (run.takes_the_terminal) {
+      ASSERT_TRUE(session.wait_for_text("? "));
+      session.type("180\r");
+    }
+    ASSERT_TRUE(session.wait_for_exit());
+    EXPECT_EQ(session.exit_code(), 0);
+    const std::string calls = read("calls");
+    EXPECT_EQ(calls.find("sigaction") != std::string::npos, run.takes_the_terminal) << calls;
+    EXPECT_EQ(calls.find("pipe") != std::string::npos, run.takes_the_terminal) << calls;
+  }
+}
+
 TEST_F(DiaryRun, ANewDayGreetsInYellowOnBlueWithEveryRowBlue) {
   jane_weighed_yesterday();
   PtySession session(diary());
@@ -118,6 +145,50 @@ TEST_F(DiaryRun, TheWeighInIsTypedWithTheEditingKeysOfAnOrdinaryTerminal) {
   EXPECT_EQ(session.exit_code(), 0);
 }
 
+TEST_F(DiaryRun, KeysTypedBeforeTheDiaryStartsKeepTheirEnter) {
+  const struct {
+    std::string early;   // typed while the login shell still runs
+    std::string echoed;  // what the terminal's own echo shows of them
+    std::string later;   // typed at the diary's prompt
+    std::string taken;   // today's weight as the report shows it
+  } cases[] = {
+      {"185\r", "185", "", "Todays weight is  185 "},
+      {"19\x7f"
+       "85\r",
+       "185", "", "Todays weight is  185 "},  // the terminal's erase key edits the queued line
+      {"18", "18", "\n5\r", "Todays weight is  185 "},  // a line feed at the prompt is Ctrl-J
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.early));
+    jane_weighed_yesterday();
+    std::filesystem::remove(directory / "go");
+    // A login script: the shell shows its prompt and execs the diary once the file `go` exists.
+    PtyOptions options = diary();
+    options.arguments = {"-c",
+                         "printf 'login$ '; while [ ! -e go ]; do sleep 0.05; done; exec \"$0\"",
+                         options.program};
+    options.program = "/bin/sh";
+    PtySession session(options);
+    ASSERT_TRUE(session.wait_for_text("login$"));
+    session.type(c.early);
+    // The echo shows the keys went through the line discipline in the shell's modes, whose
+    // ICRNL turned a carriage return into a line feed (echoed as a new line).
+    const int echo_row = c.early.ends_with('\r') ? 2 : 1;
+    ASSERT_TRUE(session.wait_until([&] {
+      return session.row_text(1) == "login$ " + c.echoed && session.cursor_row() == echo_row;
+    }));
+    write("go", "");
+    // Keys typed ahead in full may take the run to its report before the prompt is read back.
+    if (!c.later.empty()) {
+      ASSERT_TRUE(session.wait_for_text("? "));
+      session.type(c.later);
+    }
+    ASSERT_TRUE(session.wait_for_exit());
+    EXPECT_EQ(session.exit_code(), 0);
+    EXPECT_EQ(cells(session, 7, 28, 22), c.taken);
+  }
+}
+
 TEST_F(DiaryRun, ABadEntryIsAskedAgainTwoRowsBelow) {
   jane_weighed_yesterday();
   PtySession session(diary());
@@ -176,6 +247,25 @@ TEST_F(DiaryRun, SigtermAtThePromptEndsAtOnceAndGivesTheTerminalBack) {
   EXPECT_EQ(session.exit_code(), 143);
   EXPECT_EQ(session.screen_text().find("Hit any key"), std::string::npos);
   expect_terminal_given_back(session);
+}
+
+TEST_F(DiaryRun, EveryOtherEndingSignalGivesTheTerminalBackAndEndsTheRunByItself) {
+  configure_jane();
+  for (const int number : {SIGQUIT, SIGSEGV, SIGUSR1, SIGPIPE, SIGRTMIN}) {
+    SCOPED_TRACE(number);
+    write("KORVALTO.DAT", "01-01-2020\r\n 180 \r\n");  // a past day on the real date too
+    PtyOptions options = diary();
+    options.preload.clear();  // no faketime: the signal reaches the program alone
+    PtySession session(options);
+    ASSERT_TRUE(session.wait_for_text("? "));
+    session.type("18");
+    ASSERT_TRUE(session.wait_for_text("? 18"));
+    session.send_signal(number);
+    ASSERT_TRUE(session.wait_for_exit());
+    EXPECT_EQ(session.exit_signal(), number);
+    expect_terminal_given_back(session);
+    EXPECT_EQ(read("KORVALTO.DAT"), "01-01-2020\r\n 180 \r\n");
+  }
 }
 
 TEST_F(DiaryRun, SigintAtThePromptIsABreak) {

@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "e2e/utf8_tail.h"
+
 namespace korvalto::e2e {
 namespace {
 
@@ -173,17 +175,25 @@ bool PtySession::read_once(std::chrono::milliseconds timeout) {
   const ssize_t count = ::read(master_fd_, bytes, sizeof bytes);
   if (count > 0) {
     output_.append(bytes, static_cast<std::size_t>(count));
-    feeding_output_ = true;
-    feed(std::string_view(bytes, static_cast<std::size_t>(count)));
-    feeding_output_ = false;
+    unfed_.append(bytes, static_cast<std::size_t>(count));
+    // A read may end inside a character: its start waits for the rest.
+    feed_output(unfed_.size() - incomplete_utf8_tail(unfed_));
     return true;
   }
   reap();
   // EIO: no process holds the terminal any more. Before the child first opens it the master
   // reports the same, so it only counts once the child has exited.
   if (exit_ && (count == 0 || errno == EIO || errno == EAGAIN)) drained_ = true;
+  if (drained_) feed_output(unfed_.size());  // a character left cut short shows as such
   if (!exit_ && count < 0 && errno == EIO) std::this_thread::sleep_for(timeout / 10);
   return !drained_;
+}
+
+void PtySession::feed_output(std::size_t length) {
+  feeding_output_ = true;
+  feed(std::string_view(unfed_).substr(0, length));
+  feeding_output_ = false;
+  unfed_.erase(0, length);
 }
 
 void PtySession::reap() {
@@ -193,13 +203,7 @@ void PtySession::reap() {
 }
 
 bool PtySession::wait_for_text(std::string_view text, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    if (screen_text().find(text) != std::string::npos) return true;
-    if (std::chrono::steady_clock::now() >= deadline || !read_once(std::chrono::milliseconds(50))) {
-      return screen_text().find(text) != std::string::npos;
-    }
-  }
+  return wait_until([&] { return screen_text().find(text) != std::string::npos; }, timeout);
 }
 
 bool PtySession::wait_for_exit(std::chrono::milliseconds timeout) {
@@ -208,6 +212,17 @@ bool PtySession::wait_for_exit(std::chrono::milliseconds timeout) {
     if (std::chrono::steady_clock::now() >= deadline) return false;
   }
   return true;
+}
+
+bool PtySession::wait_until(const std::function<bool()>& condition,
+                            std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() >= deadline || !read_once(std::chrono::milliseconds(50))) {
+      return condition();
+    }
+  }
 }
 
 void PtySession::pump(std::chrono::milliseconds duration) {

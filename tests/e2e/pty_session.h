@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,6 +63,9 @@ class PtySession {
 
   // Reads the program's output until `text` shows on the screen; false on timeout.
   bool wait_for_text(std::string_view text, std::chrono::milliseconds timeout = default_wait);
+  // Reads the program's output until `condition` holds; false on timeout.
+  bool wait_until(const std::function<bool()>& condition,
+                  std::chrono::milliseconds timeout = default_wait);
   // Reads the program's output until it has exited and all it wrote is read; false on timeout.
   bool wait_for_exit(std::chrono::milliseconds timeout = default_wait);
   // Reads the program's output for `duration`.
@@ -98,6 +102,8 @@ class PtySession {
   static int on_property(VTermProp property, VTermValue* value, void* session);
   static int on_bell(void* session);
   bool read_once(std::chrono::milliseconds timeout);
+  // Feeds the first `length` bytes of the output not yet fed into the emulator.
+  void feed_output(std::size_t length);
   void reap();
 
   VTerm* terminal_ = nullptr;
@@ -110,6 +116,7 @@ class PtySession {
   bool answer_requests_ = true;
   bool feeding_output_ = false;
   std::string output_;
+  std::string unfed_;  // the start of a character whose other bytes are still to be read
   bool cursor_visible_ = true;
   int cursor_shape_ = VTERM_PROP_CURSORSHAPE_BLOCK;
   bool cursor_blink_ = true;

@@ -23,6 +23,8 @@
 #include "files/file_management.h"
 #include "files/host_answer_codes.h"
 #include "platform/linux/host_error_map.h"
+#include "platform/linux/linux_process.h"
+#include "platform/linux/signals.h"
 #include "support/raised_code.h"
 
 namespace korvalto::platform::linux_host {
@@ -286,41 +288,34 @@ TEST_F(LinuxHostFilesTest, NoOtherEndingLeavesATemporaryFile) {
   EXPECT_EQ(directory_names(), std::vector<std::string>{"KORVALTO.DAT"});
 }
 
-void install_handler(int number, void (*handler)(int), int flags) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = flags;
-  ::sigaction(number, &action, nullptr);
+// The last step of the clean-up chain, put there in place of the terminal's restore: whether
+// the chain removed the temporary file before it, told by the exit code.
+void exit_telling_whether_the_file_is_gone() noexcept {
+  ::_exit(directory_names() == std::vector<std::string>{"KORVALTO.DAT"} ? 42 : 43);
 }
 
-volatile std::sig_atomic_t terminate_seen = 0;
-
-TEST_F(LinuxHostFilesTest, HandlersInstalledBeforeTheFirstFileStillRun) {
+TEST_F(LinuxHostFilesTest, ACrashRemovesTheTemporaryFileBeforeTheTerminalIsGivenBack) {
   const std::string old_content = "03-06-2027\r\n 185 \r\n";
   write_file("KORVALTO.DAT", old_content);
-  // A handler that ends the run on a crash, as the terminal's guard does: it still runs, and
-  // the temporary file is gone.
-  const int status = end_child_while_writing([](Channels&) { ::raise(SIGSEGV); },
-                                             [] {
-                                               install_handler(
-                                                   SIGSEGV, [](int) { ::_exit(42); }, SA_RESETHAND);
-                                             });
+  const int status = end_child_while_writing([](Channels&) {
+    signals::set_clean_up(signals::CleanUp::restore_terminal,
+                          exit_telling_whether_the_file_is_gone);
+    ::raise(SIGSEGV);
+  });
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 42);
   EXPECT_EQ(read_file("KORVALTO.DAT"), old_content);
-  EXPECT_EQ(directory_names(), std::vector<std::string>{"KORVALTO.DAT"});
+}
 
-  // The diary's own SIGTERM only notes the signal; the run goes on to its end and commits.
-  end_child_while_writing(
-      [](Channels& open) {
-        ::raise(SIGTERM);
-        if (terminate_seen) open.close_all();
-      },
-      [] {
-        install_handler(
-            SIGTERM, [](int) { terminate_seen = 1; }, 0);
-      });
+TEST_F(LinuxHostFilesTest, SigtermWhileAFileIsWrittenIsNotedAndTheRunCommits) {
+  write_file("KORVALTO.DAT", "03-06-2027\r\n 185 \r\n");
+  // The end of program takes the noted signal and closes every channel, which commits.
+  const int status = end_child_while_writing([](Channels& open) {
+    ::raise(SIGTERM);
+    if (LinuxProcess().take_signal() == Signal::terminate) open.close_all();
+    ::_exit(0);
+  });
+  ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(read_file("KORVALTO.DAT").substr(0, 13), "new content\r\n");
   EXPECT_EQ(directory_names(), std::vector<std::string>{"KORVALTO.DAT"});
 }

@@ -13,7 +13,9 @@
 
 #include "platform/file_name_case.h"
 #include "platform/linux/case_insensitive_path.h"
+#include "platform/linux/descriptors.h"
 #include "platform/linux/host_error_map.h"
+#include "platform/linux/signals.h"
 #include "platform/linux/temporary_files.h"
 
 namespace korvalto::platform::linux_host {
@@ -28,12 +30,13 @@ bool read_only(const struct stat& status) {
 
 // Writes all of `bytes` to `fd`; a write that takes nothing is a full disk.
 void write_all(int fd, std::span<const std::byte> bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) throw_host_error(errno, HostStep::data);
-    if (written == 0) throw HostError(HostAnswer::disk_full);
-    bytes = bytes.subspan(static_cast<std::size_t>(written));
+  switch (write_fully(fd, bytes.data(), bytes.size())) {
+    case WriteStatus::complete:
+      return;
+    case WriteStatus::refused:
+      throw_host_error(errno, HostStep::data);
+    case WriteStatus::stalled:
+      throw HostError(HostAnswer::disk_full);
   }
 }
 
@@ -198,6 +201,9 @@ std::unique_ptr<ReadableFile> LinuxHostFiles::open_for_reading(const std::string
 }
 
 std::unique_ptr<WritableFile> LinuxHostFiles::open_for_writing(const std::string& name) {
+  // From the first file written on, SIGINT, SIGTERM and SIGHUP wait for the diary's end of
+  // program, which commits or discards the file, instead of cutting a write short.
+  signals::take_over();
   const std::string target = link_target(find_host_path(name).path);
   struct stat status {};
   if (::lstat(target.c_str(), &status) != 0) {

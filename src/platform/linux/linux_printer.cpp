@@ -10,6 +10,8 @@
 #include <string>
 
 #include "platform/code_page_437.h"
+#include "platform/linux/descriptors.h"
+#include "platform/linux/signals.h"
 
 extern char** environ;
 
@@ -40,6 +42,7 @@ LinuxPrinter::~LinuxPrinter() {
 
 void LinuxPrinter::start_job() {
   if (job_fd_ >= 0) return;
+  signals::take_over();
   // A socket rather than a pipe: writing to a spooler that has gone then fails with EPIPE
   // (MSG_NOSIGNAL) instead of raising SIGPIPE.
   int ends[2];
@@ -68,12 +71,9 @@ void LinuxPrinter::start_job() {
 void LinuxPrinter::print(std::string_view text) {
   if (job_fd_ < 0) throw PrinterError();
   const std::string bytes = utf8_text(text);
-  std::string_view rest = bytes;
-  while (!rest.empty()) {
-    const ssize_t sent = ::send(job_fd_, rest.data(), rest.size(), MSG_NOSIGNAL);
-    if (sent < 0 && errno == EINTR) continue;
-    if (sent <= 0) throw PrinterError();
-    rest.remove_prefix(static_cast<std::size_t>(sent));
+  if (write_fully(job_fd_, bytes.data(), bytes.size(), wait_for_ever,
+                  Transfer::send_without_sigpipe) != WriteStatus::complete) {
+    throw PrinterError();
   }
 }
 

@@ -10,8 +10,9 @@
 
 #include "platform/code_page_437.h"
 #include "platform/linux/cursor_report.h"
-#include "platform/linux/linux_process.h"
+#include "platform/linux/descriptors.h"
 #include "platform/linux/locale_codeset.h"
+#include "platform/linux/signals.h"
 #include "platform/linux/terminal_guard.h"
 #include "platform/linux/terminal_sequences.h"
 
@@ -22,24 +23,10 @@ constexpr Display::Start screen_without_terminal{80, 25, 1, 1};
 // How long the terminal may take to answer the cursor position request.
 constexpr std::chrono::milliseconds cursor_report_wait{500};
 
-bool is_terminal(int fd) {
-  return ::isatty(fd) == 1;
-}
-
+// The screen goes to a terminal that may stop taking bytes; with no one left to show them to,
+// the rest is dropped.
 void write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    // Another program of the session may have left the terminal non-blocking: wait until it
-    // takes more rather than lose the rest.
-    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd terminal{fd, POLLOUT, 0};
-      ::poll(&terminal, 1, -1);
-      continue;
-    }
-    if (written <= 0) return;  // the terminal is gone; there is no one left to show it to
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
+  write_fully(fd, bytes.data(), bytes.size());
 }
 
 // Milliseconds left until `deadline`, for poll(); -1 (forever) without a deadline.
@@ -78,6 +65,7 @@ LinuxTerminal::~LinuxTerminal() {
 void LinuxTerminal::take_terminal() {
   if (taken_) return;
   taken_ = true;
+  signals::take_over();
   if (is_terminal(STDOUT_FILENO)) {
     display_fd_ = STDOUT_FILENO;
   } else {
@@ -93,10 +81,24 @@ void LinuxTerminal::take_terminal() {
   ::cfmakeraw(&raw);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  // TCSANOW: keys typed ahead stay in the input queue for the line editor.
-  ::tcsetattr(raw_fd_, TCSANOW, &raw);
   arm_terminal_guard(raw_fd_, saved_modes_,
                      display_fd_ >= 0 ? sequences::restore_terminal : std::string_view{});
+  // Until this switch the terminal works in the modes it had, so the keys typed before it (at
+  // login, while the diary starts) went through its line discipline: they were echoed, its
+  // erase, word-erase and kill keys (Del, Ctrl-W, Ctrl-U) edited the queued line, Ctrl-S and
+  // Ctrl-Q were flow control, an end-of-file key left a byte 0, a carriage return became a
+  // line feed, and Ctrl-C, Ctrl-\ and Ctrl-Z raised SIGINT, SIGQUIT and SIGTSTP. Before
+  // signals::take_over() such a signal ends or stops a process that has changed neither the
+  // terminal nor a file; from there on the guard, armed before the switch, puts the modes back
+  // on any end (a stop leaves them to the shell's job control). TCSANOW keeps the queued keys.
+  if (::tcsetattr(raw_fd_, TCSANOW, &raw) != 0 || !keys_from_terminal_) return;
+  // The queue is measured after the switch, never before: a key typed in between is then
+  // counted as early though it came in raw, which can only turn a Ctrl-J into Enter; measured
+  // before, an Enter typed in between would stay a line feed and be lost as Ctrl-J.
+  int queued = 0;
+  if (::ioctl(STDIN_FILENO, FIONREAD, &queued) == 0 && queued > 0) {
+    early_keys_.start(static_cast<std::size_t>(queued), saved_modes_);
+  }
 }
 
 Display::Start LinuxTerminal::open() {
@@ -142,7 +144,7 @@ std::optional<std::string> LinuxTerminal::query_cursor() {
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0 || (terminal.revents & POLLIN) == 0) break;
     char bytes[256];
-    const ssize_t count = ::read(display_fd_, bytes, sizeof bytes);
+    const ssize_t count = read_terminal(display_fd_, bytes, sizeof bytes);
     if (count <= 0) break;
     received.append(bytes, static_cast<std::size_t>(count));
     std::string probe = received;
@@ -213,7 +215,7 @@ KeyInput::Input LinuxTerminal::read(std::optional<std::chrono::milliseconds> tim
   std::optional<std::chrono::steady_clock::time_point> deadline;
   if (timeout) deadline = std::chrono::steady_clock::now() + *timeout;
   for (;;) {
-    pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {LinuxProcess::wake_fd(), POLLIN, 0}};
+    pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {signals::wake_fd(), POLLIN, 0}};
     const int ready = ::poll(watched, 2, poll_timeout(deadline));
     if (ready < 0 && errno == EINTR) continue;  // the wake descriptor tells whether it mattered
     if (ready < 0) return {Status::end, 0};
@@ -221,7 +223,7 @@ KeyInput::Input LinuxTerminal::read(std::optional<std::chrono::milliseconds> tim
     if (ready == 0) return {Status::timeout, 0};
     if ((watched[0].revents & POLLIN) == 0) return {Status::end, 0};  // hang-up, closed input
     char bytes[256];
-    const ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
+    const ssize_t count = read_terminal(STDIN_FILENO, bytes, sizeof bytes);
     if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (count <= 0) return {Status::end, 0};
     typed_ahead_.assign(bytes + 1, static_cast<std::size_t>(count - 1));
@@ -229,8 +231,17 @@ KeyInput::Input LinuxTerminal::read(std::optional<std::chrono::milliseconds> tim
   }
 }
 
+ssize_t LinuxTerminal::read_terminal(int fd, char* bytes, std::size_t size) {
+  const ssize_t count = ::read(fd, bytes, size);
+  for (ssize_t i = 0; i < count; ++i) {
+    bytes[i] = static_cast<char>(early_keys_.take(static_cast<std::uint8_t>(bytes[i])));
+  }
+  return count;
+}
+
 void LinuxTerminal::discard_pending() {
   typed_ahead_.clear();
+  early_keys_.forget();
   if (keys_from_terminal_) ::tcflush(STDIN_FILENO, TCIFLUSH);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/types.h>
 #include <termios.h>
 
 #include <optional>
@@ -8,6 +9,7 @@
 
 #include "platform/display.h"
 #include "platform/key_input.h"
+#include "platform/linux/early_keys.h"
 #include "platform/linux/screen_renderer.h"
 
 namespace korvalto::platform::linux_host {
@@ -19,7 +21,8 @@ namespace korvalto::platform::linux_host {
 // that is a terminal, else to the controlling terminal (/dev/tty); with no terminal at all it
 // lives in memory, 80 x 25, and close() writes its final content to standard output as plain
 // UTF-8 text. From open() to close() the terminal is in raw mode; its modes are changed without
-// discarding typed-ahead input, and are put back however the process ends short of SIGKILL.
+// discarding typed-ahead input (keys typed before keep their Enter: early_keys.h), and are put
+// back however the process ends short of SIGKILL.
 //
 // Keys are the terminal's bytes when standard input is a terminal, otherwise the bytes of
 // standard input.
@@ -51,6 +54,8 @@ class LinuxTerminal : public Display, public KeyInput {
   Start find_start();
   std::optional<std::string> query_cursor();
   void write_terminal(std::string_view bytes);
+  // read(2) from the terminal, the keys typed before it was taken handed on as typed.
+  ssize_t read_terminal(int fd, char* bytes, std::size_t size);
   std::string final_screen_text() const;
 
   mutable std::optional<bool> utf8_;
@@ -68,6 +73,7 @@ class LinuxTerminal : public Display, public KeyInput {
   std::optional<ScreenRenderer> renderer_;
   std::vector<Cell> last_cells_;  // the screen in memory, for the final record
   std::string typed_ahead_;       // keys that arrived before they were asked for
+  EarlyKeys early_keys_;
 };
 
 }  // namespace korvalto::platform::linux_host

@@ -1,0 +1,188 @@
+#include "platform/linux/signals.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <exception>
+
+namespace korvalto::platform::linux_host::signals {
+namespace {
+
+// What the process does with a signal once it has taken the signals over. A signal to be
+// handled in another way (a resize, a suspend) gets a response of its own and a row below.
+enum class Response {
+  note,              // kept for the diary, which takes it at its next step hook or key wait
+  clean_up_and_end,  // the clean-up chain, then the signal's default action
+};
+
+struct HandledSignal {
+  int number;
+  Response response;
+};
+
+// Every signal the process handles. The real-time signals, whose default action also ends the
+// process, are taken with clean_up_and_end as well (their numbers are known only at run time).
+// A signal that is not handled keeps its default action.
+// clang-format off
+constexpr auto handled_signals = std::to_array<HandledSignal>({
+    {SIGINT,    Response::note},
+    {SIGTERM,   Response::note},
+    {SIGHUP,    Response::note},
+    {SIGQUIT,   Response::clean_up_and_end},
+    {SIGILL,    Response::clean_up_and_end},
+    {SIGTRAP,   Response::clean_up_and_end},
+    {SIGABRT,   Response::clean_up_and_end},
+    {SIGBUS,    Response::clean_up_and_end},
+    {SIGFPE,    Response::clean_up_and_end},
+    {SIGSEGV,   Response::clean_up_and_end},
+    {SIGSYS,    Response::clean_up_and_end},
+    {SIGPIPE,   Response::clean_up_and_end},
+    {SIGALRM,   Response::clean_up_and_end},
+    {SIGUSR1,   Response::clean_up_and_end},
+    {SIGUSR2,   Response::clean_up_and_end},
+    {SIGXCPU,   Response::clean_up_and_end},
+    {SIGXFSZ,   Response::clean_up_and_end},
+    {SIGVTALRM, Response::clean_up_and_end},
+    {SIGPROF,   Response::clean_up_and_end},
+    {SIGPOLL,   Response::clean_up_and_end},
+    {SIGSTKFLT, Response::clean_up_and_end},
+    {SIGPWR,    Response::clean_up_and_end},
+});
+// clang-format on
+
+// Noted signals, counted by kind; the handler only touches these and the wake pipe.
+std::atomic<int> pending_interrupt{0};
+std::atomic<int> pending_terminate{0};
+std::atomic<int> pending_hang_up{0};
+int wake_pipe[2] = {-1, -1};
+
+constexpr std::size_t clean_up_count = 2;
+static_assert(static_cast<std::size_t>(CleanUp::restore_terminal) + 1 == clean_up_count);
+std::array<std::atomic<CleanUpAction>, clean_up_count> clean_up_chain{};
+static_assert(std::atomic<CleanUpAction>::is_always_lock_free);
+static_assert(std::atomic<int>::is_always_lock_free);
+
+std::terminate_handler previous_terminate = nullptr;
+
+void run_clean_up_chain() noexcept {
+  for (const auto& step : clean_up_chain) {
+    if (const CleanUpAction action = step.load()) action();
+  }
+}
+
+void note(int number) {
+  const int saved_errno = errno;
+  if (number == SIGINT) pending_interrupt.fetch_add(1);
+  if (number == SIGTERM) pending_terminate.fetch_add(1);
+  if (number == SIGHUP) pending_hang_up.fetch_add(1);
+  // One byte is enough to wake a poll; a full pipe is already readable.
+  const char byte = 1;
+  if (wake_pipe[1] >= 0) [[maybe_unused]]
+    const auto written = ::write(wake_pipe[1], &byte, 1);
+  errno = saved_errno;
+}
+
+void clean_up_and_end(int number) {
+  run_clean_up_chain();
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  sigemptyset(&default_action.sa_mask);
+  ::sigaction(number, &default_action, nullptr);
+  sigset_t this_signal;
+  sigemptyset(&this_signal);
+  sigaddset(&this_signal, number);
+  ::sigprocmask(SIG_UNBLOCK, &this_signal, nullptr);
+  ::raise(number);
+  ::_exit(128 + number);  // only if the default action let the process live
+}
+
+void clean_up_at_exit() {
+  run_clean_up_chain();
+}
+
+void clean_up_and_terminate() {
+  run_clean_up_chain();
+  if (previous_terminate != nullptr) previous_terminate();
+  std::abort();
+}
+
+// `ending` is blocked while the chain runs, so that a second signal cannot start it again
+// half-way; a crash inside it still ends the process at once.
+void install(int number, Response response, const sigset_t& ending) {
+  struct sigaction action {};
+  switch (response) {
+    case Response::note:
+      action.sa_handler = note;
+      sigemptyset(&action.sa_mask);
+      action.sa_flags = 0;  // no SA_RESTART: a blocking read or sleep returns to take it
+      break;
+    case Response::clean_up_and_end: {
+      struct sigaction current {};
+      if (::sigaction(number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) return;
+      action.sa_handler = clean_up_and_end;
+      action.sa_mask = ending;
+      action.sa_flags = 0;
+      break;
+    }
+  }
+  ::sigaction(number, &action, nullptr);
+}
+
+}  // namespace
+
+void take_over() {
+  static bool taken = false;
+  if (taken) return;
+  taken = true;
+  // The pipe first: the handler of a noted signal writes to it.
+  if (::pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) wake_pipe[0] = wake_pipe[1] = -1;
+  std::atexit(clean_up_at_exit);
+  previous_terminate = std::set_terminate(clean_up_and_terminate);
+
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (const HandledSignal& handled : handled_signals) {
+    if (handled.response == Response::clean_up_and_end) sigaddset(&ending, handled.number);
+  }
+  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) sigaddset(&ending, number);
+  for (const HandledSignal& handled : handled_signals) {
+    install(handled.number, handled.response, ending);
+  }
+  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) {
+    install(number, Response::clean_up_and_end, ending);
+  }
+}
+
+void set_clean_up(CleanUp step, CleanUpAction action) {
+  take_over();
+  clean_up_chain[static_cast<std::size_t>(step)].store(action);
+}
+
+Signal take_noted() {
+  if (pending_hang_up.load() == 0 && pending_terminate.load() == 0 &&
+      pending_interrupt.load() == 0) {
+    return Signal::none;
+  }
+  if (wake_pipe[0] >= 0) {
+    char bytes[64];
+    while (::read(wake_pipe[0], bytes, sizeof bytes) > 0) {
+    }
+  }
+  // A hang-up or termination outranks an interrupt: the sender wants the process gone.
+  if (pending_hang_up.exchange(0) > 0) return Signal::hang_up;
+  if (pending_terminate.exchange(0) > 0) return Signal::terminate;
+  if (pending_interrupt.exchange(0) > 0) return Signal::interrupt;
+  return Signal::none;
+}
+
+int wake_fd() {
+  take_over();
+  return wake_pipe[0];
+}
+
+}  // namespace korvalto::platform::linux_host::signals
