@@ -14,13 +14,15 @@ Diary::Diary(platform::Platform& platform)
       editor_(screen_, keyboard_),
       input_(screen_, editor_),
       channels_(platform.files),
+      file_management_(platform.files, channels_),
       engine_({[this] { keyboard_.step_hook(); }, [this] { return !channels_.any_output_open(); },
                [this](std::uint16_t code, errors::Stage stage, errors::FailingPoint point) {
                  fatal_report(code, stage, point);
                }}),
       frame_(screen_, engine_),
       program_(errors::routine::day, "day", day()),
-      handler_(errors::routine::handler, "error handler", error_handler()) {
+      handler_(errors::routine::handler, "error handler", error_handler()),
+      rewrite_entry_(program_.step("open the new history")) {
   keyboard_.set_printer_echo([this] { printer_echo_.switch_over(); });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "errors/number_types.h"
 #include "errors/numeric_rules.h"

@@ -67,6 +67,9 @@ class WritableFile {
   virtual ~WritableFile() = default;
   // Writes all of `bytes` or throws HostError (disk_full for a short write).
   virtual void write(std::span<const std::byte> bytes) = 0;
+  // Writes what was written out to the disk, durably, without putting it in place yet: the old
+  // file stays as it was until commit(). Throws HostError (a full disk, a device failure).
+  virtual void sync() = 0;
   // Makes what was written the file's whole content, durably (an empty file when nothing
   // was written). Throws HostError; the old content stays then.
   virtual void commit() = 0;

@@ -44,6 +44,8 @@ class MemoryHostFiles::Writer : public platform::WritableFile {
     written_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   }
 
+  void sync() override { host_.check(Operation::sync, name_); }
+
   void commit() override {
     host_.check(Operation::commit, name_);
     host_.put(name_, std::move(written_));

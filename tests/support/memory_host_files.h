@@ -23,6 +23,7 @@ class MemoryHostFiles : public platform::HostFiles {
     open_for_writing,
     read,
     write,
+    sync,
     commit,
     remove,
     rename,

@@ -93,6 +93,10 @@ class ReplacingFile : public WritableFile {
 
   void write(std::span<const std::byte> bytes) override { write_all(fd_, bytes); }
 
+  void sync() override {
+    if (::fsync(fd_) != 0) fail(errno, HostStep::data);
+  }
+
   void commit() override {
     if (::fsync(fd_) != 0) fail(errno, HostStep::data);
     const int fd = std::exchange(fd_, -1);
@@ -136,6 +140,11 @@ class InPlaceFile : public WritableFile {
   void write(std::span<const std::byte> bytes) override {
     cut();
     write_all(fd_, bytes);
+  }
+
+  void sync() override {
+    cut();
+    if (ordinary_ && ::fsync(fd_) != 0) throw_host_error(errno, HostStep::data);
   }
 
   void commit() override {
