@@ -8,8 +8,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DATA_DIR ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/korvalto
 PREFIX ?= /usr/local
 
-BUILD_PACKAGES := cmake make g++ pkg-config libgtest-dev libgmock-dev
-TEST_PACKAGES := libvterm-dev faketime
+BUILD_PACKAGES := cmake make g++ pkg-config libgtest-dev libgmock-dev libasound2-dev
+TEST_PACKAGES := libvterm-dev faketime libasound2
 
 .PHONY: all configure build run test deps test-deps install clean format
 

@@ -6,6 +6,7 @@
 
 #include "diary/diary.h"
 #include "support/fake_platform.h"
+#include "support/fake_speaker.h"
 #include "support/memory_host_files.h"
 
 namespace korvalto::diary {
@@ -23,7 +24,8 @@ class DayTest : public ::testing::Test {
   testing::FixedClock clock;
   testing::FakeProcess process;
   testing::FakePrinter printer;
-  platform::Platform platform{display, keys, files, clock, process, printer};
+  testing::FakeSpeaker speaker;
+  platform::Platform platform{display, keys, files, clock, process, printer, speaker};
   std::optional<Diary> diary;
 
   void SetUp() override { display.start = {80, 25, 12, 1}; }
