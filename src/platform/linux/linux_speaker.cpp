@@ -66,10 +66,6 @@ void LinuxSpeaker::change(Time start, std::uint16_t divisor) {
   {
     std::lock_guard lock(state_->mutex);
     SpeakerState& state = *state_;
-    if (state.streaming && start < state.written_until &&
-        state.schedule.differs(start, state.written_until, divisor)) {
-      state.rewrite = true;
-    }
     state.schedule.set(start, divisor);
     if (!state.streaming) state.schedule.forget_before(now);
     ++state.version;

@@ -29,15 +29,21 @@ SoundSchedule::Time SoundSchedule::next_change(Time after) const {
 SoundSchedule::Time SoundSchedule::silent_from() const {
   if (changes_.empty()) return Time::min();
   if (changes_.back().divisor != 0) return Time::max();
-  // The last change is a silence; with set() dropping changes that change nothing, the one
-  // before it is a sound.
-  return changes_.size() == 1 ? Time::min() : changes_.back().at;
+  return changes_.back().at;
 }
 
-bool SoundSchedule::differs(Time from, Time until, std::uint16_t divisor) const {
-  if (from >= until) return false;
-  if (at(from) != divisor) return true;
-  return next_change(from) < until;
+bool SoundSchedule::agrees(const SoundSchedule& other, Time from, Time until) const {
+  if (from >= until) return true;
+  // set() never keeps a change that changes nothing, so the same sound has the same changes.
+  return at(from) == other.at(from) && between(from, until) == other.between(from, until);
+}
+
+std::vector<SoundSchedule::Change> SoundSchedule::between(Time from, Time until) const {
+  std::vector<Change> inside;
+  for (const Change& change : changes_) {
+    if (change.at > from && change.at < until) inside.push_back(change);
+  }
+  return inside;
 }
 
 void SoundSchedule::forget_before(Time time) {

@@ -22,8 +22,8 @@ class SoundSchedule {
   // The time from which the speaker stays silent for good: Time::min() when nothing ever
   // sounds, Time::max() when the last change is a sound.
   Time silent_from() const;
-  // Whether anything but `divisor` is in force somewhere from `from` up to `until`.
-  bool differs(Time from, Time until, std::uint16_t divisor) const;
+  // Whether `other` sounds the same as this from `from` up to `until`.
+  bool agrees(const SoundSchedule& other, Time from, Time until) const;
   // Drops the changes that cannot matter from `time` on: those before the one in force then.
   void forget_before(Time time);
 
@@ -31,7 +31,12 @@ class SoundSchedule {
   struct Change {
     Time at;
     std::uint16_t divisor;
+
+    friend bool operator==(const Change&, const Change&) = default;
   };
+  // The changes after `from` and before `until`.
+  std::vector<Change> between(Time from, Time until) const;
+
   std::vector<Change> changes_;
 };
 

@@ -32,26 +32,26 @@ constexpr std::int64_t most_samples_at_once = 4'800;
 void stream(SpeakerState& state, Lock& lock, AlsaOutput& output) {
   SquareWave wave(sample_rate);
   wave.restart(monotonic_now());
-  std::vector<std::int16_t> pending;  // generated, not yet taken by the device
+  SoundSchedule used = state.schedule;  // what the samples so far were made from
+  std::vector<std::int16_t> pending;    // made, not yet taken by the device
   std::size_t taken = 0;
   state.streaming = true;
-  state.rewrite = false;
-  state.written_until = wave.next_time();
   while (!state.stopping && !output.failed()) {
     const std::uint64_t seen = state.version;
-    if (state.rewrite) {
-      // A change reached back into what was written ahead (a tone cut off): drop it and go on
-      // from the present.
-      state.rewrite = false;
+    Time now = monotonic_now();
+    if (!used.agrees(state.schedule, std::min(now, wave.next_time()), wave.next_time())) {
+      // A change reached into what was written ahead of the clock (a tone cut off): the device
+      // drops what it holds, and the samples go on from the present.
       lock.unlock();
       output.drop();
       lock.lock();
       pending.clear();
       taken = 0;
-      wave.restart(monotonic_now());
+      now = monotonic_now();
+      wave.restart(now);
     }
-    const Time now = monotonic_now();
-    const Time quiet = state.schedule.silent_from();
+    used = state.schedule;
+    const Time quiet = used.silent_from();
     Time target = now + write_ahead;
     if (wave.next_time() < quiet) {
       target = std::min(target, quiet);  // no further than the end of the sound, for now
@@ -60,8 +60,6 @@ void stream(SpeakerState& state, Lock& lock, AlsaOutput& output) {
     } else if (now >= quiet + linger) {
       break;
     }
-    const SoundSchedule schedule = state.schedule;
-    state.written_until = std::max(wave.next_time(), target);
     lock.unlock();
 
     if (taken == pending.size()) {
@@ -69,14 +67,15 @@ void stream(SpeakerState& state, Lock& lock, AlsaOutput& output) {
           std::min({wave.samples_until(target), output.room(), most_samples_at_once});
       pending.assign(static_cast<std::size_t>(std::max<std::int64_t>(count, 0)), 0);
       taken = 0;
-      wave.generate(schedule, pending);
+      wave.generate(used, pending);
     }
-    const bool device_full = taken < pending.size() && output.room() == 0;
-    if (!device_full && taken < pending.size()) {
+    if (taken < pending.size()) {
       taken += static_cast<std::size_t>(
           output.write(std::span<const std::int16_t>(pending).subspan(taken)));
     }
-    const bool behind = taken == pending.size() && wave.next_time() < target;
+    // Late (after a pause of the thread): go on at once while the device takes more.
+    const bool catching_up =
+        !pending.empty() && taken == pending.size() && wave.next_time() < target;
 
     lock.lock();
     if (output.take_underrun()) {
@@ -85,9 +84,8 @@ void stream(SpeakerState& state, Lock& lock, AlsaOutput& output) {
       taken = 0;
       wave.restart(monotonic_now());
     }
-    state.written_until = wave.next_time();
     state.schedule.forget_before(std::min(now, wave.next_time()));
-    if (!behind || pending.empty()) {
+    if (!catching_up) {
       state.changed.wait_for(lock, look_again,
                              [&] { return state.stopping || state.version != seen; });
     }

@@ -26,11 +26,8 @@ struct SpeakerState {
   std::uint64_t version = 0;  // counts the changes of the schedule
   bool stopping = false;
   bool finished = false;
-  // While the device is open: the samples are (or are about to be) written up to
-  // `written_until`; a change before that sets `rewrite`, and what was written ahead is dropped.
+  // While the device is open the thread keeps the schedule's past as far as it still needs it.
   bool streaming = false;
-  Speaker::Time written_until{0};
-  bool rewrite = false;
   StandardErrorDiversion diversion;
 };
 
