@@ -14,8 +14,10 @@ PREFIX ?= /usr/local
 SHELL := /bin/bash
 .SHELLFLAGS := -o pipefail -c
 
-BUILD_PACKAGES := cmake make g++ pkg-config libgtest-dev
-TEST_PACKAGES := libvterm-dev faketime clang-format
+# libasound2-dev for the sound library's header (the library itself is loaded when a tone
+# plays); the tests play through libasound2's file plugin.
+BUILD_PACKAGES := cmake make g++ pkg-config libgtest-dev libasound2-dev
+TEST_PACKAGES := libvterm-dev faketime clang-format libasound2
 
 # libfaketime is preloaded into sanitized programs by the end-to-end tests.
 SANITIZER_OPTIONS := ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1 \

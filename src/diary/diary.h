@@ -8,6 +8,7 @@
 #include "console/line_editor.h"
 #include "console/prompted_input.h"
 #include "console/text_screen.h"
+#include "console/tone_player.h"
 #include "diary/run_state.h"
 #include "errors/key_reader.h"
 #include "errors/keyboard_watch.h"
@@ -66,6 +67,7 @@ class Diary {
 
   platform::Platform& platform_;
   console::TextScreen screen_;
+  console::TonePlayer tone_player_;
   errors::StandardOutput output_;
   errors::PrinterEcho printer_echo_;
   errors::KeyReader key_reader_;

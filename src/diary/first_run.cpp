@@ -53,9 +53,7 @@ constexpr std::chrono::milliseconds message_moment{800};
 
 std::vector<Step> Diary::first_run() {
   const errors::Stage s = errors::stage::write_back;
-  const auto print_line = [this](std::string_view text) {
-    screen_.print_text(text, LineEnd::yes);
-  };
+  const auto print_line = [this](std::string_view text) { screen_.print_text(text, LineEnd::yes); };
   return {
       {s, "let the message be seen",
        [this] {
@@ -130,7 +128,8 @@ std::vector<Step> Diary::first_run() {
          const auto backup = files::carried_weights(platform_.files, "KORVALT2.DAT");
          state_.old_history_found = history.has_value();
          state_.old_backup_found = backup.has_value();
-         state_.carried_weights = history ? *history : backup.value_or(std::vector<errors::Single>{});
+         state_.carried_weights =
+             history ? *history : backup.value_or(std::vector<errors::Single>{});
        }},
       {s, "open the first history",
        [this] { channels_.open("KORVALTO.DAT", 1, -1, files::FileMode::output); }},

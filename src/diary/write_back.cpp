@@ -38,14 +38,12 @@ std::vector<Step> Diary::write_back() {
       {s, "write the date", [this] { channels_.write_text_line(1, state_.date_text_copy); }},
       {s, "write the kept weights",
        [this] {
-         errors::counting_loop(state_.weight_count, state_.rewrite_start, state_.rewrite_end,
-                               [this] {
-                                 channels_.write_number_line(
-                                     1, state_.weight_list.entry(state_.weight_count));
-                               });
+         errors::counting_loop(
+             state_.weight_count, state_.rewrite_start, state_.rewrite_end, [this] {
+               channels_.write_number_line(1, state_.weight_list.entry(state_.weight_count));
+             });
        }},
-      {s, "write today's weight",
-       [this] { channels_.write_number_line(1, state_.todays_weight); }},
+      {s, "write today's weight", [this] { channels_.write_number_line(1, state_.todays_weight); }},
       {s, "close the new history", [this] { channels_.close(1); }},
 
       errors::block_if(

@@ -11,8 +11,8 @@ class ReportRun : public DiaryRun {
   // Runs the day to its end with `weight` typed; the session has read everything it wrote.
   std::unique_ptr<PtySession> weigh_in(const std::string& weight,
                                        const std::string& colour_flag = " 1 ") {
+    jane_weighed_yesterday();
     configure_jane(colour_flag);
-    write("KORVALTO.DAT", std::string(yesterday) + "\r\n 180 \r\n");
     auto session = std::make_unique<PtySession>(diary());
     EXPECT_TRUE(session->wait_for_text("? "));
     session->type(weight + "\r");

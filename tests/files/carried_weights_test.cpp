@@ -33,9 +33,13 @@ TEST(CarriedWeights, OnlyLinesHoldingOneNumberAreWeights) {
        "03-06-2027\r\n\r\n  \r\nlbs\r\n180 lbs\r\n185,190\r\n1E39\r\n12%x\r\n 170 \r\n",
        {170.0f}},
       {"a number whose blanks are inside it", "x\r\n 1 8 5 \r\n", {185.0f}},
-      {"a line too long to be a weight", "x\r\n" + std::string(100, ' ') + "180\r\n175\r\n",
+      {"a line too long to be a weight",
+       "x\r\n" + std::string(100, ' ') + "180\r\n175\r\n",
        {175.0f}},
-      {"a byte 26 ends the file", "x\r\n180\r\n\x1a" "190\r\n", {180.0f}},
+      {"a byte 26 ends the file",
+       "x\r\n180\r\n\x1a"
+       "190\r\n",
+       {180.0f}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(carried(c.history), c.weights) << c.name;

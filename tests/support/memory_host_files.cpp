@@ -147,6 +147,14 @@ void MemoryHostFiles::rename(const std::string& from, const std::string& to) {
   files_.emplace(to, std::move(moved));
 }
 
+void MemoryHostFiles::link(const std::string& from, const std::string& to) {
+  check(Operation::link, from);
+  const std::optional<std::string> key = stored_name(from);
+  if (!key) throw HostError(HostAnswer::file_not_found);
+  if (stored_name(to)) throw HostError(HostAnswer::access_denied);
+  files_.emplace(to, files_.at(*key));
+}
+
 std::vector<std::string> MemoryHostFiles::match(const std::string& pattern) {
   check(Operation::match, pattern);
   const std::size_t slash = pattern.rfind('/');

@@ -261,6 +261,18 @@ void LinuxHostFiles::rename(const std::string& from, const std::string& to) {
   }
 }
 
+void LinuxHostFiles::link(const std::string& from, const std::string& to) {
+  const HostPath old_path = find_host_path(from);
+  if (!old_path.exists) throw HostError(HostAnswer::file_not_found);
+  const HostPath new_path = find_host_path(to);
+  if (new_path.exists) throw HostError(HostAnswer::access_denied);
+  if (::linkat(AT_FDCWD, old_path.path.c_str(), AT_FDCWD, new_path.path.c_str(),
+               AT_SYMLINK_FOLLOW) != 0) {
+    throw_host_error(errno, HostStep::naming);
+  }
+  sync_directory(directory_of(new_path.path));
+}
+
 std::vector<std::string> LinuxHostFiles::match(const std::string& pattern) {
   const std::string last = last_component_of(pattern);
   const std::string directory_name = pattern.substr(0, pattern.size() - last.size());
