@@ -67,7 +67,7 @@ class MemoryHostFiles::Writer : public platform::WritableFile {
 void MemoryHostFiles::put(const std::string& name, std::string bytes) {
   const std::string key = stored_name(name).value_or(name);
   File& file = files_[key];
-  if (file.number == 0) file.number = ++last_number_;
+  file.number = ++last_number_;
   file.bytes = std::move(bytes);
 }
 
@@ -143,6 +143,14 @@ void MemoryHostFiles::rename(const std::string& from, const std::string& to) {
   File moved = files_.at(*key);
   files_.erase(*key);
   files_.emplace(to, std::move(moved));
+}
+
+void MemoryHostFiles::link(const std::string& from, const std::string& to) {
+  check(Operation::link, from);
+  const std::optional<std::string> key = stored_name(from);
+  if (!key) throw HostError(HostAnswer::file_not_found);
+  if (stored_name(to)) throw HostError(HostAnswer::access_denied);
+  files_.emplace(to, files_.at(*key));
 }
 
 std::vector<std::string> MemoryHostFiles::match(const std::string& pattern) {
