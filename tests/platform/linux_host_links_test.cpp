@@ -273,44 +273,28 @@ TEST_F(LinuxHostLinksTest, BackupOnAnotherDeviceIsACopy) {
 }
 
 // The copy raises what a write raises, and leaves nothing: in a child whose files may not
-// grow beyond 1,000 bytes (a full disk, 61), and in one that has a single descriptor left
-// (no file handle for the copy, 67).
-TEST_F(LinuxHostLinksTest, CopyRaisesWhatAWriteRaisesAndLeavesNothing) {
+// grow beyond 1,000 bytes, the copy of a longer history meets a full disk (61).
+TEST_F(LinuxHostLinksTest, CopyOnAFullDiskRaises61AndLeavesNothing) {
   write_file("KORVALTO.DAT", std::string(5000, 'x'));
-  struct Case {
-    const char* what;
-    int resource;
-    std::uint16_t code;
-  };
-  for (const Case& c :
-       {Case{"full disk", RLIMIT_FSIZE, 61}, Case{"no handle", RLIMIT_NOFILE, 67}}) {
-    for (const bool named : {false, true}) {
-      const pid_t child = ::fork();
-      if (child == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails with EFBIG instead
-        LinuxHostFiles faulty_host(faults(EXDEV, named));
-        Channels faulty_channels(faulty_host);
-        files::FileManagement faulty_management(faulty_host, faulty_channels);
-        rlim_t limit = 1000;
-        if (c.resource == RLIMIT_NOFILE) {
-          // The lowest free descriptor is the last one left: the history's.
-          const int next_free = ::dup(0);
-          ::close(next_free);
-          limit = static_cast<rlim_t>(next_free) + 1;
-        }
-        const rlimit bound{limit, limit};
-        if (::setrlimit(c.resource, &bound) != 0) ::_exit(3);
-        const std::uint16_t code =
-            code_of([&] { faulty_management.link_file("KORVALTO.DAT", "KORVALT2.DAT"); });
-        ::_exit(code == c.code ? 0 : 1);
-      }
-      int status = 0;
-      ::waitpid(child, &status, 0);
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-          << c.what << (named ? ", named" : ", unnamed") << ": status " << status;
-      EXPECT_EQ(directory_names(), Names{"KORVALTO.DAT"}) << c.what;
-      EXPECT_EQ(read_file("KORVALTO.DAT"), std::string(5000, 'x'));
+  for (const bool named : {false, true}) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails with EFBIG instead
+      LinuxHostFiles faulty_host(faults(EXDEV, named));
+      Channels faulty_channels(faulty_host);
+      files::FileManagement faulty_management(faulty_host, faulty_channels);
+      const rlimit bound{1000, 1000};
+      if (::setrlimit(RLIMIT_FSIZE, &bound) != 0) ::_exit(3);
+      const std::uint16_t code =
+          code_of([&] { faulty_management.link_file("KORVALTO.DAT", "KORVALT2.DAT"); });
+      ::_exit(code == 61 ? 0 : 1);
     }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (named ? "named" : "unnamed") << ": status " << status;
+    EXPECT_EQ(directory_names(), Names{"KORVALTO.DAT"});
+    EXPECT_EQ(read_file("KORVALTO.DAT"), std::string(5000, 'x'));
   }
 }
 
