@@ -34,14 +34,6 @@ class FirstRun : public DiaryRun {
     answer_the_first_five(session);
     ASSERT_TRUE(session.wait_for_text("What is your present weight?"));
   }
-  std::vector<std::string> names() const {
-    std::vector<std::string> found;
-    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-      found.push_back(entry.path().filename().string());
-    }
-    std::sort(found.begin(), found.end());
-    return found;
-  }
   static std::string five_times(const std::string& weight_line) {
     std::string lines;
     for (int i = 0; i < 5; ++i) lines += weight_line;
