@@ -38,7 +38,8 @@ class RecordingDisplay : public platform::Display {
 
 // Keys typed by the test, byte by byte; the input ends when the script runs out. Keys typed
 // with type() arrive while the program waits for them: a look without waiting (a timeout of
-// zero, as the step hook makes) finds only keys typed ahead with type_ahead().
+// zero, as the step hook makes) finds only keys typed ahead with type_ahead(). The bytes of
+// one call arrive together, as the bytes of one read of a terminal.
 class ScriptedKeys : public platform::KeyInput {
  public:
   void type(const std::string& bytes);
@@ -61,6 +62,8 @@ class ScriptedKeys : public platform::KeyInput {
   bool utf8() const override { return true; }
 
  private:
+  void arrive(const std::string& bytes, bool ahead);
+
   struct Scripted {
     Input input;
     bool ahead = false;

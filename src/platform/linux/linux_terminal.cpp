@@ -127,7 +127,11 @@ Display::Start LinuxTerminal::find_start() {
       start.cursor_row = std::clamp(position->row, 1, start.height);
       start.cursor_column = std::clamp(position->column, 1, start.width);
     }
-    if (keys_from_terminal_) typed_ahead_ += *reply;
+    if (keys_from_terminal_ && !reply->empty()) {
+      // Keys typed while the reply was awaited: one arrival, as a read would have had them.
+      typed_ahead_starts_arrival_ = typed_ahead_.empty();
+      typed_ahead_ += *reply;
+    }
   }
   return start;
 }
@@ -210,7 +214,9 @@ KeyInput::Input LinuxTerminal::read(std::optional<std::chrono::milliseconds> tim
   if (!typed_ahead_.empty()) {
     const auto next = static_cast<std::uint8_t>(typed_ahead_.front());
     typed_ahead_.erase(0, 1);
-    return {Status::byte, next};
+    const bool starts_arrival = typed_ahead_starts_arrival_;
+    typed_ahead_starts_arrival_ = false;
+    return {Status::byte, next, starts_arrival};
   }
   std::optional<std::chrono::steady_clock::time_point> deadline;
   if (timeout) deadline = std::chrono::steady_clock::now() + *timeout;
@@ -227,7 +233,8 @@ KeyInput::Input LinuxTerminal::read(std::optional<std::chrono::milliseconds> tim
     if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (count <= 0) return {Status::end, 0};
     typed_ahead_.assign(bytes + 1, static_cast<std::size_t>(count - 1));
-    return {Status::byte, static_cast<std::uint8_t>(bytes[0])};
+    typed_ahead_starts_arrival_ = false;
+    return {Status::byte, static_cast<std::uint8_t>(bytes[0]), true};
   }
 }
 

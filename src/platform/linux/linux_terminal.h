@@ -71,8 +71,9 @@ class LinuxTerminal : public Display, public KeyInput {
 
   Start start_;
   std::optional<ScreenRenderer> renderer_;
-  std::vector<Cell> last_cells_;  // the screen in memory, for the final record
-  std::string typed_ahead_;       // keys that arrived before they were asked for
+  std::vector<Cell> last_cells_;             // the screen in memory, for the final record
+  std::string typed_ahead_;                  // keys that arrived before they were asked for
+  bool typed_ahead_starts_arrival_ = false;  // its first byte begins an arrival
   EarlyKeys early_keys_;
 };
 
