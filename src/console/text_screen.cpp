@@ -67,6 +67,7 @@ void TextScreen::clear() {
   std::fill(cells_.begin(), cells_.end(), platform::Cell{space, attribute_, true});
   row_ = 1;
   column_ = 1;
+  cleared_ = true;
 }
 
 void TextScreen::print_text(std::string_view text, LineEnd line_end) {
@@ -221,8 +222,10 @@ void TextScreen::present() {
   image.cursor_column = column_;
   image.cursor = cursor_shape_;
   image.scrolled_lines = scrolled_lines_;
+  image.cleared = cleared_;
   display_.present(image);
   scrolled_lines_ = 0;
+  cleared_ = false;
 }
 
 int TextScreen::width() {

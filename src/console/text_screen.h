@@ -107,6 +107,7 @@ class TextScreen : public errors::ConsoleOutput {
   std::uint8_t attribute_ = 0x07;
   platform::CursorShape cursor_shape_ = platform::CursorShape::hidden;
   int scrolled_lines_ = 0;  // since the last presentation
+  bool cleared_ = false;    // since the last presentation
   int scroll_count_ = 0;
 };
 

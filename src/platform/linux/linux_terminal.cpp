@@ -106,7 +106,7 @@ Display::Start LinuxTerminal::open() {
   take_terminal();
   opened_ = true;
   start_ = find_start();
-  renderer_.emplace(start_.width, start_.height, utf8());
+  renderer_.emplace(start_.width, start_.height, utf8(), start_.cursor_row);
   return start_;
 }
 
