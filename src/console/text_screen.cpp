@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "errors/program_end.h"
 #include "errors/raised_error.h"
 #include "files/printed_number.h"
 
@@ -18,7 +19,8 @@ std::uint8_t attribute_of(int foreground, int background) {
 
 }  // namespace
 
-TextScreen::TextScreen(platform::Display& display) : display_(display) {}
+TextScreen::TextScreen(platform::Display& display, ScreenSize smallest)
+    : display_(display), smallest_(smallest) {}
 
 void TextScreen::open() {
   ensure_open();
@@ -28,12 +30,17 @@ void TextScreen::ensure_open() {
   if (opened_) return;
   opened_ = true;
   const platform::Display::Start start = display_.open();
+  size_found_ = {start.width, start.height};
   // A screen needs at least one row of text window above the bottom line.
   width_ = std::max(start.width, 1);
   height_ = std::max(start.height, 2);
   cells_.assign(static_cast<std::size_t>(width_ * height_), platform::Cell{});
   row_ = std::clamp(start.cursor_row, 1, height_);
   column_ = std::clamp(start.cursor_column, 1, width_);
+  if (start.width < smallest_.columns || start.height < smallest_.rows) {
+    too_small_ = true;
+    errors::end_program(errors::Ending::terminal_too_small);
+  }
   // The bottom line does not take part in the text window: a run that starts there goes on
   // from the last row of the window, scrolled once as a line end would.
   if (row_ == height_) {
@@ -201,6 +208,7 @@ void TextScreen::scroll_window() {
 
 void TextScreen::beep() {
   ensure_open();
+  if (too_small_) return;
   // What was printed before the bell is shown before it sounds. While a tone plays, the beep
   // will wait for it here.
   present();
@@ -213,7 +221,7 @@ void TextScreen::show_cursor(platform::CursorShape shape) {
 }
 
 void TextScreen::present() {
-  if (!opened_) return;
+  if (!opened_ || too_small_) return;
   platform::ScreenImage image;
   image.width = width_;
   image.height = height_;

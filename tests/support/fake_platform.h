@@ -107,12 +107,14 @@ class FakeProcess : public platform::Process {
   bool input_console = true;
   bool output_console = true;
   std::string standard_output;
+  std::string standard_error;
   std::deque<platform::Signal> signals;
 
   std::optional<std::string> environment(const std::string& name) const override;
   bool standard_input_is_console() const override { return input_console; }
   bool standard_output_is_console() const override { return output_console; }
   void write_standard_output(std::string_view bytes) override { standard_output += bytes; }
+  void write_standard_error(std::string_view bytes) override { standard_error += bytes; }
   platform::Signal take_signal() override;
 };
 

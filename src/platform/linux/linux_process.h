@@ -14,6 +14,7 @@ class LinuxProcess : public Process {
   bool standard_input_is_console() const override;
   bool standard_output_is_console() const override;
   void write_standard_output(std::string_view bytes) override;
+  void write_standard_error(std::string_view bytes) override;
   Signal take_signal() override;
 };
 
