@@ -210,15 +210,8 @@ void set_clean_up(CleanUp step, CleanUpAction action) {
 }
 
 Signal take_noted() {
-  if (pending_hang_up.load() == 0 && pending_terminate.load() == 0 &&
-      pending_interrupt.load() == 0) {
-    return Signal::none;
-  }
-  if (wake_pipe[0] >= 0) {
-    char bytes[64];
-    while (::read(wake_pipe[0], bytes, sizeof bytes) > 0) {
-    }
-  }
+  if (!signal_noted()) return Signal::none;
+  clear_wake();
   // A hang-up or termination outranks an interrupt: the sender wants the process gone.
   if (pending_hang_up.exchange(0) > 0) return Signal::hang_up;
   if (pending_terminate.exchange(0) > 0) return Signal::terminate;
