@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "errors/program_end.h"
 #include "errors/raised_error.h"
 #include "files/printed_number.h"
 
@@ -18,7 +19,8 @@ std::uint8_t attribute_of(int foreground, int background) {
 
 }  // namespace
 
-TextScreen::TextScreen(platform::Display& display) : display_(display) {}
+TextScreen::TextScreen(platform::Display& display, ScreenSize smallest)
+    : display_(display), smallest_(smallest) {}
 
 void TextScreen::open() {
   ensure_open();
@@ -28,12 +30,17 @@ void TextScreen::ensure_open() {
   if (opened_) return;
   opened_ = true;
   const platform::Display::Start start = display_.open();
+  size_found_ = {start.width, start.height};
   // A screen needs at least one row of text window above the bottom line.
   width_ = std::max(start.width, 1);
   height_ = std::max(start.height, 2);
   cells_.assign(static_cast<std::size_t>(width_ * height_), platform::Cell{});
   row_ = std::clamp(start.cursor_row, 1, height_);
   column_ = std::clamp(start.cursor_column, 1, width_);
+  if (start.width < smallest_.columns || start.height < smallest_.rows) {
+    too_small_ = true;
+    errors::end_program(errors::Ending::terminal_too_small);
+  }
   // The bottom line does not take part in the text window: a run that starts there goes on
   // from the last row of the window, scrolled once as a line end would.
   if (row_ == height_) {
@@ -67,6 +74,7 @@ void TextScreen::clear() {
   std::fill(cells_.begin(), cells_.end(), platform::Cell{space, attribute_, true});
   row_ = 1;
   column_ = 1;
+  cleared_ = true;
 }
 
 void TextScreen::print_text(std::string_view text, LineEnd line_end) {
@@ -200,6 +208,7 @@ void TextScreen::scroll_window() {
 
 void TextScreen::beep() {
   ensure_open();
+  if (too_small_) return;
   // What was printed before the bell is shown before it sounds; while a tone plays, the beep
   // waits for it to end.
   present();
@@ -213,7 +222,7 @@ void TextScreen::show_cursor(platform::CursorShape shape) {
 }
 
 void TextScreen::present() {
-  if (!opened_) return;
+  if (!opened_ || too_small_) return;
   platform::ScreenImage image;
   image.width = width_;
   image.height = height_;
@@ -222,8 +231,10 @@ void TextScreen::present() {
   image.cursor_column = column_;
   image.cursor = cursor_shape_;
   image.scrolled_lines = scrolled_lines_;
+  image.cleared = cleared_;
   display_.present(image);
   scrolled_lines_ = 0;
+  cleared_ = false;
 }
 
 int TextScreen::width() {

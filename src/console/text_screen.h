@@ -16,6 +16,12 @@ namespace korvalto::console {
 // Whether a print ends its line.
 enum class LineEnd { yes, no };
 
+// A size of the screen: columns by rows.
+struct ScreenSize {
+  int columns = 0;
+  int rows = 0;
+};
+
 // The text screen: width x height cells of (code, attribute), the cursor with its pending wrap
 // just beyond the last column, the colours (a foreground, a background and the attribute byte
 // made of them), the text window of every row but the last, and the bottom line, which never
@@ -24,9 +30,12 @@ enum class LineEnd { yes, no };
 // The display is opened at the first screen operation, not before: a run that never prints
 // leaves the terminal untouched. Every operation raises error 5 or 6 as documented and changes
 // nothing when it does.
+//
+// A display smaller than `smallest` ends the run at that first operation (Ending::
+// terminal_too_small) before anything is shown; the screen then never presents anything.
 class TextScreen : public errors::ConsoleOutput {
  public:
-  explicit TextScreen(platform::Display& display);
+  explicit TextScreen(platform::Display& display, ScreenSize smallest = {1, 2});
 
   // A row of the text window or the bottom line, a column of the screen; otherwise error 5.
   // Ends a pending wrap.
@@ -73,6 +82,8 @@ class TextScreen : public errors::ConsoleOutput {
   int height();
   int cursor_row();
   int cursor_column();
+  // The size the display reported when it was opened; 0 x 0 before.
+  ScreenSize size_found() const { return size_found_; }
   // How many times the text window has scrolled in this run.
   int scroll_count() const { return scroll_count_; }
   int foreground() const { return foreground_; }
@@ -98,9 +109,12 @@ class TextScreen : public errors::ConsoleOutput {
   platform::Cell& at(int row, int column);
 
   platform::Display& display_;
+  ScreenSize smallest_;
   std::function<void(std::string_view)> echo_;
   std::function<void()> beep_wait_;
   bool opened_ = false;
+  bool too_small_ = false;  // the display could not hold the screens: nothing is presented
+  ScreenSize size_found_;
   int width_ = 80;
   int height_ = 25;
   std::vector<platform::Cell> cells_;
@@ -111,6 +125,7 @@ class TextScreen : public errors::ConsoleOutput {
   std::uint8_t attribute_ = 0x07;
   platform::CursorShape cursor_shape_ = platform::CursorShape::hidden;
   int scrolled_lines_ = 0;  // since the last presentation
+  bool cleared_ = false;    // since the last presentation
   int scroll_count_ = 0;
 };
 

@@ -6,7 +6,7 @@ namespace korvalto::diary {
 
 Diary::Diary(platform::Platform& platform)
     : platform_(platform),
-      screen_(platform.display),
+      screen_(platform.display, smallest_screen),
       tone_player_(platform.speaker),
       output_(platform.process, screen_),
       printer_echo_(screen_, platform.printer),

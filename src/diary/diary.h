@@ -23,6 +23,12 @@
 
 namespace korvalto::diary {
 
+// The smallest terminal the diary's screens fit: the main frame reaches column 78 and the
+// write-back places the cursor on row 22 (the bottom line of a 22-row screen). The first run
+// places no cursor: its longest line (the donation line) has 65 characters and its text
+// scrolls on a screen of any height.
+inline constexpr console::ScreenSize smallest_screen{78, 22};
+
 // One run of the diary: read the configuration, pass the once-a-day gate, greet, weigh in,
 // scan the history; every way out goes through the one end of program.
 class Diary {

@@ -33,6 +33,14 @@ int Diary::end_of_program(Ending how) {
   }
   screen_.present();
   platform_.display.close();
+  if (how == Ending::terminal_too_small) {
+    const console::ScreenSize found = screen_.size_found();
+    platform_.process.write_standard_error(
+        "korvalto: this terminal is " + std::to_string(found.columns) + "x" +
+        std::to_string(found.rows) + "; the diary needs at least " +
+        std::to_string(smallest_screen.columns) + "x" + std::to_string(smallest_screen.rows) +
+        " (columns x rows)\n");
+  }
   return errors::exit_code(how);
 }
 

@@ -24,7 +24,7 @@ KeyReader::Event KeyReader::wait_for_key() {
     const platform::KeyInput::Input input = input_.read(timeout);
     switch (input.status) {
       case Status::byte:
-        decoder().feed(input.byte);
+        take_byte(input);
         break;
       case Status::timeout:
         decoder().time_out();
@@ -45,8 +45,19 @@ std::optional<Key> KeyReader::ready_key() {
     const platform::KeyInput::Input input = input_.read(std::chrono::milliseconds{0});
     // Half a sequence stays held: the next wait finishes it or times it out.
     if (input.status != Status::byte) return std::nullopt;
-    decoder().feed(input.byte);
+    take_byte(input);
   }
+}
+
+void KeyReader::take_byte(const platform::KeyInput::Input& input) {
+  // A terminal sends a key's bytes in one write, so an Esc followed by more of the same arrival
+  // is one key (a sequence, or Alt with a key). A byte arriving later does not belong to a held
+  // Esc, which is then the Esc key, unless it goes on to a sequence that a slow link split.
+  if (input.starts_arrival && decoder().holds_lone_escape() &&
+      !platform::KeyDecoder::continues_escape(input.byte)) {
+    decoder().time_out();
+  }
+  decoder().feed(input.byte);
 }
 
 void KeyReader::discard_pending() {

@@ -11,6 +11,11 @@ namespace korvalto::errors {
 // The one place where the keyboard's bytes are read and decoded into keys: the line editor,
 // the pause and the step hook's look at the keys all take their keys from here, so a key that
 // sends several bytes is always taken whole.
+//
+// The Esc key is told from the start of a sequence by arrival: an Esc and the bytes that
+// arrive with it are one key (a sequence, or Alt with a key); an Esc whose next byte arrives
+// later is the Esc key, unless that byte is "[" or "O" and comes within the decoder's timeout
+// (a sequence split on the way); an Esc followed by nothing within the timeout is the Esc key.
 class KeyReader {
  public:
   struct Event {
@@ -38,6 +43,8 @@ class KeyReader {
  private:
   // The next decoded key, with a piped input's line ends made Enter.
   std::optional<platform::Key> take_decoded();
+  // Hands a byte to the decoder, a held Esc first made the Esc key when the byte arrived apart.
+  void take_byte(const platform::KeyInput::Input& input);
   // Made at the first key, so that a run ending at the gate never asks the terminal.
   platform::KeyDecoder& decoder();
 

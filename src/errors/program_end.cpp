@@ -8,6 +8,7 @@ int exit_code(Ending how) {
       return 0;
     case Ending::error:
     case Ending::fatal_report:
+    case Ending::terminal_too_small:
       return 1;
     case Ending::break_key:
       return 130;  // 128 + SIGINT

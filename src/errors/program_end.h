@@ -4,13 +4,14 @@ namespace korvalto::errors {
 
 // The ways a run ends. Every one of them goes through the one end of program.
 enum class Ending {
-  diary,             // the diary's own end: the gate, a day's write-back, the first run
-  error,             // the error handler's general path after an error
-  fatal_report,      // an error the handler could not take
-  break_key,         // Ctrl-C, or SIGINT
-  terminated,        // SIGTERM
-  hung_up,           // SIGHUP: the terminal is gone
-  start_up_failure,  // the start-up layer failed
+  diary,               // the diary's own end: the gate, a day's write-back, the first run
+  error,               // the error handler's general path after an error
+  fatal_report,        // an error the handler could not take
+  break_key,           // Ctrl-C, or SIGINT
+  terminated,          // SIGTERM
+  hung_up,             // SIGHUP: the terminal is gone
+  terminal_too_small,  // the terminal cannot hold the diary's screens; nothing was drawn
+  start_up_failure,    // the start-up layer failed
 };
 
 // Thrown to leave the flow for the end of program; never an error.

@@ -1,5 +1,6 @@
 #include "files/input_buffer.h"
 
+#include <iterator>
 #include <utility>
 
 #include "files/host_answer_codes.h"
@@ -8,7 +9,9 @@ namespace korvalto::files {
 
 namespace {
 constexpr std::uint8_t end_of_file_byte = 26;
-}
+// The UTF-8 byte-order mark that some Linux editors put at the start of a file they save.
+constexpr std::uint8_t byte_order_mark[] = {0xEF, 0xBB, 0xBF};
+}  // namespace
 
 InputBuffer::InputBuffer(std::unique_ptr<platform::ReadableFile> file, std::size_t block_size)
     : file_(std::move(file)), buffer_(block_size) {}
@@ -16,7 +19,7 @@ InputBuffer::InputBuffer(std::unique_ptr<platform::ReadableFile> file, std::size
 std::optional<std::uint8_t> InputBuffer::next() {
   if (put_back_) return std::exchange(put_back_, std::nullopt);
   if (!more_data_) return std::nullopt;
-  if (position_ == held_) {
+  while (position_ == held_) {
     try {
       held_ = file_->read(buffer_);
     } catch (const platform::HostError& failure) {
@@ -27,6 +30,7 @@ std::optional<std::uint8_t> InputBuffer::next() {
       more_data_ = false;
       return std::nullopt;
     }
+    if (first_block_) skip_byte_order_mark();
   }
   const auto byte = static_cast<std::uint8_t>(buffer_[position_]);
   if (byte == end_of_file_byte) {  // it stays in the buffer, unread
@@ -35,6 +39,15 @@ std::optional<std::uint8_t> InputBuffer::next() {
   }
   ++position_;
   return byte;
+}
+
+void InputBuffer::skip_byte_order_mark() {
+  first_block_ = false;
+  if (held_ < std::size(byte_order_mark)) return;
+  for (std::size_t i = 0; i < std::size(byte_order_mark); ++i) {
+    if (static_cast<std::uint8_t>(buffer_[i]) != byte_order_mark[i]) return;
+  }
+  position_ = std::size(byte_order_mark);
 }
 
 void InputBuffer::put_back(std::uint8_t byte) {

@@ -13,7 +13,8 @@ namespace korvalto::files {
 // The reading side of an input channel: the transfer buffer over the host file, the read
 // position, one byte put back, and the more-data flag. The host is asked for one block at a
 // time; a block of 0 bytes or a byte 26 (Ctrl-Z) is the logical end of the file, after which
-// every read finds the end at once.
+// every read finds the end at once. A UTF-8 byte-order mark that starts the file's first block
+// marks how a Linux editor saved it and is not part of its text.
 class InputBuffer {
  public:
   InputBuffer(std::unique_ptr<platform::ReadableFile> file, std::size_t block_size);
@@ -27,12 +28,15 @@ class InputBuffer {
   bool at_end();
 
  private:
+  void skip_byte_order_mark();
+
   std::unique_ptr<platform::ReadableFile> file_;
   std::vector<std::byte> buffer_;
   std::size_t held_ = 0;      // bytes of the buffer filled by the last block
   std::size_t position_ = 0;  // read position in the buffer
   std::optional<std::uint8_t> put_back_;
   bool more_data_ = true;
+  bool first_block_ = true;
 };
 
 }  // namespace korvalto::files

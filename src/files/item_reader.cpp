@@ -5,6 +5,7 @@
 
 #include "errors/raised_error.h"
 #include "files/numeric_syntax.h"
+#include "files/utf8_items.h"
 
 namespace korvalto::files {
 namespace {
@@ -94,8 +95,8 @@ std::string trimmed(const std::string& text) {
 
 std::string read_text_item(InputBuffer& input) {
   const std::uint8_t first = first_byte(input);
-  if (first == quote) return collect_quoted(input);
-  return trimmed(collect_unquoted(input, first, false));
+  if (first == quote) return code_page_437_item(collect_quoted(input));
+  return code_page_437_item(trimmed(collect_unquoted(input, first, false)));
 }
 
 float read_number_item(InputBuffer& input) {

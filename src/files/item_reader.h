@@ -15,7 +15,8 @@ namespace korvalto::files {
 
 // A text item: a double quote at its start makes it run to the next double quote across
 // commas and line ends; otherwise leading spaces, tabs and line feeds and trailing spaces
-// are dropped. Bytes 0 are dropped.
+// are dropped. Bytes 0 are dropped. An item saved as UTF-8 is turned into code page 437
+// (utf8_items.h).
 std::string read_text_item(InputBuffer& input);
 
 // A number item, read by the numeric text syntax (text after the number inside the item is

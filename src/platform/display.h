@@ -21,7 +21,8 @@ enum class CursorShape { hidden, thin, block };
 
 // What the display is asked to show: the whole model, plus how many times the text window
 // (rows 1 to height - 1) scrolled up since the last presentation, so that the device can move
-// its own rows the same way instead of repainting them.
+// its own rows the same way instead of repainting them, and whether it was cleared meanwhile,
+// so that the device can keep what it showed before the run's first clear.
 struct ScreenImage {
   int width = 0;
   int height = 0;
@@ -30,6 +31,7 @@ struct ScreenImage {
   int cursor_column = 1;                     // 1 to width + 1 (the pending wrap)
   CursorShape cursor = CursorShape::hidden;
   int scrolled_lines = 0;
+  bool cleared = false;  // the whole screen was cleared since the last presentation
 
   const Cell& at(int row, int column) const {
     return (*cells)[static_cast<std::size_t>((row - 1) * width + (column - 1))];

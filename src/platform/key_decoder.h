@@ -70,6 +70,11 @@ class KeyDecoder {
   void time_out();
   // Whether bytes of an unfinished key are held.
   bool pending() const { return state_ != State::ground; }
+  // Whether what is held is an Esc with nothing after it yet.
+  bool holds_lone_escape() const { return state_ == State::escape; }
+  // Whether `byte`, right after an Esc, goes on to a key sequence (Esc [ and Esc O start every
+  // sequence of the table) rather than being a key typed with Alt.
+  static bool continues_escape(std::uint8_t byte) { return byte == '[' || byte == 'O'; }
   // The oldest decoded key not yet taken.
   std::optional<Key> take();
 

@@ -7,7 +7,8 @@
 namespace korvalto::platform {
 
 // The raw bytes of the keyboard: the terminal in raw mode, or standard input when that is not a
-// terminal. Decoding them into keys is the key decoder's job.
+// terminal. Decoding them into keys is the key decoder's job; the input says which bytes
+// arrived together, since a terminal sends the bytes of one key in one write.
 class KeyInput {
  public:
   enum class Status {
@@ -19,6 +20,9 @@ class KeyInput {
   struct Input {
     Status status = Status::timeout;
     std::uint8_t byte = 0;
+    // `byte` is the first of the bytes that arrived together (one read of the device); the
+    // bytes after it, up to the next one that starts an arrival, came with it.
+    bool starts_arrival = false;
   };
 
   virtual ~KeyInput() = default;

@@ -21,6 +21,8 @@ class Process {
   virtual bool standard_output_is_console() const = 0;
   // Writes to standard output as it stands (used only while it is redirected).
   virtual void write_standard_output(std::string_view bytes) = 0;
+  // Writes to standard error as it stands, wherever it goes.
+  virtual void write_standard_error(std::string_view bytes) = 0;
   // The oldest signal not yet taken, and forgets it; Signal::none when there is none.
   virtual Signal take_signal() = 0;
 };

@@ -147,6 +147,20 @@ TEST(LineEditor, KeysLeaveTheLineAndTheCursor) {
   }
 }
 
+// Esc, and a key typed 5 to 40 ms after it (inside GNU screen, over a slow link), arrive
+// apart: the line is erased and the key typed on it, with no beep.
+TEST(LineEditor, AKeyArrivingQuicklyAfterEscIsTypedOnTheErasedLine) {
+  Console console;
+  console.screen.place_cursor(5, 11);
+  console.keys.type("9123");
+  console.keys.type(esc);
+  console.keys.type("bad");
+  console.keys.type(enter);
+  EXPECT_EQ(console.editor.read_line(), "bad");
+  EXPECT_EQ(console.screen.row_text(5).substr(10, 6), "bad   ");
+  EXPECT_EQ(console.display.bells, 0);
+}
+
 TEST(LineEditor, The256thCharacterIsRefusedWithTheBeep) {
   Console console;
   console.screen.place_cursor(5, 1);

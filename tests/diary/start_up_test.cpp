@@ -17,6 +17,46 @@ TEST_F(DayTest, ASecondStartOnTheSameDayEndsSilently) {
   EXPECT_EQ(files.pending_writers(), 0);
 }
 
+TEST_F(DayTest, ATerminalTooSmallForTheScreensEndsTheRunBeforeAnythingIsShown) {
+  const struct {
+    int columns, rows;
+    bool fits;
+  } cases[] = {{77, 25, false}, {40, 12, false}, {80, 15, false},
+               {78, 21, false}, {78, 22, true},  {200, 60, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows));
+    display = {};
+    display.start = {c.columns, c.rows, 12, 1};
+    process.standard_error.clear();
+    configure_jane();
+    const std::string history_text = std::string(yesterday) + "\r\n 180 \r\n";
+    history(history_text);
+    keys.type("181\r");
+    if (c.fits) {
+      EXPECT_EQ(run(), 0);
+      EXPECT_EQ(process.standard_error, "");
+      EXPECT_EQ(text_at(4, 30), "Good Morning, Jane");
+      continue;
+    }
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(process.standard_error, "korvalto: this terminal is " + std::to_string(c.columns) +
+                                          "x" + std::to_string(c.rows) +
+                                          "; the diary needs at least 78x22 (columns x rows)\n");
+    EXPECT_EQ(display.calls, (std::vector<std::string>{"open", "close"}));
+    EXPECT_EQ(files.bytes("KORVALTO.DAT"), history_text);
+    EXPECT_EQ(files.pending_writers(), 0);
+  }
+}
+
+TEST_F(DayTest, TheGatePassesWithoutLookingAtATerminalTooSmall) {
+  display.start = {40, 12, 1, 1};
+  configure_jane();
+  history(std::string(today) + "\r\n 180 \r\n");
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(display.opens, 0);
+  EXPECT_EQ(process.standard_error, "");
+}
+
 TEST_F(DayTest, AStoredDateInQuotesOrWithSpacesStillPassesTheGate) {
   configure_jane();
   history("  \"" + std::string(today) + "\"  \r\n 180 \r\n");

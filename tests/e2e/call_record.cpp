@@ -1,6 +1,8 @@
 // Put in front of the C library with LD_PRELOAD: writes the name of every signal-handler and
 // pipe call the program makes, one a line, to the file named by KORVALTO_CALL_RECORD, and
-// then makes the call. Lets a test see that a run installs nothing.
+// then makes the call. Lets a test see that a run installs nothing. The sanitizers' own calls
+// (UndefinedBehaviorSanitizer probes memory through a pipe) are not the program's and are
+// left out.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,8 +10,20 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
+
+// Whether the code at `caller` belongs to a sanitizer's run-time library. Not for signal
+// handlers: only the pipe calls, which no handler makes, ask it.
+bool from_sanitizer(void* caller) {
+  Dl_info info{};
+  if (::dladdr(caller, &info) == 0 || info.dli_fname == nullptr) return false;
+  for (const char* runtime : {"libasan", "libubsan", "liblsan", "libtsan"}) {
+    if (std::strstr(info.dli_fname, runtime) != nullptr) return true;
+  }
+  return false;
+}
 
 // Async-signal-safe, like the calls it stands in front of.
 void record(const char* name) {
@@ -44,13 +58,13 @@ sighandler_t signal(int number, sighandler_t handler) {
 }
 
 int pipe(int ends[2]) {
-  record("pipe");
+  if (!from_sanitizer(__builtin_return_address(0))) record("pipe");
   using Pipe = int (*)(int*);
   return real<Pipe>("pipe")(ends);
 }
 
 int pipe2(int ends[2], int flags) {
-  record("pipe2");
+  if (!from_sanitizer(__builtin_return_address(0))) record("pipe2");
   using Pipe2 = int (*)(int*, int);
   return real<Pipe2>("pipe2")(ends, flags);
 }

@@ -94,18 +94,67 @@ TEST_F(DiaryRun, AColourFlagOfZeroKeepsTheStartColours) {
   EXPECT_EQ(session.cell(25, 80).background, 0);
 }
 
-TEST_F(DiaryRun, AScreenNarrowerThan80ColumnsFailsAtTheFirstPlacementBeyondIt) {
-  configure_jane();
-  write("KORVALTO.DAT", std::string(yesterday) + "\r\n");
+TEST_F(DiaryRun, ATerminalTooSmallForTheScreensIsToldOnStandardErrorAndDrawsNothing) {
+  const struct { int columns, rows; } sizes[] = {{77, 25}, {40, 12}, {80, 15}};
+  for (const auto& size : sizes) {
+    const std::string name = std::to_string(size.columns) + "x" + std::to_string(size.rows);
+    SCOPED_TRACE(name);
+    jane_weighed_yesterday();
+    const std::string history = read("KORVALTO.DAT");
+    PtyOptions options = diary();
+    options.columns = size.columns;
+    options.rows = size.rows;
+    options.shell_output = "$ korvalto\r\n";
+    options.standard_error_file = (directory / "errors").string();
+    PtySession session(options);
+    ASSERT_TRUE(session.wait_for_exit());
+    EXPECT_EQ(session.exit_code(), 1);
+    EXPECT_EQ(read("errors"), "korvalto: this terminal is " + name +
+                                  "; the diary needs at least 78x22 (columns x rows)\n");
+    EXPECT_EQ(session.screen_text(), "$ korvalto\n" + std::string(size.rows - 1, '\n'));
+    EXPECT_EQ(session.scrollback().size(), 0u);
+    EXPECT_EQ(read("KORVALTO.DAT"), history);
+    expect_terminal_given_back(session);
+  }
+}
+
+TEST_F(DiaryRun, TheTooSmallMessageStandsWhereTheShellLeftTheCursor) {
+  jane_weighed_yesterday();
   PtyOptions options = diary();
   options.columns = 60;
+  options.shell_output = "$ korvalto\r\n";
   PtySession session(options);
   ASSERT_TRUE(session.wait_for_exit());
   EXPECT_EQ(session.exit_code(), 1);
-  // The frame's top-right corner at column 78 is the first placement that does not fit; the
-  // report stands where the top-left corner's line end left the cursor.
-  EXPECT_EQ(session.row_text(2), " ╔");
-  EXPECT_EQ(session.row_text(3), "Error number =  5");
+  EXPECT_EQ(session.row_text(2), "korvalto: this terminal is 60x25; the diary needs at least 7");
+  EXPECT_EQ(session.row_text(3), "8x22 (columns x rows)");
+  EXPECT_EQ(session.cursor_row(), 4);
+  EXPECT_EQ(session.cursor_column(), 1);
+}
+
+TEST_F(DiaryRun, AWholeDayOnATerminalOfExactlyTheSmallestSize) {
+  jane_weighed_yesterday();
+  PtyOptions options = diary();
+  options.columns = 78;
+  options.rows = 22;
+  PtySession session(options);
+  ASSERT_TRUE(session.wait_for_text("? "));
+  EXPECT_EQ(session.cell(2, 2).glyph, "╔");
+  EXPECT_EQ(session.cell(2, 78).glyph, "╗");
+  EXPECT_EQ(session.cell(19, 78).glyph, "╝");
+  EXPECT_EQ(cells(session, 4, 30, 18), "Good Morning, Jane");
+  EXPECT_EQ(cells(session, 7, 18, 31), "add  5  pounds if not dressed. ");
+  EXPECT_EQ(session.cursor_row(), 7);
+  EXPECT_EQ(session.cursor_column(), 51);
+  EXPECT_EQ(session.cell(22, 78).background, 1);  // the bottom line is cleared too
+  session.type("181\r");
+  ASSERT_TRUE(session.wait_for_exit());
+  EXPECT_EQ(session.exit_code(), 0);
+  EXPECT_EQ(cells(session, 7, 28, 22), "Todays weight is  181 ");
+  EXPECT_EQ(cells(session, 13, 14, 50), "You are  31  pounds from your Goal of  150  pounds");
+  EXPECT_EQ(cells(session, 16, 15, 52), " You can't keep this up or  I'll call you Fat Albert");
+  EXPECT_EQ(session.cell(19, 78).glyph, "╝");
+  EXPECT_EQ(session.cursor_column(), 1);
 }
 
 TEST_F(DiaryRun, TheDiaryFitsATerminalOf24Rows) {

@@ -67,6 +67,23 @@ TEST_F(FirstRun, SixAnswersMakeADiaryThatTheSameDayLeavesAlone) {
   EXPECT_EQ(again.bytes_written(), 0u);
 }
 
+// The smallest terminal the diary takes (78 x 22) holds the questionnaire too: its lines
+// scroll, and the diary is made.
+TEST_F(FirstRun, TheQuestionnaireFitsTheSmallestTerminal) {
+  PtyOptions options = diary();
+  options.columns = 78;
+  options.rows = 22;
+  PtySession session(options);
+  answer_up_to_the_present_weight(session);
+  session.type("180\r");
+  ASSERT_TRUE(session.wait_for_exit());
+  EXPECT_EQ(session.exit_code(), 0);
+  EXPECT_EQ(session.row_text(20), "What is your present weight? 180");
+  EXPECT_EQ(session.row_text(18),
+            " Please send a donation of $1 for each pound you need to lose...");
+  EXPECT_EQ(names(), (std::vector<std::string>{"KORVALT2.DAT", "KORVALTO.CFG", "KORVALTO.DAT"}));
+}
+
 // Ctrl-C, SIGTERM or SIGKILL at the last prompt: nothing of the diary is created, and the
 // next start asks again.
 TEST_F(FirstRun, StoppedAtThePresentWeightItLeavesNothing) {

@@ -76,6 +76,7 @@ PtySession::PtySession(const PtyOptions& options) : answer_requests_(options.ans
   screen_ = vterm_obtain_screen(terminal_);
   callbacks_.settermprop = &PtySession::on_property;
   callbacks_.bell = &PtySession::on_bell;
+  callbacks_.sb_pushline = &PtySession::on_push_line;
   vterm_screen_set_callbacks(screen_, &callbacks_, this);
   vterm_screen_reset(screen_, 1);
   feed(options.shell_output);
@@ -104,6 +105,7 @@ PtySession::PtySession(const PtyOptions& options) : answer_requests_(options.ans
     }
     redirect(options.standard_input_file, O_RDONLY, STDIN_FILENO);
     redirect(options.standard_output_file, O_WRONLY | O_CREAT | O_TRUNC, STDOUT_FILENO);
+    redirect(options.standard_error_file, O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO);
     become_program(options);
   }
   ::fcntl(master_fd_, F_SETFL, ::fcntl(master_fd_, F_GETFL) | O_NONBLOCK);
@@ -145,6 +147,20 @@ int PtySession::on_bell(void* session) {
   return 1;
 }
 
+int PtySession::on_push_line(int columns, const VTermScreenCell* cells, void* session) {
+  std::string text;
+  for (int column = 0; column < columns; ++column) {
+    const VTermScreenCell& cell = cells[column];
+    if (cell.chars[0] == 0) text += ' ';
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
+      append_utf8(text, cell.chars[i]);
+    }
+  }
+  text.erase(text.find_last_not_of(' ') + 1);
+  static_cast<PtySession*>(session)->scrollback_.push_back(text);
+  return 1;
+}
+
 void PtySession::feed(std::string_view bytes) {
   if (!bytes.empty()) vterm_input_write(terminal_, bytes.data(), bytes.size());
 }
@@ -163,6 +179,14 @@ void PtySession::press_character(char32_t character, VTermModifier modifiers) {
 
 void PtySession::send_signal(int number) {
   if (!exit_) ::kill(pid_, number);
+}
+
+void PtySession::resize(int rows, int columns) {
+  vterm_set_size(terminal_, rows, columns);
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  ::ioctl(master_fd_, TIOCSWINSZ, &size);
 }
 
 // Reads what the program wrote within `timeout`; false when nothing more will come (the

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "e2e/child_process.h"
 
@@ -25,6 +26,7 @@ struct PtyOptions : ChildSetup {
   // terminal stays its controlling terminal).
   std::string standard_input_file;
   std::string standard_output_file;
+  std::string standard_error_file;
   // False: the emulator's answers to the program (the cursor position report) are dropped, as
   // from a terminal that does not answer. Keys typed through the keyboard encoder still go.
   bool answer_requests = true;
@@ -60,6 +62,9 @@ class PtySession {
   void press(VTermKey key, VTermModifier modifiers = VTERM_MOD_NONE);
   void press_character(char32_t character, VTermModifier modifiers = VTERM_MOD_NONE);
   void send_signal(int number);
+  // The window changes to `rows` x `columns`: the emulator's screen, then the terminal's size,
+  // which sends SIGWINCH to the program.
+  void resize(int rows, int columns);
 
   // Reads the program's output until `text` shows on the screen; false on timeout.
   bool wait_for_text(std::string_view text, std::chrono::milliseconds timeout = default_wait);
@@ -85,6 +90,9 @@ class PtySession {
   // Whether the emulator's current colours and rendition are its defaults (after SGR 0).
   bool pen_is_default() const;
   int bells() const { return bells_; }
+  // The rows that scrolled off the top of the emulator's screen, oldest first, trailing spaces
+  // left out: the terminal's scrollback.
+  const std::vector<std::string>& scrollback() const { return scrollback_; }
   // The terminal's modes as the program left them (canonical input, echo...).
   termios modes() const;
   int title_changes() const { return title_changes_; }
@@ -101,6 +109,7 @@ class PtySession {
   static void write_reply(const char* bytes, std::size_t length, void* session);
   static int on_property(VTermProp property, VTermValue* value, void* session);
   static int on_bell(void* session);
+  static int on_push_line(int columns, const VTermScreenCell* cells, void* session);
   bool read_once(std::chrono::milliseconds timeout);
   // Feeds the first `length` bytes of the output not yet fed into the emulator.
   void feed_output(std::size_t length);
@@ -122,6 +131,7 @@ class PtySession {
   bool cursor_blink_ = true;
   int bells_ = 0;
   int title_changes_ = 0;
+  std::vector<std::string> scrollback_;
 };
 
 }  // namespace korvalto::e2e

@@ -155,6 +155,37 @@ TEST(KeyReader, ALoneEscIsToldFromASequenceByTheSilenceAfterIt) {
   EXPECT_EQ(taken, (std::vector<Key>{{Kind::escape}, character('x'), {Kind::alt}, {Kind::left}}));
 }
 
+// Each string arrives by itself, as one read of the terminal, right after the one before.
+TEST(KeyReader, AnEscIsOneKeyWithWhatArrivesWithItAndTheEscKeyBeforeWhatArrivesLater) {
+  const Key escape{Kind::escape};
+  const std::string esc = "\x1b";
+  struct Case {
+    std::vector<std::string> arrivals;
+    std::vector<Key> keys;
+  } cases[] = {
+      {{esc, "b"}, {escape, character('b')}},  // Esc, then a quick key
+      {{esc + "b"}, {{Kind::alt}}},            // Alt-b: one write
+      {{esc, "[D"}, {{Kind::left}}},           // a sequence split after its Esc
+      {{esc, "OP"}, {{Kind::function, 1}}},
+      {{esc + "[", "D"}, {{Kind::left}}},
+      {{esc + "[1;", "5D"}, {{Kind::ctrl_left}}},
+      {{esc, esc + "[D"}, {escape, {Kind::left}}},
+      {{esc + esc, "[D"}, {{Kind::alt}}},  // rxvt's Alt-Left, split after its two Escs
+      {{"a" + esc, "1"}, {character('a'), escape, character('1')}},
+      {{esc, "\x03"}, {escape, {Kind::break_key}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arrivals));
+    testing::ScriptedKeys keys;
+    KeyReader reader{keys, false};
+    for (const std::string& arrival : c.arrivals) keys.type(arrival);
+    std::vector<Key> taken;
+    for (std::size_t i = 0; i < c.keys.size(); ++i) taken.push_back(reader.wait_for_key().key);
+    EXPECT_EQ(taken, c.keys);
+    EXPECT_EQ(reader.wait_for_key().kind, KeyReader::Event::Kind::end);
+  }
+}
+
 TEST(KeyReader, LineEndsOfAPipedInputAreEnterAndALineFeedFromATerminalIsCtrlJ) {
   const Key enter{Kind::enter};
   struct Case {

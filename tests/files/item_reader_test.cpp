@@ -160,6 +160,61 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"a type mark that does not fit", " 1.5% \r\n", "N", {"error 13"}},
         ReadCase{"hexadecimal", "&HFFFF\r\n", "N", {"-1"}}));
 
+// Text items saved as UTF-8 become code page 437 (Zo\x89 M\x81ller is Zoë Müller there); every
+// other item is code page 437 already.
+INSTANTIATE_TEST_SUITE_P(
+    Utf8, ItemReaderTest,
+    ::testing::Values(
+        ReadCase{"a name saved as UTF-8",
+                 "Zo\xC3\xAB M\xC3\xBCller\r\n 5 \r\n",
+                 "TN",
+                 {"Zo\x89 M\x81ller", "5"}},
+        ReadCase{
+            "the same name in code page 437", "Zo\x89 M\x81ller\r\n", "T", {"Zo\x89 M\x81ller"}},
+        ReadCase{"a quoted name saved as UTF-8", "\"\xC3\x89mile\"\r\n", "T", {"\x90mile"}},
+        ReadCase{"characters of every length; one with no code page 437 form is ?",
+                 "\xC3\xB1 \xE2\x95\x94 \xE2\x82\xAC \xF0\x9F\x98\x80\r\n",
+                 "T",
+                 {"\xA4 \xC9 ? ?"}},
+        ReadCase{"a glyph whose code is a control code is ?, so it cannot end a line",
+                 "\xE2\x99\xAA \xE2\x8C\x82 \xE2\x98\xBA\r\n",
+                 "T",
+                 {"? ? ?"}},
+        ReadCase{"control characters of a UTF-8 item are ? too",
+                 "\"\xC3\xA9\r\n\x07\"\r\n",
+                 "T",
+                 {"\x82???"}},
+        ReadCase{"a byte that does not pair up keeps the item in code page 437",
+                 "Zo\xC3\xAB M\x81ller\r\n",
+                 "T",
+                 {"Zo\xC3\xAB M\x81ller"}},
+        ReadCase{"an overlong form is not UTF-8",
+                 "\xC0\xAF \xE0\x80\xAF\r\n",
+                 "T",
+                 {"\xC0\xAF \xE0\x80\xAF"}},
+        ReadCase{"a surrogate is not UTF-8", "\xED\xA0\x80\r\n", "T", {"\xED\xA0\x80"}},
+        ReadCase{"beyond U+10FFFF is not UTF-8", "\xF4\x90\x80\x80\r\n", "T", {"\xF4\x90\x80\x80"}},
+        ReadCase{"a sequence cut short by the end of the item",
+                 "ab\xC3,\xC3\xA9\r\n",
+                 "TT",
+                 {"ab\xC3", "\x82"}},
+        ReadCase{"code page 437 that pairs up as UTF-8 is read as UTF-8",
+                 "\xC3\xA9\r\n",  // box drawing and an accented letter in code page 437
+                 "T",
+                 {"\x82"}},
+        ReadCase{"a byte-order mark at the start of the file is no part of the text",
+                 "\xEF\xBB\xBF"
+                 "03-07-2027\r\n 185 \r\n",
+                 "TNE",
+                 {"03-07-2027", "185", "eof"}},
+        ReadCase{
+            "a byte-order mark alone is an empty file", "\xEF\xBB\xBF", "ET", {"eof", "error 62"}},
+        ReadCase{"a byte-order mark further on is a character with no form",
+                 "a\r\n\xEF\xBB\xBF"
+                 "b\r\n",
+                 "TT",
+                 {"a", "?b"}}));
+
 TEST(ItemReader, ReadsAcrossTransferBlocks) {
   std::string content = "03-07-2027\r\n";
   for (int weight = 100; weight < 300; ++weight) content += " " + std::to_string(weight) + " \r\n";

@@ -121,12 +121,94 @@ TEST(ScreenRenderer, GlyphsAsUtf8OrAsciiStandIns) {
   EXPECT_EQ(ascii.render(model.image()), "\x1b[?25l\x1b[1;1H\x1b[0;93;44m+-?\x1b[2;1H|??");
 }
 
-TEST(ScreenRenderer, FinishLeavesTheCursorWhereTheModelHasIt) {
-  Model model(4, 3);
-  ScreenRenderer renderer(4, 3, true);
-  EXPECT_EQ(renderer.finish(), sequences::restore_terminal);
-  renderer.render(model.image(0, CursorShape::hidden, 2, 5));  // the pending wrap
-  EXPECT_EQ(renderer.finish(), "\x1b[2;4H" + std::string(sequences::restore_terminal));
+TEST(ScreenRenderer, FinishLeavesTheCursorAtTheStartOfALineOfItsOwn) {
+  const std::string restore(sequences::restore_terminal);
+  const std::string unconfined = "\x1b[r\x1b[0m";
+  const struct {
+    const char* what;
+    int row, column;  // the model's cursor; 0 when nothing was rendered
+    std::string bytes;
+  } cases[] = {
+      {"nothing rendered: nothing moves", 0, 0, restore},
+      {"column 1 stays", 3, 1, unconfined + "\x1b[3;1H" + restore},
+      {"a column further on goes to the next line", 2, 3, unconfined + "\x1b[2;3H\r\n" + restore},
+      {"the pending wrap too", 2, 5, unconfined + "\x1b[2;4H\r\n" + restore},
+  };
+  for (const auto& c : cases) {
+    Model model(4, 3);
+    ScreenRenderer renderer(4, 3, true);
+    if (c.row > 0) renderer.render(model.image(0, CursorShape::hidden, c.row, c.column));
+    EXPECT_EQ(renderer.finish(), c.bytes) << c.what;
+  }
+}
+
+TEST(ScreenRenderer, TheFirstClearMovesWhatTheTerminalShowedIntoItsScrollbackFirst) {
+  Model model(3, 4);
+  model.put(1, 1, "ab ");
+  ScreenRenderer renderer(3, 4, true, 2);
+  ScreenImage cleared = model.image();
+  cleared.cleared = true;
+  // Two line feeds on the bottom row, in the terminal's colours with no scroll region, carry
+  // rows 1 and 2 off the top; then the model is painted as ever.
+  EXPECT_EQ(renderer.render(cleared),
+            "\x1b[?25l"
+            "\x1b[r\x1b[0m\x1b[4;1H\n\n"
+            "\x1b[1;1H\x1b[0;93;44mab ");
+  model.put(1, 1, "c");
+  EXPECT_EQ(renderer.render(cleared), "\x1b[1;1Hc");  // a later clear is painted alone
+}
+
+TEST(ScreenRenderer, ThePushReachesTheLowestRowTheRunWroteOn) {
+  Model model(3, 4);
+  ScreenRenderer renderer(3, 4, true, 1);
+  model.put(3, 1, "E");
+  renderer.render(model.image());
+  ScreenImage cleared = model.image();
+  cleared.cleared = true;
+  EXPECT_EQ(renderer.render(cleared).substr(0, 22), "\x1b[?25l\x1b[r\x1b[0m\x1b[4;1H\n\n\n");
+}
+
+TEST(ScreenRenderer, AfterAChangeOfTheWindowEveryKnownCellIsPaintedAgain) {
+  Model model(3, 2);
+  model.put(1, 1, "abc");
+  model.put(2, 1, "d");
+  ScreenRenderer renderer(3, 2, true);
+  ScreenImage cleared = model.image(0, CursorShape::thin, 2, 2);
+  renderer.render(cleared);
+  // Before the model was ever cleared, only the known cells: no erase.
+  renderer.window_changed(2, 3);
+  EXPECT_EQ(renderer.render(cleared),
+            "\x1b[?25l\x1b[r\x1b[1;1H\x1b[0;93;44mabc\x1b[2;1Hd"
+            "\x1b[2;2H\x1b[5 q\x1b[?25h");
+  cleared.cleared = true;
+  renderer.render(cleared);
+  // Once every cell is known, from a blank window in the terminal's colours; the cursor is
+  // placed and shown again. A window larger than the model keeps it in its top left corner.
+  renderer.window_changed(5, 9);
+  EXPECT_EQ(renderer.render(cleared),
+            "\x1b[?25l\x1b[r\x1b[0m\x1b[2J\x1b[1;1H\x1b[0;93;44mabc\x1b[2;1Hd"
+            "\x1b[2;2H\x1b[5 q\x1b[?25h");
+}
+
+TEST(ScreenRenderer, AWindowSmallerThanTheModelShowsOnlyANoticeUntilItGrowsBack) {
+  Model model(40, 3);
+  model.put(1, 1, "a");
+  ScreenRenderer renderer(40, 3, true);
+  ScreenImage image = model.image(0, CursorShape::thin, 1, 2);
+  image.cleared = true;
+  renderer.render(image);
+  renderer.window_changed(2, 30);
+  const std::string notice = "\x1b[?25l\x1b[r\x1b[0m\x1b[2J\x1b[1;1HKORVALTO: this window is 30x2;";
+  EXPECT_EQ(renderer.render(image), notice);  // cut to the window's width
+  model.put(1, 2, "b");
+  image.scrolled_lines = 1;  // no scroll region is set that the window cannot hold
+  EXPECT_EQ(renderer.render(image), "");
+  EXPECT_EQ(renderer.finish(), "\x1b[r\x1b[0m\x1b[2;1H" + std::string(sequences::restore_terminal));
+  renderer.window_changed(3, 40);
+  const std::string repainted = renderer.render(image);
+  EXPECT_TRUE(repainted.starts_with("\x1b[?25l\x1b[r\x1b[0m\x1b[2J\x1b[1;1H\x1b[0;93;44mab"))
+      << repainted;
+  EXPECT_TRUE(repainted.ends_with("\x1b[1;2H\x1b[5 q\x1b[?25h")) << repainted;
 }
 
 }  // namespace

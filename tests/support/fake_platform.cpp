@@ -29,11 +29,19 @@ void RecordingDisplay::close() {
 }
 
 void ScriptedKeys::type(const std::string& bytes) {
-  for (char c : bytes) script_.push_back({{Status::byte, static_cast<std::uint8_t>(c)}});
+  arrive(bytes, false);
 }
 
 void ScriptedKeys::type_ahead(const std::string& bytes) {
-  for (char c : bytes) script_.push_back({{Status::byte, static_cast<std::uint8_t>(c)}, true});
+  arrive(bytes, true);
+}
+
+void ScriptedKeys::arrive(const std::string& bytes, bool ahead) {
+  bool first = true;
+  for (char c : bytes) {
+    script_.push_back({{Status::byte, static_cast<std::uint8_t>(c), first}, ahead});
+    first = false;
+  }
 }
 
 void ScriptedKeys::signal_here() {

@@ -38,7 +38,8 @@ class RecordingDisplay : public platform::Display {
 
 // Keys typed by the test, byte by byte; the input ends when the script runs out. Keys typed
 // with type() arrive while the program waits for them: a look without waiting (a timeout of
-// zero, as the step hook makes) finds only keys typed ahead with type_ahead().
+// zero, as the step hook makes) finds only keys typed ahead with type_ahead(). The bytes of
+// one call arrive together, as the bytes of one read of a terminal.
 class ScriptedKeys : public platform::KeyInput {
  public:
   void type(const std::string& bytes);
@@ -61,6 +62,8 @@ class ScriptedKeys : public platform::KeyInput {
   bool utf8() const override { return true; }
 
  private:
+  void arrive(const std::string& bytes, bool ahead);
+
   struct Scripted {
     Input input;
     bool ahead = false;
@@ -104,12 +107,14 @@ class FakeProcess : public platform::Process {
   bool input_console = true;
   bool output_console = true;
   std::string standard_output;
+  std::string standard_error;
   std::deque<platform::Signal> signals;
 
   std::optional<std::string> environment(const std::string& name) const override;
   bool standard_input_is_console() const override { return input_console; }
   bool standard_output_is_console() const override { return output_console; }
   void write_standard_output(std::string_view bytes) override { standard_output += bytes; }
+  void write_standard_error(std::string_view bytes) override { standard_error += bytes; }
   platform::Signal take_signal() override;
 };
 

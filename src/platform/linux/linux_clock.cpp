@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <ctime>
 
+#include "platform/linux/signals.h"
+
 namespace korvalto::platform::linux_host {
 
 Date LinuxClock::today() {
@@ -17,8 +19,13 @@ void LinuxClock::pause(std::chrono::nanoseconds duration) {
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(duration);
   timespec left{static_cast<std::time_t>(seconds.count()),
                 static_cast<long>((duration - seconds).count())};
-  // A signal cuts the sleep short; the step hook that follows takes the signal.
-  nanosleep(&left, &left);
+  // A signal for the diary cuts the sleep short: the step hook that follows takes it. The
+  // terminal's signals are served at once (a resize repaints during the pause, a stop stops
+  // it) and the rest of the pause goes on.
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    signals::serve_terminal_signals();
+    if (signals::signal_noted()) return;
+  }
 }
 
 }  // namespace korvalto::platform::linux_host

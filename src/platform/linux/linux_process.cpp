@@ -27,8 +27,14 @@ void LinuxProcess::write_standard_output(std::string_view bytes) {
   write_fully(STDOUT_FILENO, bytes.data(), bytes.size());
 }
 
+void LinuxProcess::write_standard_error(std::string_view bytes) {
+  write_fully(STDERR_FILENO, bytes.data(), bytes.size());
+}
+
 Signal LinuxProcess::take_signal() {
-  // The step hook asks before every step: without a signal this costs no system call.
+  // The step hook asks before every step: without a signal this costs no system call. The
+  // terminal's signals (a resize, a stop) are carried out here too, between two steps.
+  signals::serve_terminal_signals();
   return signals::take_noted();
 }
 

@@ -77,10 +77,12 @@ void LinuxTerminal::take_terminal() {
     raw_fd_ = -1;
     return;
   }
-  termios raw = saved_modes_;
+  termios& raw = raw_modes_;
+  raw = saved_modes_;
   ::cfmakeraw(&raw);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
+  signals::set_terminal(this);
   arm_terminal_guard(raw_fd_, saved_modes_,
                      display_fd_ >= 0 ? sequences::restore_terminal : std::string_view{});
   // Until this switch the terminal works in the modes it had, so the keys typed before it (at
@@ -90,7 +92,8 @@ void LinuxTerminal::take_terminal() {
   // line feed, and Ctrl-C, Ctrl-\ and Ctrl-Z raised SIGINT, SIGQUIT and SIGTSTP. Before
   // signals::take_over() such a signal ends or stops a process that has changed neither the
   // terminal nor a file; from there on the guard, armed before the switch, puts the modes back
-  // on any end (a stop leaves them to the shell's job control). TCSANOW keeps the queued keys.
+  // on any end, and a stop gives them back before it (give_back_for_stop). TCSANOW keeps the
+  // queued keys.
   if (::tcsetattr(raw_fd_, TCSANOW, &raw) != 0 || !keys_from_terminal_) return;
   // The queue is measured after the switch, never before: a key typed in between is then
   // counted as early though it came in raw, which can only turn a Ctrl-J into Enter; measured
@@ -106,7 +109,7 @@ Display::Start LinuxTerminal::open() {
   take_terminal();
   opened_ = true;
   start_ = find_start();
-  renderer_.emplace(start_.width, start_.height, utf8());
+  renderer_.emplace(start_.width, start_.height, utf8(), start_.cursor_row);
   return start_;
 }
 
@@ -127,7 +130,11 @@ Display::Start LinuxTerminal::find_start() {
       start.cursor_row = std::clamp(position->row, 1, start.height);
       start.cursor_column = std::clamp(position->column, 1, start.width);
     }
-    if (keys_from_terminal_) typed_ahead_ += *reply;
+    if (keys_from_terminal_ && !reply->empty()) {
+      // Keys typed while the reply was awaited: one arrival, as a read would have had them.
+      typed_ahead_starts_arrival_ = typed_ahead_.empty();
+      typed_ahead_ += *reply;
+    }
   }
   return start;
 }
@@ -155,23 +162,69 @@ std::optional<std::string> LinuxTerminal::query_cursor() {
 
 void LinuxTerminal::present(const ScreenImage& image) {
   if (!opened_) open();
-  if (display_fd_ < 0) {
-    last_cells_ = *image.cells;
-    return;
-  }
+  // A resize or a continue noted meanwhile first repaints what was shown.
+  signals::serve_terminal_signals();
+  last_cells_ = *image.cells;
+  last_image_ = image;
+  last_image_.cells = &last_cells_;
+  last_image_.scrolled_lines = 0;
+  last_image_.cleared = false;
+  presented_ = true;
+  // While the shell has the terminal, what the run shows waits for the repaint.
+  if (display_fd_ < 0 || given_away_) return;
   write_terminal(renderer_->render(image));
 }
 
+void LinuxTerminal::window_changed() {
+  if (!opened_ || display_fd_ < 0 || given_away_) return;
+  repaint();
+}
+
+void LinuxTerminal::give_back_for_stop() {
+  // A terminal of which the run is not in the foreground is not the run's to give back.
+  if (!taken_ || raw_fd_ < 0 || given_away_ || !in_foreground()) return;
+  if (opened_ && display_fd_ >= 0) write_terminal(renderer_->finish());
+  ::tcsetattr(raw_fd_, TCSANOW, &saved_modes_);
+  given_away_ = true;
+}
+
+void LinuxTerminal::continued() {
+  if (!taken_ || raw_fd_ < 0 || !in_foreground()) return;
+  if (given_away_) {
+    ::tcsetattr(raw_fd_, TCSANOW, &raw_modes_);
+    given_away_ = false;
+  }
+  // The shell may have written anything meanwhile: every cell again.
+  if (opened_ && display_fd_ >= 0) repaint();
+}
+
+bool LinuxTerminal::in_foreground() const {
+  return ::tcgetpgrp(raw_fd_) == ::getpgrp();
+}
+
+// The screen as last presented, on the window at the size it has now.
+void LinuxTerminal::repaint() {
+  winsize size{};
+  if (::ioctl(display_fd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+    renderer_->window_changed(size.ws_row, size.ws_col);
+  } else {
+    renderer_->window_changed(start_.height, start_.width);
+  }
+  if (presented_) write_terminal(renderer_->render(last_image_));
+}
+
 void LinuxTerminal::bell() {
-  if (display_fd_ >= 0) write_terminal(sequences::bell);
+  if (display_fd_ >= 0 && !given_away_) write_terminal(sequences::bell);
 }
 
 void LinuxTerminal::close() {
   if (!taken_) return;
   taken_ = false;
-  if (opened_ && display_fd_ >= 0) write_terminal(renderer_->finish());
+  signals::set_terminal(nullptr);
+  // Given away for a stop and never taken back, the terminal is the shell's as it should be.
+  if (opened_ && display_fd_ >= 0 && !given_away_) write_terminal(renderer_->finish());
   if (opened_ && display_fd_ < 0) write_all(STDOUT_FILENO, final_screen_text());
-  if (raw_fd_ >= 0) ::tcsetattr(raw_fd_, TCSANOW, &saved_modes_);
+  if (raw_fd_ >= 0 && !given_away_) ::tcsetattr(raw_fd_, TCSANOW, &saved_modes_);
   disarm_terminal_guard();
   if (owns_display_fd_) ::close(display_fd_);
   owns_display_fd_ = false;
@@ -210,7 +263,9 @@ KeyInput::Input LinuxTerminal::read(std::optional<std::chrono::milliseconds> tim
   if (!typed_ahead_.empty()) {
     const auto next = static_cast<std::uint8_t>(typed_ahead_.front());
     typed_ahead_.erase(0, 1);
-    return {Status::byte, next};
+    const bool starts_arrival = typed_ahead_starts_arrival_;
+    typed_ahead_starts_arrival_ = false;
+    return {Status::byte, next, starts_arrival};
   }
   std::optional<std::chrono::steady_clock::time_point> deadline;
   if (timeout) deadline = std::chrono::steady_clock::now() + *timeout;
@@ -219,7 +274,13 @@ KeyInput::Input LinuxTerminal::read(std::optional<std::chrono::milliseconds> tim
     const int ready = ::poll(watched, 2, poll_timeout(deadline));
     if (ready < 0 && errno == EINTR) continue;  // the wake descriptor tells whether it mattered
     if (ready < 0) return {Status::end, 0};
-    if (watched[1].revents & POLLIN) return {Status::signal, 0};
+    if (watched[1].revents & POLLIN) {
+      // A resize or a stop is the terminal's own business; the wait goes on after it.
+      signals::clear_wake();
+      signals::serve_terminal_signals();
+      if (signals::signal_noted()) return {Status::signal, 0};
+      continue;
+    }
     if (ready == 0) return {Status::timeout, 0};
     if ((watched[0].revents & POLLIN) == 0) return {Status::end, 0};  // hang-up, closed input
     char bytes[256];
@@ -227,7 +288,8 @@ KeyInput::Input LinuxTerminal::read(std::optional<std::chrono::milliseconds> tim
     if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (count <= 0) return {Status::end, 0};
     typed_ahead_.assign(bytes + 1, static_cast<std::size_t>(count - 1));
-    return {Status::byte, static_cast<std::uint8_t>(bytes[0])};
+    typed_ahead_starts_arrival_ = false;
+    return {Status::byte, static_cast<std::uint8_t>(bytes[0]), true};
   }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/key_input.h"
 #include "platform/linux/early_keys.h"
 #include "platform/linux/screen_renderer.h"
+#include "platform/linux/signals.h"
 
 namespace korvalto::platform::linux_host {
 
@@ -24,9 +25,15 @@ namespace korvalto::platform::linux_host {
 // discarding typed-ahead input (keys typed before keep their Enter: early_keys.h), and are put
 // back however the process ends short of SIGKILL.
 //
+// The screen keeps the size it started with. When the window changes (SIGWINCH), or the run
+// goes on after a stop, the terminal is repainted from the screen as last presented, with a
+// notice instead while the window is too small for it. A stop (SIGTSTP) gives the terminal
+// back as at the end of a run before the process stops; going on in the foreground takes it
+// back, in the background leaves it to the shell until the next continue.
+//
 // Keys are the terminal's bytes when standard input is a terminal, otherwise the bytes of
 // standard input.
-class LinuxTerminal : public Display, public KeyInput {
+class LinuxTerminal : public Display, public KeyInput, private signals::TerminalSignals {
  public:
   LinuxTerminal();
   ~LinuxTerminal() override;
@@ -50,6 +57,13 @@ class LinuxTerminal : public Display, public KeyInput {
   bool utf8() const override;
 
  private:
+  // signals::TerminalSignals, served in the program's flow.
+  void window_changed() override;
+  void give_back_for_stop() override;
+  void continued() override;
+
+  bool in_foreground() const;
+  void repaint();
   void take_terminal();
   Start find_start();
   std::optional<std::string> query_cursor();
@@ -68,11 +82,17 @@ class LinuxTerminal : public Display, public KeyInput {
   bool owns_display_fd_ = false;
   int raw_fd_ = -1;  // the terminal put in raw mode, -1 when none
   termios saved_modes_{};
+  termios raw_modes_{};
+  bool given_away_ = false;  // for a stop, and not yet taken back
 
   Start start_;
   std::optional<ScreenRenderer> renderer_;
-  std::vector<Cell> last_cells_;  // the screen in memory, for the final record
-  std::string typed_ahead_;       // keys that arrived before they were asked for
+  // The screen as last presented: the final record without a terminal, the repaint with one.
+  ScreenImage last_image_;
+  std::vector<Cell> last_cells_;
+  bool presented_ = false;
+  std::string typed_ahead_;                  // keys that arrived before they were asked for
+  bool typed_ahead_starts_arrival_ = false;  // its first byte begins an arrival
   EarlyKeys early_keys_;
 };
 

@@ -13,10 +13,10 @@
 namespace korvalto::platform::linux_host::signals {
 namespace {
 
-// What the process does with a signal once it has taken the signals over. A signal to be
-// handled in another way (a resize, a suspend) gets a response of its own and a row below.
+// What the process does with a signal once it has taken the signals over.
 enum class Response {
   note,              // kept for the diary, which takes it at its next step hook or key wait
+  note_terminal,     // kept for the terminal, which serves it in the program's flow
   clean_up_and_end,  // the clean-up chain, then the signal's default action
 };
 
@@ -33,6 +33,9 @@ constexpr auto handled_signals = std::to_array<HandledSignal>({
     {SIGINT,    Response::note},
     {SIGTERM,   Response::note},
     {SIGHUP,    Response::note},
+    {SIGWINCH,  Response::note_terminal},
+    {SIGTSTP,   Response::note_terminal},
+    {SIGCONT,   Response::note_terminal},
     {SIGQUIT,   Response::clean_up_and_end},
     {SIGILL,    Response::clean_up_and_end},
     {SIGTRAP,   Response::clean_up_and_end},
@@ -59,7 +62,12 @@ constexpr auto handled_signals = std::to_array<HandledSignal>({
 std::atomic<int> pending_interrupt{0};
 std::atomic<int> pending_terminate{0};
 std::atomic<int> pending_hang_up{0};
+std::atomic<int> pending_resize{0};
+std::atomic<int> pending_stop{0};
+std::atomic<int> pending_continue{0};
 int wake_pipe[2] = {-1, -1};
+
+TerminalSignals* terminal_told = nullptr;
 
 constexpr std::size_t clean_up_count = 2;
 static_assert(static_cast<std::size_t>(CleanUp::restore_terminal) + 1 == clean_up_count);
@@ -80,6 +88,9 @@ void note(int number) {
   if (number == SIGINT) pending_interrupt.fetch_add(1);
   if (number == SIGTERM) pending_terminate.fetch_add(1);
   if (number == SIGHUP) pending_hang_up.fetch_add(1);
+  if (number == SIGWINCH) pending_resize.fetch_add(1);
+  if (number == SIGTSTP) pending_stop.fetch_add(1);
+  if (number == SIGCONT) pending_continue.fetch_add(1);
   // One byte is enough to wake a poll; a full pipe is already readable.
   const char byte = 1;
   if (wake_pipe[1] >= 0) [[maybe_unused]]
@@ -121,6 +132,20 @@ void install(int number, Response response, const sigset_t& ending) {
       sigemptyset(&action.sa_mask);
       action.sa_flags = 0;  // no SA_RESTART: a blocking read or sleep returns to take it
       break;
+    case Response::note_terminal: {
+      struct sigaction current {};
+      if (number == SIGTSTP && ::sigaction(number, nullptr, &current) == 0 &&
+          current.sa_handler == SIG_IGN) {
+        return;  // whoever started the diary wants it never stopped
+      }
+      action.sa_handler = note;
+      sigemptyset(&action.sa_mask);
+      // The key wait is woken by the pipe and a sleep is cut short all the same (poll and
+      // nanosleep are never restarted); a printer pipe or a child being waited for is not
+      // disturbed by a resize.
+      action.sa_flags = SA_RESTART;
+      break;
+    }
     case Response::clean_up_and_end: {
       struct sigaction current {};
       if (::sigaction(number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) return;
@@ -131,6 +156,27 @@ void install(int number, Response response, const sigset_t& ending) {
     }
   }
   ::sigaction(number, &action, nullptr);
+}
+
+// Stops the process as SIGTSTP's default action does, and returns when it goes on: at once
+// when the kernel discards the stop. SIGTSTP stays blocked until the default action is in
+// place, so that a second one meanwhile makes no second stop.
+void stop_with_default_action() {
+  sigset_t stop_signal;
+  sigemptyset(&stop_signal);
+  sigaddset(&stop_signal, SIGTSTP);
+  sigset_t previous_mask;
+  ::sigprocmask(SIG_BLOCK, &stop_signal, &previous_mask);
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  sigemptyset(&default_action.sa_mask);
+  struct sigaction ours {};
+  ::sigaction(SIGTSTP, &default_action, &ours);
+  ::raise(SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &stop_signal, nullptr);  // the stop happens here
+  ::sigprocmask(SIG_BLOCK, &stop_signal, nullptr);
+  ::sigaction(SIGTSTP, &ours, nullptr);
+  ::sigprocmask(SIG_SETMASK, &previous_mask, nullptr);
 }
 
 }  // namespace
@@ -164,15 +210,8 @@ void set_clean_up(CleanUp step, CleanUpAction action) {
 }
 
 Signal take_noted() {
-  if (pending_hang_up.load() == 0 && pending_terminate.load() == 0 &&
-      pending_interrupt.load() == 0) {
-    return Signal::none;
-  }
-  if (wake_pipe[0] >= 0) {
-    char bytes[64];
-    while (::read(wake_pipe[0], bytes, sizeof bytes) > 0) {
-    }
-  }
+  if (!signal_noted()) return Signal::none;
+  clear_wake();
   // A hang-up or termination outranks an interrupt: the sender wants the process gone.
   if (pending_hang_up.exchange(0) > 0) return Signal::hang_up;
   if (pending_terminate.exchange(0) > 0) return Signal::terminate;
@@ -183,6 +222,41 @@ Signal take_noted() {
 int wake_fd() {
   take_over();
   return wake_pipe[0];
+}
+
+void clear_wake() {
+  if (wake_pipe[0] < 0) return;
+  char bytes[64];
+  while (::read(wake_pipe[0], bytes, sizeof bytes) > 0) {
+  }
+}
+
+bool signal_noted() {
+  return pending_hang_up.load() > 0 || pending_terminate.load() > 0 || pending_interrupt.load() > 0;
+}
+
+void set_terminal(TerminalSignals* terminal) {
+  terminal_told = terminal;
+}
+
+void serve_terminal_signals() {
+  if (pending_stop.load() == 0 && pending_continue.load() == 0 && pending_resize.load() == 0) {
+    return;
+  }
+  if (pending_stop.exchange(0) > 0) {
+    if (terminal_told != nullptr) terminal_told->give_back_for_stop();
+    stop_with_default_action();
+    pending_continue.fetch_add(1);  // going on, or the stop was discarded
+  }
+  const bool continued = pending_continue.exchange(0) > 0;
+  const bool resized = pending_resize.exchange(0) > 0;
+  if (terminal_told == nullptr) return;
+  // Going on, the terminal is repainted at the size it has now.
+  if (continued) {
+    terminal_told->continued();
+  } else if (resized) {
+    terminal_told->window_changed();
+  }
 }
 
 }  // namespace korvalto::platform::linux_host::signals

@@ -11,6 +11,13 @@ inline constexpr std::string_view show_cursor = "\x1b[?25h";
 inline constexpr std::string_view cursor_blinking_block = "\x1b[1 q";  // DECSCUSR 1
 inline constexpr std::string_view cursor_blinking_bar = "\x1b[5 q";    // DECSCUSR 5
 inline constexpr std::string_view line_feed = "\n";
+// The cursor to column 1 of the next row, scrolling at the bottom of the scroll region (the
+// terminal's output processing is off while the diary runs).
+inline constexpr std::string_view next_line = "\r\n";
+// DECSTBM without parameters: no scroll region. Moves the cursor home.
+inline constexpr std::string_view reset_scroll_region = "\x1b[r";
+// ED 2: every cell of the window blank, in the current colours.
+inline constexpr std::string_view erase_display = "\x1b[2J";
 inline constexpr std::string_view bell = "\a";
 inline constexpr std::string_view cursor_position_request = "\x1b[6n";  // DSR 6: reply CSI r;c R
 
