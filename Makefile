@@ -25,6 +25,9 @@ RELEASE_PACKAGES := cmake make g++
 # CPack's Debian package computes its dependencies with dpkg-shlibdeps and finds the binaries
 # to look at with file.
 PACKAGE_PACKAGES := dpkg-dev file
+# The README's picture: the diary in xterm under Xvfb, typed into with xdotool, captured by
+# ImageMagick, on a fixed date through faketime.
+SCREENSHOT_PACKAGES := xvfb xterm xdotool imagemagick fonts-dejavu-core faketime
 # The tests also build the Debian package and check the manual page with groff and man.
 TEST_PACKAGES := libvterm-dev faketime clang-format groff-base man-db $(PACKAGE_PACKAGES)
 
@@ -32,7 +35,7 @@ TEST_PACKAGES := libvterm-dev faketime clang-format groff-base man-db $(PACKAGE_
 SANITIZER_OPTIONS := ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1 \
                      UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all configure build run test sanitize deps test-deps release install package clean format
+.PHONY: all configure build run test sanitize deps test-deps release install package screenshot clean format
 
 all: build
 
@@ -78,6 +81,11 @@ install: release
 package: release
 	@scripts/install-packages $(PACKAGE_PACKAGES)
 	@cd $(RELEASE_DIR) && cpack -G DEB
+
+# Makes doc/screenshot.png again from the release build; not part of the tests.
+screenshot: release
+	@scripts/install-packages $(SCREENSHOT_PACKAGES)
+	@scripts/screenshot $(RELEASE_DIR)/korvalto doc/screenshot.png
 
 format:
 	find src tests -name '*.cpp' -o -name '*.h' | xargs clang-format -i
