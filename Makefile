@@ -19,9 +19,11 @@ RELEASE_DIR ?= build-release
 SHELL := /bin/bash
 .SHELLFLAGS := -o pipefail -c
 
-BUILD_PACKAGES := cmake make g++ pkg-config libgtest-dev
+# libasound2-dev for the sound library's header (the library itself is loaded when a tone
+# plays); the tests play through libasound2's file plugin.
+BUILD_PACKAGES := cmake make g++ pkg-config libgtest-dev libasound2-dev
 # A release build needs no test framework.
-RELEASE_PACKAGES := cmake make g++
+RELEASE_PACKAGES := cmake make g++ libasound2-dev
 # CPack's Debian package computes its dependencies with dpkg-shlibdeps and finds the binaries
 # to look at with file.
 PACKAGE_PACKAGES := dpkg-dev file
@@ -29,7 +31,7 @@ PACKAGE_PACKAGES := dpkg-dev file
 # ImageMagick, on a fixed date through faketime.
 SCREENSHOT_PACKAGES := xvfb xterm xdotool imagemagick fonts-dejavu-core faketime
 # The tests also build the Debian package and check the manual page with groff and man.
-TEST_PACKAGES := libvterm-dev faketime clang-format groff-base man-db $(PACKAGE_PACKAGES)
+TEST_PACKAGES := libvterm-dev faketime clang-format libasound2 groff-base man-db $(PACKAGE_PACKAGES)
 
 # libfaketime is preloaded into sanitized programs by the end-to-end tests.
 SANITIZER_OPTIONS := ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1 \

@@ -15,6 +15,7 @@
 #include "platform/linux/linux_host_files.h"
 #include "platform/linux/linux_printer.h"
 #include "platform/linux/linux_process.h"
+#include "platform/linux/linux_speaker.h"
 #include "platform/linux/linux_terminal.h"
 
 namespace {
@@ -60,7 +61,8 @@ int main(int argc, char** argv) {
     linux_host::LinuxHostFiles files;
     linux_host::LinuxClock clock;
     linux_host::LinuxPrinter printer;
-    Platform platform{terminal, terminal, files, clock, process, printer};
+    linux_host::LinuxSpeaker speaker;
+    Platform platform{terminal, terminal, files, clock, process, printer, speaker};
     korvalto::diary::Diary diary(platform);
     return diary.run();
   } catch (const std::bad_alloc&) {

@@ -200,9 +200,10 @@ void TextScreen::scroll_window() {
 
 void TextScreen::beep() {
   ensure_open();
-  // What was printed before the bell is shown before it sounds. While a tone plays, the beep
-  // will wait for it here.
+  // What was printed before the bell is shown before it sounds; while a tone plays, the beep
+  // waits for it to end.
   present();
+  if (beep_wait_) beep_wait_();
   display_.bell();
 }
 

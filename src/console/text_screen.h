@@ -55,6 +55,9 @@ class TextScreen : public errors::ConsoleOutput {
   // for every line end it makes, also go to `echo`; nullptr switches it off. A wrap at the
   // right edge sends nothing: the printer keeps its own width.
   void set_echo(std::function<void(std::string_view)> echo) override { echo_ = std::move(echo); }
+  // Called by every beep after what was printed is shown and before the bell sounds: the
+  // tone player's wait for a sounding tone to end.
+  void set_beep_wait(std::function<void()> wait) { beep_wait_ = std::move(wait); }
 
   // The visible cursor shape in what is presented: the line editor shows it while it waits and
   // hides it again when it is done; the program prints with it hidden.
@@ -96,6 +99,7 @@ class TextScreen : public errors::ConsoleOutput {
 
   platform::Display& display_;
   std::function<void(std::string_view)> echo_;
+  std::function<void()> beep_wait_;
   bool opened_ = false;
   int width_ = 80;
   int height_ = 25;

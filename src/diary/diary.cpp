@@ -7,6 +7,7 @@ namespace korvalto::diary {
 Diary::Diary(platform::Platform& platform)
     : platform_(platform),
       screen_(platform.display),
+      tone_player_(platform.speaker),
       output_(platform.process, screen_),
       printer_echo_(screen_, platform.printer),
       key_reader_(platform.keys, !platform.process.standard_input_is_console()),
@@ -14,20 +15,25 @@ Diary::Diary(platform::Platform& platform)
       editor_(screen_, keyboard_),
       input_(screen_, editor_),
       channels_(platform.files),
+      file_management_(platform.files, channels_),
       engine_({[this] { keyboard_.step_hook(); }, [this] { return !channels_.any_output_open(); },
                [this](std::uint16_t code, errors::Stage stage, errors::FailingPoint point) {
                  fatal_report(code, stage, point);
                }}),
       frame_(screen_, engine_),
       program_(errors::routine::day, "day", day()),
-      handler_(errors::routine::handler, "error handler", error_handler()) {
+      handler_(errors::routine::handler, "error handler", error_handler()),
+      rewrite_entry_(program_.step("open the new history")) {
   keyboard_.set_printer_echo([this] { printer_echo_.switch_over(); });
+  // The control keys stay live while a tone or the beep waits for a sounding tone.
+  tone_player_.set_wait_service([this] { keyboard_.step_hook(); });
+  screen_.set_beep_wait([this] { tone_player_.wait_until_idle(); });
 }
 
 std::vector<errors::Step> Diary::day() {
   std::vector<errors::Step> steps;
   for (auto part : {&Diary::start_up, &Diary::weigh_in, &Diary::history_scan, &Diary::report,
-                    &Diary::verdict}) {
+                    &Diary::verdict, &Diary::write_back}) {
     std::vector<errors::Step> part_steps = (this->*part)();
     steps.insert(steps.end(), std::make_move_iterator(part_steps.begin()),
                  std::make_move_iterator(part_steps.end()));

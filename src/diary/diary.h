@@ -8,6 +8,7 @@
 #include "console/line_editor.h"
 #include "console/prompted_input.h"
 #include "console/text_screen.h"
+#include "console/tone_player.h"
 #include "diary/run_state.h"
 #include "errors/key_reader.h"
 #include "errors/keyboard_watch.h"
@@ -17,6 +18,7 @@
 #include "errors/step.h"
 #include "errors/step_engine.h"
 #include "files/channels.h"
+#include "files/file_management.h"
 #include "platform/platform.h"
 
 namespace korvalto::diary {
@@ -42,6 +44,8 @@ class Diary {
   std::vector<errors::Step> history_scan();
   std::vector<errors::Step> report();
   std::vector<errors::Step> verdict();
+  std::vector<errors::Step> write_back();
+  std::vector<errors::Step> first_run();
   std::vector<errors::Step> error_handler();
   // The day's program: the parts joined in their order.
   std::vector<errors::Step> day();
@@ -63,6 +67,7 @@ class Diary {
 
   platform::Platform& platform_;
   console::TextScreen screen_;
+  console::TonePlayer tone_player_;
   errors::StandardOutput output_;
   errors::PrinterEcho printer_echo_;
   errors::KeyReader key_reader_;
@@ -70,11 +75,14 @@ class Diary {
   console::LineEditor editor_;
   console::PromptedInput input_;
   files::Channels channels_;
+  files::FileManagement file_management_;
   errors::StepEngine engine_;
   console::DoubleLineFrame frame_;
   RunState state_;
   errors::Routine program_;
   errors::Routine handler_;
+  // Where the handler restarts the history rewrite after error 55.
+  errors::StepRef rewrite_entry_;
 };
 
 }  // namespace korvalto::diary

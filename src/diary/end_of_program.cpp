@@ -25,6 +25,7 @@ int Diary::end_of_program(Ending how) {
       how = Ending::fatal_report;
     }
   }
+  tone_player_.stop();  // a tone still sounding is cut off
   printer_echo_.finish();
   const bool after_failure = how == Ending::fatal_report || how == Ending::break_key;
   if (after_failure && !output_.redirected() && platform_.process.standard_input_is_console()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "errors/number_types.h"
 #include "errors/numeric_rules.h"
@@ -31,6 +32,11 @@ struct RunState {
   errors::Single rewrite_end{};
   std::string date_text_copy;
   errors::Single present_weight{};
+  // What a first run finds of an older diary beside the missing configuration: whether its
+  // history and its backup are there, and the latest weights to carry into the new history.
+  bool old_history_found = false;
+  bool old_backup_found = false;
+  std::vector<errors::Single> carried_weights;
 };
 
 }  // namespace korvalto::diary

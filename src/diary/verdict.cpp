@@ -31,6 +31,8 @@ std::vector<Step> Diary::verdict() {
          screen_.print_text(state_.user_name, LineEnd::no);
          screen_.print_text("....", LineEnd::no);
        }},
+      // The tone plays on while the run goes on; the end of program cuts it short.
+      {stage::day, "sound the low tone", [this] { tone_player_.tone(40, 59.0f); }},
       {stage::day, "place the warning", [this] { screen_.place_cursor(16, 15); }},
       {stage::day, "warn the user",
        [this] {
@@ -47,7 +49,8 @@ std::vector<Step> Diary::verdict() {
        [this] { screen_.print_text("At least you are holding your own!", LineEnd::no); }},
 
       block_if(
-          stage::day, "lost weight?", [this] { return state_.weight_change < 0; }, "verdict given"),
+          stage::day, "lost weight?", [this] { return state_.weight_change < 0; },
+          "delete the backup"),
       {stage::lost_weight, "place the praise", [this] { screen_.place_cursor(17, 31); }},
       block_if(
           stage::lost_weight, "colour praise?", [this] { return state_.colour_flag != 0; },
@@ -66,11 +69,8 @@ std::vector<Step> Diary::verdict() {
       {stage::lost_weight_praise, "end the blinking", [this] { screen_.set_colours(7, 0); }},
       block_if(
           stage::lost_weight_praise, "colour screen again?",
-          [this] { return state_.colour_flag != 0; }, "verdict given"),
+          [this] { return state_.colour_flag != 0; }, "delete the backup"),
       {stage::lost_weight_praise, "yellow on blue again", [this] { screen_.set_colours(14, 1); }},
-
-      // The write-back takes the run on from here; until then the day ends after the verdict.
-      {stage::lost_weight_praise, "verdict given", [this] { end_the_day(); }},
   };
 }
 

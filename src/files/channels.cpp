@@ -65,10 +65,46 @@ void Channels::close(int channel) {
   // Taken out first: whatever the commit raises, the channel is closed.
   Channel closing = std::move(found->second);
   open_.erase(found);
-  if (closing.output) closing.output->commit();
+  if (!closing.output) return;
+  if (!holding_) {
+    closing.output->commit();
+    return;
+  }
+  closing.output->finish();
+  held_.push_back({std::move(closing.name), std::move(closing.output)});
+}
+
+void Channels::hold_closes() {
+  holding_ = true;
+}
+
+void Channels::commit_held(const std::vector<std::string_view>& names) {
+  std::vector<Held> held = std::move(held_);
+  held_.clear();
+  holding_ = false;
+  for (const std::string_view name : names) {
+    const QualifiedName qualified = qualify(name);
+    for (Held& file : held) {
+      if (file.output && file.name.text == qualified.text) {
+        std::unique_ptr<OutputBuffer> output = std::move(file.output);
+        output->commit();
+      }
+    }
+  }
+  // Whatever was not named is dropped with `held`, which discards it.
 }
 
 void Channels::close_all() {
+  if (holding_) {
+    // The set does not take effect: the files open for it and the ones held are dropped.
+    held_.clear();
+    for (auto& [number, open] : open_) {
+      if (open.output) open.output->discard();
+    }
+    open_.clear();
+    holding_ = false;
+    return;
+  }
   std::exception_ptr first_failure;
   while (!open_.empty()) {
     try {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "errors/number_types.h"
 #include "files/input_buffer.h"
@@ -37,8 +38,20 @@ class Channels {
   // channel is closed all the same, the old file whole.
   void close(int channel);
   // Closes every open channel as close() does; when some fail, all are closed and the first
-  // failure is raised.
+  // failure is raised. While closes are held, every file still open or held is discarded
+  // instead: nothing of it takes a place.
   void close_all();
+
+  // A set of files that takes effect whole or not at all (the first run's new diary). From now
+  // on, closing an output channel writes its file out and makes it durable, raising what the
+  // close would raise, but holds it back from its place; commit_held() then puts the held
+  // files in place.
+  void hold_closes();
+  // Puts the held files in place in the order of `names` (each the name a file was opened
+  // with) and ends the holding; a held file not named is discarded. Raises 61, 70, 75 or 57
+  // for a file that cannot take its place; the ones before it stay in place, the rest are
+  // discarded.
+  void commit_held(const std::vector<std::string_view>& names);
 
   // True when no byte is left before the logical end of the file; consumes nothing. Raises 52
   // for a channel that is not open and 54 for an output channel.
@@ -81,8 +94,15 @@ class Channels {
   InputBuffer& input_of(int channel);
   void write(int channel, std::string_view bytes);
 
+  struct Held {
+    QualifiedName name;
+    std::unique_ptr<OutputBuffer> output;
+  };
+
   platform::HostFiles& host_;
   std::map<int, Channel> open_;
+  bool holding_ = false;
+  std::vector<Held> held_;
 };
 
 }  // namespace korvalto::files

@@ -63,3 +63,17 @@ void FileManagement::rename_file(std::string_view old_name, std::string_view new
 }
 
 }  // namespace korvalto::files
+
+namespace korvalto::files {
+
+void FileManagement::link_file(std::string_view old_name, std::string_view new_name) {
+  const QualifiedName new_qualified = qualify_for_rename(new_name, channels_);
+  const QualifiedName old_qualified = qualify_for_rename(old_name, channels_);
+  try {
+    host_.link(old_qualified.text, new_qualified.text);
+  } catch (const platform::HostError& failure) {
+    raise_for(FileOperation::rename_file, failure.answer());
+  }
+}
+
+}  // namespace korvalto::files

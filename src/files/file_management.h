@@ -27,6 +27,11 @@ class FileManagement {
   // they were), 74 (another device) or 5.
   void rename_file(std::string_view old_name, std::string_view new_name);
 
+  // Gives the file of `old_name` the second name `new_name`; `old_name` stays. The checks and
+  // codes are the rename's: 64, 55, and by the host's answer 53, 76, 58 (a file of the new
+  // name exists, in any case: both stay as they were), 70, 57 or 5.
+  void link_file(std::string_view old_name, std::string_view new_name);
+
  private:
   platform::HostFiles& host_;
   const Channels& channels_;

@@ -46,6 +46,22 @@ void OutputBuffer::write_block() {
   }
 }
 
+void OutputBuffer::finish() {
+  if (closed() || finished_) return;
+  if (block_lost_) {
+    discard();
+    return;
+  }
+  if (!buffer_.empty()) write_block();
+  try {
+    file_->sync();
+  } catch (const platform::HostError& failure) {
+    discard();
+    raise_for(FileOperation::write_block, failure.answer());
+  }
+  finished_ = true;
+}
+
 void OutputBuffer::commit() {
   if (closed()) return;
   if (block_lost_) {

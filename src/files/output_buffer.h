@@ -30,6 +30,10 @@ class OutputBuffer {
   // discarded (at the latest when the buffer is dropped): the old one stays whole. A buffer
   // whose block was lost is discarded here without an error.
   void commit();
+  // Writes what the buffer holds and makes it durable, but leaves the old file in place until
+  // commit(), which then only puts it there. Raises as commit() does, and the file is
+  // discarded then.
+  void finish();
   // Drops the file unwritten; the old one stays whole. Never throws.
   void discard() noexcept;
 
@@ -45,6 +49,7 @@ class OutputBuffer {
   std::size_t block_size_;
   std::size_t output_column_ = 0;
   bool block_lost_ = false;
+  bool finished_ = false;
 };
 
 }  // namespace korvalto::files

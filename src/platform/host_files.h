@@ -67,6 +67,9 @@ class WritableFile {
   virtual ~WritableFile() = default;
   // Writes all of `bytes` or throws HostError (disk_full for a short write).
   virtual void write(std::span<const std::byte> bytes) = 0;
+  // Writes what was written out to the disk, durably, without putting it in place yet: the old
+  // file stays as it was until commit(). Throws HostError (a full disk, a device failure).
+  virtual void sync() = 0;
   // Makes what was written the file's whole content, durably (an empty file when nothing
   // was written). Throws HostError; the old content stays then.
   virtual void commit() = 0;
@@ -91,6 +94,10 @@ class HostFiles {
   virtual void remove(const std::string& name) = 0;
   // Never replaces a file: when `to` exists (in any case) the answer is access_denied.
   virtual void rename(const std::string& from, const std::string& to) = 0;
+  // Gives the file that `from` leads to (through symbolic links) a second name `to`, so that
+  // both names hold its content and `from` never disappears. Never replaces a file: when `to`
+  // exists (in any case) the answer is access_denied; a missing `from` is file_not_found.
+  virtual void link(const std::string& from, const std::string& to) = 0;
   // The names (as the host spells them, without directory part) of the ordinary files in the
   // pattern's directory whose names match its last component (with * and ?, without regard to
   // case). Hidden files and directories never match. Throws HostError when the directory

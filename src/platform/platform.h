@@ -6,12 +6,14 @@
 #include "platform/key_input.h"
 #include "platform/printer.h"
 #include "platform/process.h"
+#include "platform/speaker.h"
 
 namespace korvalto::platform {
 
 // The one door to the operating system. The diary, the console, the files and the errors
-// reach the terminal, the keys, the host's files, the clock, the printer and the process only
-// through it; the Linux layer implements it for real and the test doubles in memory.
+// reach the terminal, the keys, the host's files, the clock, the printer, the process and the
+// loudspeaker only through it; the Linux layer implements it for real and the test doubles in
+// memory.
 struct Platform {
   Display& display;
   KeyInput& keys;
@@ -19,6 +21,7 @@ struct Platform {
   Clock& clock;
   Process& process;
   Printer& printer;
+  Speaker& speaker;
 };
 
 }  // namespace korvalto::platform

@@ -36,7 +36,7 @@ TEST_F(ControlKeysTest, CtrlPTwiceEndsTheJob) {
   run();
   ASSERT_EQ(printer.jobs.size(), 1u);
   EXPECT_EQ(printer.jobs[0], "8");
-  EXPECT_EQ(state().todays_weight, 185.0f);
+  EXPECT_EQ(text_at(7, 28), "Todays weight is  185");
 }
 
 TEST_F(ControlKeysTest, APrinterThatIsNotReadyRaises24) {
@@ -54,7 +54,7 @@ TEST_F(ControlKeysTest, CtrlSPausesUntilAKeyThatIsSwallowed) {
       "x"
       "85\r");
   run();
-  EXPECT_EQ(state().todays_weight, 185.0f);
+  EXPECT_EQ(text_at(7, 28), "Todays weight is  185");
 }
 
 TEST_F(ControlKeysTest, InsDoesNotEndThePauseAndCtrlCEndsItWithoutABreak) {
@@ -62,7 +62,7 @@ TEST_F(ControlKeysTest, InsDoesNotEndThePauseAndCtrlCEndsItWithoutABreak) {
       "1\x13\x1b[2~\x03"
       "85\r");
   EXPECT_EQ(run(), 0);
-  EXPECT_EQ(state().todays_weight, 185.0f);
+  EXPECT_EQ(text_at(7, 28), "Todays weight is  185");
 }
 
 TEST_F(ControlKeysTest, ABreakTypedDuringAStepIsTakenAtTheNextStepHook) {
@@ -78,12 +78,14 @@ TEST_F(ControlKeysTest, ABreakTypedDuringAStepIsTakenAtTheNextStepHook) {
 TEST_F(ControlKeysTest, TheKeyThatEndsThePauseIsSwallowedWhole) {
   for (const char* key : {"\xC3\xA9", "\xE2\x86\x90", "\x1b[A", "\x1bOP"}) {
     SCOPED_TRACE(key);
+    // Each day starts from yesterday's diary again: the one before it wrote today's.
+    history(std::string(yesterday) + "\r\n 180 \r\n");
     keys.type("1\x13");
     keys.type(key);
     keys.silence();
     keys.type("80\r");
     run();
-    EXPECT_EQ(state().todays_weight, 180.0f);
+    EXPECT_EQ(files.bytes("KORVALTO.DAT"), std::string(today) + "\r\n 180 \r\n 180 \r\n");
     EXPECT_EQ(display.bells, 1);  // the greeting's beep alone: no stray byte refused
     display.bells = 0;
   }
@@ -97,7 +99,7 @@ TEST_F(ControlKeysTest, ThePauseShowsWhatWasPrintedBeforeIt) {
     if (presented_before_the_first_wait < 0) presented_before_the_first_wait = display.presents;
   };
   run();
-  EXPECT_EQ(state().todays_weight, 180.0f);
+  EXPECT_EQ(text_at(7, 28), "Todays weight is  180");
   EXPECT_EQ(presented_before_the_first_wait, 1);
 }
 

@@ -6,6 +6,7 @@
 
 #include "diary/diary.h"
 #include "support/fake_platform.h"
+#include "support/fake_speaker.h"
 #include "support/memory_host_files.h"
 #include "support/number_printing.h"
 
@@ -24,7 +25,8 @@ class DayTest : public ::testing::Test {
   testing::FixedClock clock;
   testing::FakeProcess process;
   testing::FakePrinter printer;
-  platform::Platform platform{display, keys, files, clock, process, printer};
+  testing::FakeSpeaker speaker;
+  platform::Platform platform{display, keys, files, clock, process, printer, speaker};
   std::optional<Diary> diary;
 
   // The screen as it was last shown while the program waited for a key.

@@ -63,10 +63,9 @@ TEST_F(DayTest, AConfigurationWithUnixLineEndsGreetsByTheRightName) {
   keys.type("181\r");
   run();
   EXPECT_EQ(text_at(4, 30), "Good Morning, Jane Smith");
-  EXPECT_EQ(state().clothes_allowance, 5.0f);
-  EXPECT_EQ(state().goal_weight, 150.0f);
-  EXPECT_EQ(state().weight_count, 1.0f);
-  EXPECT_EQ(state().weight_list.entry(1), 180.0f);
+  EXPECT_EQ(text_at_last_wait(7, 18, 47), "add  5  pounds if not dressed.");
+  EXPECT_EQ(text_at(13, 14), "You are  31  pounds from your Goal of  150  pounds.");
+  EXPECT_EQ(files.bytes("KORVALTO.DAT"), std::string(today) + "\r\n 180 \r\n 181 \r\n");
 }
 
 TEST_F(DayTest, ACommaInTheNameShiftsEveryLaterItem) {

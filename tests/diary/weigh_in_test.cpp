@@ -37,34 +37,32 @@ TEST_F(WeighInTest, ABadEntryIsAskedAgainBelowAndNothingIsStored) {
   EXPECT_EQ(text_at(7, 28), "Todays weight is  190");
 }
 
+// The scan as the report shows it, and as the new history keeps it.
 TEST_F(WeighInTest, TheScanCoversEveryStoredWeightAndToday) {
   history(std::string(yesterday) + "\r\n 180 \r\n 175.5 \r\n 182 \r\n");
   keys.type("178\r");
   run();
-  EXPECT_EQ(state().weight_count, 3.0f);
-  EXPECT_EQ(state().lowest_weight, 175.5f);
-  EXPECT_EQ(state().highest_weight, 182.0f);
-  EXPECT_EQ(state().weight_sum, 537.5f);  // today's weight is not in the sum
-  EXPECT_EQ(state().weight_list.entry(3), 182.0f);
-  EXPECT_EQ(state().weight_list.entry(0), 0.0f);
+  EXPECT_EQ(text_at(9, 18), "Lowest  weight in last 30 days was  175.5");
+  EXPECT_EQ(text_at(10, 18), "Highest weight in last 30 days was  182");
+  EXPECT_EQ(text_at(11, 18), "Average weight in last 30 days  is  179");  // 715.5 / 4
+  EXPECT_EQ(files.bytes("KORVALTO.DAT"),
+            std::string(today) + "\r\n 180 \r\n 175.5 \r\n 182 \r\n 178 \r\n");
 }
 
 TEST_F(WeighInTest, AHistoryWithOnlyItsDate) {
   stored_weights(0);
   keys.type("-3\r");
   run();
-  EXPECT_EQ(state().weight_count, 0.0f);
-  EXPECT_EQ(state().weight_sum, 0.0f);
-  EXPECT_EQ(state().lowest_weight, -3.0f);
-  EXPECT_EQ(state().highest_weight, -3.0f);
+  EXPECT_EQ(text_at(9, 18), "Lowest  weight in last 30 days was -3");
+  EXPECT_EQ(text_at(10, 18), "Highest weight in last 30 days was -3");
+  EXPECT_EQ(files.bytes("KORVALTO.DAT"), std::string(today) + "\r\n-3 \r\n");
 }
 
 TEST_F(WeighInTest, FortyTwoWeightsAreReadInFull) {
   stored_weights(42);
   keys.type("170\r");
   EXPECT_EQ(run(), 0);
-  EXPECT_EQ(state().weight_count, 42.0f);
-  EXPECT_EQ(state().highest_weight, 191.0f);
+  EXPECT_EQ(text_at(10, 18), "Highest weight in last 30 days was  191");
 }
 
 TEST_F(WeighInTest, AFortyThirdWeightStopsWithError9AtTheStartOfRow10) {
@@ -75,13 +73,16 @@ TEST_F(WeighInTest, AFortyThirdWeightStopsWithError9AtTheStartOfRow10) {
   EXPECT_EQ(files.bytes("KORVALTO.DAT")->substr(0, 10), yesterday);  // not rewritten
 }
 
+// A blank line after the last weight is one more weight, 0: the lowest, and the base of the
+// change, which any weight above 0 gains on.
 TEST_F(WeighInTest, ATrailingBlankLineGivesALastWeightOfZero) {
   stored_weights(2, "\r\n");
   keys.type("170\r");
   run();
-  EXPECT_EQ(state().weight_count, 3.0f);
-  EXPECT_EQ(state().weight_list.entry(3), 0.0f);
-  EXPECT_EQ(state().lowest_weight, 0.0f);
+  EXPECT_EQ(text_at(9, 18), "Lowest  weight in last 30 days was  0");
+  EXPECT_EQ(text_at(17, 31, 48), "Baad boy, Jane....");
+  EXPECT_EQ(files.bytes("KORVALTO.DAT"),
+            std::string(today) + "\r\n 150 \r\n 151 \r\n 0 \r\n 170 \r\n");
 }
 
 }  // namespace

@@ -48,10 +48,11 @@ class DiaryRun : public ::testing::Test {
     write("KORVALTO.CFG", "Jane\r\n 5 \r\nFat Albert\r\n 150 \r\n" + colour_flag + "\r\n");
   }
 
-  // Jane's diary, last weighed yesterday at 180.
+  // Jane's diary, last weighed yesterday at 180, with the backup of the day before.
   void jane_weighed_yesterday() {
     configure_jane();
     write("KORVALTO.DAT", std::string(yesterday) + "\r\n 180 \r\n");
+    write("KORVALT2.DAT", "03-05-2027\r\n");
   }
 
   PtyOptions diary() const {

@@ -44,6 +44,8 @@ class MemoryHostFiles::Writer : public platform::WritableFile {
     written_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   }
 
+  void sync() override { host_.check(Operation::sync, name_); }
+
   void commit() override {
     host_.check(Operation::commit, name_);
     host_.put(name_, std::move(written_));
@@ -143,6 +145,14 @@ void MemoryHostFiles::rename(const std::string& from, const std::string& to) {
   File moved = files_.at(*key);
   files_.erase(*key);
   files_.emplace(to, std::move(moved));
+}
+
+void MemoryHostFiles::link(const std::string& from, const std::string& to) {
+  check(Operation::link, from);
+  const std::optional<std::string> key = stored_name(from);
+  if (!key) throw HostError(HostAnswer::file_not_found);
+  if (stored_name(to)) throw HostError(HostAnswer::access_denied);
+  files_.emplace(to, files_.at(*key));
 }
 
 std::vector<std::string> MemoryHostFiles::match(const std::string& pattern) {

@@ -23,9 +23,11 @@ class MemoryHostFiles : public platform::HostFiles {
     open_for_writing,
     read,
     write,
+    sync,
     commit,
     remove,
     rename,
+    link,
     match
   };
 
@@ -51,6 +53,9 @@ class MemoryHostFiles : public platform::HostFiles {
   std::unique_ptr<platform::WritableFile> open_for_writing(const std::string& name) override;
   void remove(const std::string& name) override;
   void rename(const std::string& from, const std::string& to) override;
+  // The second name holds a copy: a later replacement of either name leaves the other as it
+  // was, as a hard link does when a file is replaced by a new one.
+  void link(const std::string& from, const std::string& to) override;
   std::vector<std::string> match(const std::string& pattern) override;
   // A file keeps its number from its creation through every rewrite and rename; a missing
   // file is known by its name, folded to upper case.

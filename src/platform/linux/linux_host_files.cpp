@@ -93,6 +93,10 @@ class ReplacingFile : public WritableFile {
 
   void write(std::span<const std::byte> bytes) override { write_all(fd_, bytes); }
 
+  void sync() override {
+    if (::fsync(fd_) != 0) fail(errno, HostStep::data);
+  }
+
   void commit() override {
     if (::fsync(fd_) != 0) fail(errno, HostStep::data);
     const int fd = std::exchange(fd_, -1);
@@ -136,6 +140,11 @@ class InPlaceFile : public WritableFile {
   void write(std::span<const std::byte> bytes) override {
     cut();
     write_all(fd_, bytes);
+  }
+
+  void sync() override {
+    cut();
+    if (ordinary_ && ::fsync(fd_) != 0) throw_host_error(errno, HostStep::data);
   }
 
   void commit() override {
@@ -250,6 +259,18 @@ void LinuxHostFiles::rename(const std::string& from, const std::string& to) {
   if (::rename(old_path.path.c_str(), new_path.path.c_str()) != 0) {
     throw_host_error(errno, HostStep::naming);
   }
+}
+
+void LinuxHostFiles::link(const std::string& from, const std::string& to) {
+  const HostPath old_path = find_host_path(from);
+  if (!old_path.exists) throw HostError(HostAnswer::file_not_found);
+  const HostPath new_path = find_host_path(to);
+  if (new_path.exists) throw HostError(HostAnswer::access_denied);
+  if (::linkat(AT_FDCWD, old_path.path.c_str(), AT_FDCWD, new_path.path.c_str(),
+               AT_SYMLINK_FOLLOW) != 0) {
+    throw_host_error(errno, HostStep::naming);
+  }
+  sync_directory(directory_of(new_path.path));
 }
 
 std::vector<std::string> LinuxHostFiles::match(const std::string& pattern) {

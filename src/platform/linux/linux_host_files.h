@@ -18,6 +18,7 @@ class LinuxHostFiles : public HostFiles {
   std::unique_ptr<WritableFile> open_for_writing(const std::string& name) override;
   void remove(const std::string& name) override;
   void rename(const std::string& from, const std::string& to) override;
+  void link(const std::string& from, const std::string& to) override;
   std::vector<std::string> match(const std::string& pattern) override;
   // An existing file's device and inode; for a missing one its directory's and its name.
   std::optional<FileIdentity> identify(const std::string& name) override;

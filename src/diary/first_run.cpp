@@ -1,0 +1,190 @@
+// The first run: with no configuration file the error handler asks six questions and creates
+// the whole diary, then the run ends. It runs inside the handler, so an error here is fatal.
+//
+// The new diary takes effect whole or not at all: each file is written and made durable where
+// the questionnaire writes it, so its errors show at that point of the screen, but none takes
+// its place before the last close, which puts them all there: the backup, the history, then
+// the configuration, so that a run cut short between two of them leaves no configuration and
+// the next start simply asks again. A break, a signal or an error before that leaves no file
+// of the diary created or changed (the end of program discards what is held).
+//
+// A history or a backup that is already there keeps its weights: they are carried into the
+// new history, and an old history becomes the backup whole.
+#include "console/prompted_input.h"
+#include "console/text_screen.h"
+#include "diary/diary.h"
+#include "errors/numeric_rules.h"
+#include "errors/raised_error.h"
+#include "files/carried_weights.h"
+#include "files/date_text.h"
+
+namespace korvalto::diary {
+
+using console::LineEnd;
+using console::QuestionMark;
+using errors::block_if;
+using errors::Step;
+
+namespace {
+
+// The lines that follow the five values, on the screen and in the configuration file.
+constexpr std::string_view explanation[] = {
+    "You may change this file using an ASCII Editor.",
+    "Line 1 is the name you wish the program to call you.",
+    "Line 2 is the difference in weight between clothes on and naked.",
+    "Line 3 is the name of a fat person, one you wouldn't want to look like.",
+    "Line 4 is your GOAL weight.",
+    "Line 5 is 0 for Mono monitor, 1 for color monitor.",
+};
+constexpr std::string_view publisher_and_donation[] = {
+    "",
+    "",
+    "                          The KORVALTO project",
+    "                          A daily weight diary for the terminal",
+    "                          Published in the KORVALTO source repository",
+    "",
+    " Please send a donation of $1 for each pound you need to lose...",
+    "",
+};
+// How long "Error number =  53" stays in view before the questionnaire clears it.
+constexpr std::chrono::milliseconds message_moment{800};
+
+}  // namespace
+
+std::vector<Step> Diary::first_run() {
+  const errors::Stage s = errors::stage::write_back;
+  const auto print_line = [this](std::string_view text) { screen_.print_text(text, LineEnd::yes); };
+  return {
+      {s, "let the message be seen",
+       [this] {
+         screen_.present();
+         platform_.clock.pause(message_moment);
+       }},
+      {s, "clear for the questionnaire", [this] { screen_.clear(); }},
+      {s, "show the banner",
+       [print_line] { print_line("                 KORVALTO program Configuration, 1.1 "); }},
+      {s, "blank line after the banner", [print_line] { print_line(""); }},
+      {s, "ask for answers",
+       [print_line] { print_line("Please answer these questions to create a config file..."); }},
+      {s, "blank line after the request", [print_line] { print_line(""); }},
+      // The whole lines are taken, commas included.
+      {s, "ask the user's name",
+       [this] { state_.user_name = input_.line("Please enter name you are called. "); }},
+      {s, "introduce the allowance",
+       [print_line] { print_line("Enter difference in your weight between"); }},
+      {s, "ask the clothes allowance",
+       [this] {
+         state_.clothes_allowance =
+             input_.number("wearing clothes and not wearing clothes. ", QuestionMark::left_out);
+       }},
+      {s, "introduce the fat person",
+       [print_line] { print_line("Enter name of a very fat person"); }},
+      {s, "ask the fat person's name",
+       [this] { state_.fat_person_name = input_.line("who you wouldn't want to be like. "); }},
+      {s, "ask the goal weight",
+       [this] {
+         state_.goal_weight = input_.number("Enter your GOAL weight. ", QuestionMark::left_out);
+       }},
+      // Any number is taken; only 0 later means monochrome.
+      {s, "ask the colour flag",
+       [this] {
+         state_.colour_flag =
+             input_.number("If you have a Color monitor enter 1 ", QuestionMark::left_out);
+       }},
+      {s, "first blank line", [print_line] { print_line(""); }},
+      {s, "second blank line", [print_line] { print_line(""); }},
+      {s, "announce the configuration",
+       [print_line] {
+         print_line("Creating your config file, KORVALTO.CFG.");
+         print_line("You may change this file using an ASCII Editor if you wish.");
+       }},
+
+      // From here on the files are held back until the last close puts them all in place.
+      {s, "hold the new diary", [this] { channels_.hold_closes(); }},
+      {s, "open the new configuration",
+       [this] { channels_.open("KORVALTO.CFG", 1, -1, files::FileMode::output); }},
+      {s, "write the answers",
+       [this] {
+         channels_.write_text_line(1, state_.user_name);
+         channels_.write_number_line(1, state_.clothes_allowance);
+         channels_.write_text_line(1, state_.fat_person_name);
+         channels_.write_number_line(1, state_.goal_weight);
+         channels_.write_number_line(1, state_.colour_flag);
+         for (std::string_view line : explanation) channels_.write_text_line(1, line);
+       }},
+      {s, "show the publisher",
+       [print_line] {
+         for (std::string_view line : publisher_and_donation) print_line(line);
+       }},
+      {s, "write the publisher",
+       [this] {
+         for (std::string_view line : publisher_and_donation) channels_.write_text_line(1, line);
+       }},
+      {s, "close the new configuration", [this] { channels_.close(1); }},
+
+      {s, "look for an old diary",
+       [this] {
+         const auto history = files::carried_weights(platform_.files, "KORVALTO.DAT");
+         const auto backup = files::carried_weights(platform_.files, "KORVALT2.DAT");
+         state_.old_history_found = history.has_value();
+         state_.old_backup_found = backup.has_value();
+         state_.carried_weights =
+             history ? *history : backup.value_or(std::vector<errors::Single>{});
+       }},
+      {s, "open the first history",
+       [this] { channels_.open("KORVALTO.DAT", 1, -1, files::FileMode::output); }},
+      {s, "write the first date",
+       [this] {
+         state_.date_text_copy = files::today_date_text(platform_.clock);
+         channels_.write_text_line(1, state_.date_text_copy);
+       }},
+      {s, "ask the present weight",
+       [this] {
+         state_.present_weight =
+             input_.number("What is your present weight? ", QuestionMark::left_out);
+       }},
+      // A new diary starts with the present weight five times; an old one goes on with its
+      // latest weights and the present weight once.
+      {s, "write the first weights",
+       [this] {
+         const bool carried = state_.old_history_found || state_.old_backup_found;
+         for (const errors::Single weight : state_.carried_weights) {
+           channels_.write_number_line(1, weight);
+         }
+         errors::Single written;
+         errors::counting_loop(written, 1, carried ? 1 : 5,
+                               [this] { channels_.write_number_line(1, state_.present_weight); });
+       }},
+      {s, "close the first history", [this] { channels_.close(1); }},
+
+      block_if(
+          s, "a new backup?",
+          [this] { return !state_.old_history_found && !state_.old_backup_found; },
+          "close the last file"),
+      {s, "open the first backup",
+       [this] { channels_.open("korvalt2.dat", 1, -1, files::FileMode::output); }},
+      {s, "write the backup's date",
+       [this] {
+         state_.date_text_copy = files::today_date_text(platform_.clock);
+         channels_.write_text_line(1, state_.date_text_copy);
+       }},
+      {s, "close the last file", [this] { channels_.close(1); }},
+      {s, "put the new diary in place",
+       [this] {
+         if (state_.old_history_found) {
+           // The old history becomes the backup whole, replacing any backup there was, before
+           // the new history takes its name.
+           try {
+             file_management_.delete_file("KORVALT2.DAT");
+           } catch (const errors::RaisedError& error) {
+             if (error.code() != errors::code::file_not_found) throw;
+           }
+           file_management_.link_file("KORVALTO.DAT", "KORVALT2.DAT");
+         }
+         channels_.commit_held({"korvalt2.dat", "KORVALTO.DAT", "KORVALTO.CFG"});
+       }},
+      {s, "end the first run", [this] { end_the_day(); }},
+  };
+}
+
+}  // namespace korvalto::diary

@@ -1,0 +1,67 @@
+// The write-back: the history as it was becomes the backup, a new history holds today's date,
+// the latest stored weights and today's weight, and on the first of a month the month log
+// gets its line. Then the day ends.
+#include "console/text_screen.h"
+#include "diary/diary.h"
+#include "errors/numeric_rules.h"
+#include "files/date_text.h"
+#include "files/text_operations.h"
+
+namespace korvalto::diary {
+
+using errors::Step;
+using errors::store;
+
+std::vector<Step> Diary::write_back() {
+  const errors::Stage s = errors::stage::write_back;
+  return {
+      // A missing backup raises 53, which the handler passes over.
+      {s, "delete the backup", [this] { file_management_.delete_file("KORVALT2.DAT"); }},
+      // The backup is a second name of the history, never a rename: the history's name never
+      // disappears, and a run cut short anywhere below leaves it old or new, but whole.
+      {s, "back up the history",
+       [this] { file_management_.link_file("KORVALTO.DAT", "KORVALT2.DAT"); }},
+      {s, "place the cursor below the frame", [this] { screen_.place_cursor(22, 1); }},
+      {s, "pause",
+       [this] { busy_wait(state_.pause_counter, 7000, std::chrono::milliseconds(1000)); }},
+
+      // The rolling window of the latest kept weights, worked out once: a retry of the rewrite
+      // after error 55 writes the same range.
+      {s, "first weight to keep",
+       [this] { state_.rewrite_start = store(state_.weight_count - state_.kept_count + 1); }},
+      {s, "last weight to keep", [this] { state_.rewrite_end = state_.weight_count; }},
+
+      {s, "open the new history",
+       [this] { channels_.open("KORVALTO.DAT", 1, -1, files::FileMode::output); }},
+      {s, "take today's date",
+       [this] { state_.date_text_copy = files::today_date_text(platform_.clock); }},
+      {s, "write the date", [this] { channels_.write_text_line(1, state_.date_text_copy); }},
+      {s, "write the kept weights",
+       [this] {
+         errors::counting_loop(
+             state_.weight_count, state_.rewrite_start, state_.rewrite_end, [this] {
+               channels_.write_number_line(1, state_.weight_list.entry(state_.weight_count));
+             });
+       }},
+      {s, "write today's weight", [this] { channels_.write_number_line(1, state_.todays_weight); }},
+      {s, "close the new history", [this] { channels_.close(1); }},
+
+      errors::block_if(
+          s, "first of the month?",
+          [this] { return files::text_equal(files::substring(state_.date_text_copy, 4, 2), "01"); },
+          "end of the day"),
+      {s, "open the month log",
+       [this] { channels_.open("KORVAYR.DAT", 1, -1, files::FileMode::output); }},
+      // One statement: the date, the zone separator and the weight on one line.
+      {s, "write the month's line",
+       [this] {
+         channels_.write_text_with_zone_separator(1, state_.date_text_copy);
+         channels_.write_number_line(1, state_.todays_weight);
+       }},
+      {s, "close the month log", [this] { channels_.close(1); }},
+
+      {s, "end of the day", [this] { end_the_day(); }},
+  };
+}
+
+}  // namespace korvalto::diary

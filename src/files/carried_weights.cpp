@@ -1,0 +1,102 @@
+#include "files/carried_weights.h"
+
+#include <array>
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <string_view>
+
+#include "errors/raised_error.h"
+#include "files/numeric_syntax.h"
+
+namespace korvalto::files {
+namespace {
+
+// Longer lines hold no weight a diary wrote; they are dropped without being kept.
+constexpr std::size_t longest_weight_line = 64;
+constexpr std::byte end_of_file_byte{26};
+
+bool is_blank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+// The weight of one line, or nothing.
+std::optional<errors::Single> weight_of(std::string_view line) {
+  while (!line.empty() && is_blank(line.front())) line.remove_prefix(1);
+  while (!line.empty() && is_blank(line.back())) line.remove_suffix(1);
+  if (line.empty()) return std::nullopt;
+  try {
+    const ScannedNumber number = scan_number(line);
+    if (number.length != line.size()) return std::nullopt;
+    return errors::Single(number.value);
+  } catch (const errors::RaisedError&) {
+    return std::nullopt;  // beyond a single, or a type mark that does not fit
+  }
+}
+
+// Collects the lines of a file one by one, keeping the latest weights.
+class WeightLines {
+ public:
+  void take(std::span<const std::byte> bytes) {
+    for (const std::byte byte : bytes) {
+      const auto c = static_cast<char>(byte);
+      if (c == '\r' || c == '\n') {
+        end_line();
+      } else if (line_.size() <= longest_weight_line) {
+        line_ += c;
+      }
+    }
+  }
+  void end_line() {
+    if (line_number_++ > 0 && line_.size() <= longest_weight_line) {
+      if (const auto weight = weight_of(line_)) {
+        weights_.push_back(*weight);
+        if (weights_.size() > carried_weight_limit) weights_.pop_front();
+      }
+    }
+    line_.clear();
+  }
+  std::vector<errors::Single> weights() const { return {weights_.begin(), weights_.end()}; }
+
+ private:
+  std::string line_;
+  std::size_t line_number_ = 0;
+  std::deque<errors::Single> weights_;
+};
+
+}  // namespace
+
+std::optional<std::vector<errors::Single>> carried_weights(platform::HostFiles& host,
+                                                           const std::string& name) {
+  std::unique_ptr<platform::ReadableFile> file;
+  try {
+    file = host.open_for_reading(name);
+  } catch (const platform::HostError&) {
+    return std::nullopt;
+  }
+  WeightLines lines;
+  std::array<std::byte, 512> block{};
+  try {
+    for (;;) {
+      const std::size_t count = file->read(block);
+      if (count == 0) break;
+      std::span<const std::byte> bytes(block.data(), count);
+      bool ended = false;
+      for (std::size_t i = 0; i < count; ++i) {
+        if (bytes[i] == end_of_file_byte) {
+          bytes = bytes.first(i);
+          ended = true;
+          break;
+        }
+      }
+      lines.take(bytes);
+      if (ended) break;
+    }
+  } catch (const platform::HostError&) {
+    // What was read stays; the rest of the file is out of reach.
+  }
+  lines.end_line();
+  return lines.weights();
+}
+
+}  // namespace korvalto::files

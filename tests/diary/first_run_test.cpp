@@ -1,0 +1,179 @@
+#include "diary/day_fixture.h"
+
+namespace korvalto::diary {
+namespace {
+
+// No configuration: the first run's questionnaire, answered line by line.
+class FirstRunTest : public DayTest {
+ protected:
+  // Types the six answers; the last one is the present weight.
+  void answer(const std::string& present_weight = "180") {
+    keys.type("Jane\r5\rFat Albert\r150\r1\r" + present_weight + "\r");
+  }
+
+  static std::string configuration(const std::string& name = "Jane") {
+    return name +
+           "\r\n 5 \r\nFat Albert\r\n 150 \r\n 1 \r\n"
+           "You may change this file using an ASCII Editor.\r\n"
+           "Line 1 is the name you wish the program to call you.\r\n"
+           "Line 2 is the difference in weight between clothes on and naked.\r\n"
+           "Line 3 is the name of a fat person, one you wouldn't want to look like.\r\n"
+           "Line 4 is your GOAL weight.\r\n"
+           "Line 5 is 0 for Mono monitor, 1 for color monitor.\r\n"
+           "\r\n\r\n" +
+           publisher_block() +
+           "\r\n"
+           " Please send a donation of $1 for each pound you need to lose...\r\n"
+           "\r\n";
+  }
+  static std::string publisher_block() {
+    const std::string margin(26, ' ');
+    return margin + "The KORVALTO project\r\n" + margin +
+           "A daily weight diary for the terminal\r\n" + margin +
+           "Published in the KORVALTO source repository\r\n";
+  }
+};
+
+TEST_F(FirstRunTest, SixAnswersMakeTheWholeDiary) {
+  answer();
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(files.bytes("KORVALTO.CFG"), configuration());
+  EXPECT_EQ(files.bytes("KORVALTO.DAT"),
+            std::string(today) + "\r\n 180 \r\n 180 \r\n 180 \r\n 180 \r\n 180 \r\n");
+  EXPECT_EQ(files.bytes("KORVALT2.DAT"), std::string(today) + "\r\n");
+  EXPECT_EQ(files.names(),
+            (std::vector<std::string>{"KORVALT2.DAT", "KORVALTO.CFG", "KORVALTO.DAT"}));
+  EXPECT_EQ(files.bytes("KORVAYR.DAT"), std::nullopt);
+}
+
+// "Error number =  53" shows for a moment, then the clear; with no bad entry the last line end
+// scrolls the banner away and leaves the cursor at row 24, column 1.
+TEST_F(FirstRunTest, TheQuestionnaireFillsTheScreenFromTheTop) {
+  std::vector<platform::Cell> before_the_clear;
+  clock.on_pause = [&] {
+    if (before_the_clear.empty()) before_the_clear = display.last_cells;
+  };
+  answer();
+  run();
+  EXPECT_EQ(text_of(row_of(before_the_clear, 12), 1, 80), "Error number =  53");
+  EXPECT_EQ(text_at(1, 1, 80), "");  // the banner's blank line, now on top
+  EXPECT_EQ(text_at(2, 1, 80), "Please answer these questions to create a config file...");
+  EXPECT_EQ(text_at(4, 1, 80), "Please enter name you are called. Jane");
+  EXPECT_EQ(text_at(5, 1, 80), "Enter difference in your weight between");
+  EXPECT_EQ(text_at(6, 1, 80), "wearing clothes and not wearing clothes. 5");
+  EXPECT_EQ(text_at(8, 1, 80), "who you wouldn't want to be like. Fat Albert");
+  EXPECT_EQ(text_at(9, 1, 80), "Enter your GOAL weight. 150");
+  EXPECT_EQ(text_at(10, 1, 80), "If you have a Color monitor enter 1 1");
+  EXPECT_EQ(text_at(13, 1, 80), "Creating your config file, KORVALTO.CFG.");
+  EXPECT_EQ(text_at(17, 1, 80), "                          The KORVALTO project");
+  EXPECT_EQ(text_at(21, 1, 80), " Please send a donation of $1 for each pound you need to lose...");
+  EXPECT_EQ(text_at(23, 1, 80), "What is your present weight? 180");
+  EXPECT_EQ(display.last_cursor_row, 24);
+  EXPECT_EQ(display.last_cursor_column, 1);
+  EXPECT_EQ(attribute(1, 1), 0x07);  // the start colours
+}
+
+TEST_F(FirstRunTest, ANameWithACommaIsWrittenWhole) {
+  keys.type("Smith, Jane\r5\rFat Albert\r150\r1\r180\r");
+  run();
+  EXPECT_EQ(files.bytes("KORVALTO.CFG"), configuration("Smith, Jane"));
+  // The next day reads it back up to the comma.
+  clock.date = {2027, 3, 8};
+  keys.type("181\r");
+  run();
+  EXPECT_EQ(text_at(4, 30), "Good Morning, Smith");
+}
+
+TEST_F(FirstRunTest, TheNextDaysScanFindsTheFiveWeights) {
+  answer();
+  run();
+  clock.date = {2027, 3, 8};
+  keys.type("181\r");
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(text_at(11, 18), "Average weight in last 30 days  is  180");  // 1081 / 6
+  EXPECT_EQ(files.bytes("KORVALTO.DAT"),
+            "03-08-2027\r\n 180 \r\n 180 \r\n 180 \r\n 180 \r\n 180 \r\n 181 \r\n");
+  EXPECT_EQ(files.bytes("KORVALT2.DAT"),
+            std::string(today) + "\r\n 180 \r\n 180 \r\n 180 \r\n 180 \r\n 180 \r\n");
+}
+
+// However the questionnaire ends before its last close, no file of the diary is created.
+TEST_F(FirstRunTest, ABreakOrASignalAtThePresentWeightLeavesNoFile) {
+  struct Case {
+    const char* name;
+    platform::Signal signal;  // none: Ctrl-C typed
+    int exit_code;
+  } cases[] = {{"Ctrl-C", platform::Signal::none, 130},
+               {"SIGTERM", platform::Signal::terminate, 143},
+               {"SIGHUP", platform::Signal::hang_up, 129}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    keys.type("Jane\r5\rFat Albert\r150\r1\r18");
+    if (c.signal == platform::Signal::none) {
+      keys.type("\x03");
+    } else {
+      keys.signal_here(process, c.signal);
+    }
+    EXPECT_EQ(run(), c.exit_code);
+    EXPECT_EQ(files.names(), std::vector<std::string>{});
+    EXPECT_EQ(files.pending_writers(), 0);
+  }
+}
+
+TEST_F(FirstRunTest, AnErrorInTheQuestionnaireGetsTheFatalReportAndLeavesNothing) {
+  files.fail(testing::MemoryHostFiles::Operation::write, "KORVALTO.CFG",
+             platform::HostAnswer::disk_full);
+  keys.type("Jane\r5\rFat Albert\r150\r1\r");
+  keys.type("x");  // the key the prompt waits for
+  EXPECT_EQ(run(), 1);
+  // The configuration's one block is written at its close, after the publisher's lines.
+  EXPECT_EQ(text_at(18, 1, 80), " Please send a donation of $1 for each pound you need to lose...");
+  const std::string report = text_at(21, 1, 80);
+  EXPECT_TRUE(report.starts_with("Disk full in line 500 of module KORVALTO at address 0003:"))
+      << report;
+  EXPECT_EQ(text_at(23, 1, 80), "Hit any key to return to system");
+  EXPECT_EQ(files.names(), std::vector<std::string>{});
+}
+
+TEST_F(FirstRunTest, ConfigurationPresentAndNoHistoryIsAnErrorNotAFirstRun) {
+  configure_jane();
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(text_at(12, 1, 80), "Error number =  53");
+  EXPECT_EQ(files.names(), std::vector<std::string>{"KORVALTO.CFG"});
+}
+
+// Only the configuration is missing: the weights already kept go on in the new diary.
+TEST_F(FirstRunTest, AnOldDiaryKeepsItsWeights) {
+  std::string forty = "02-01-2027\r\n";
+  for (int i = 1; i <= 40; ++i) forty += " " + std::to_string(140 + i) + " \r\n";
+  std::string latest_thirty;
+  for (int i = 11; i <= 40; ++i) latest_thirty += " " + std::to_string(140 + i) + " \r\n";
+  struct Case {
+    const char* name;
+    std::optional<std::string> history, backup;
+    std::string new_history_weights;
+    std::optional<std::string> new_backup;
+  } cases[] = {
+      {"a history", "03-01-2027\r\n 181 \r\n 182.5 \r\n", "03-01-2027\r\n",
+       " 181 \r\n 182.5 \r\n 180 \r\n", "03-01-2027\r\n 181 \r\n 182.5 \r\n"},
+      {"a backup alone", std::nullopt, "02-28-2027\r\n 170 \r\n", " 170 \r\n 180 \r\n",
+       "02-28-2027\r\n 170 \r\n"},
+      {"a history of forty weights", forty, std::nullopt, latest_thirty + " 180 \r\n", forty},
+      {"a history of garbage", "not a diary\r\nat all\r\n", std::nullopt, " 180 \r\n",
+       "not a diary\r\nat all\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& name : files.names()) files.remove(name);
+    if (c.history) history(*c.history);
+    if (c.backup) files.put("KORVALT2.DAT", *c.backup);
+    answer();
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(files.bytes("KORVALTO.DAT"), std::string(today) + "\r\n" + c.new_history_weights);
+    EXPECT_EQ(files.bytes("KORVALT2.DAT"), c.new_backup);
+    EXPECT_EQ(files.bytes("KORVALTO.CFG"), configuration());
+  }
+}
+
+}  // namespace
+}  // namespace korvalto::diary

@@ -1,0 +1,117 @@
+#include <sys/stat.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "e2e/diary_fixture.h"
+
+namespace korvalto::e2e {
+namespace {
+
+class WriteBackRun : public DiaryRun {
+ protected:
+  const std::string old_history = std::string(yesterday) + "\r\n 180 \r\n 181 \r\n";
+  const std::string new_history = std::string(today) + "\r\n 180 \r\n 181 \r\n 179 \r\n";
+
+  void SetUp() override {
+    DiaryRun::SetUp();
+    if (IsSkipped()) return;
+    configure_jane();
+    write("KORVALT2.DAT", "03-05-2027\r\n 180 \r\n");
+    write("KORVALTO.DAT", old_history);
+  }
+  // Weighs in 179 and waits for the end of the run.
+  void weigh_in(const PtyOptions& options) {
+    PtySession session(options);
+    ASSERT_TRUE(session.wait_for_text("? "));
+    session.type("179\r");
+    ASSERT_TRUE(session.wait_for_exit());
+  }
+  std::vector<std::string> names() const {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+      found.push_back(entry.path().filename().string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+  static ino_t inode_of(const std::filesystem::path& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+  }
+};
+
+TEST_F(WriteBackRun, TheBackupIsTheOldHistoryItselfAndNothingElseIsLeft) {
+  const ino_t old_inode = inode_of(directory / "KORVALTO.DAT");
+  weigh_in(diary());
+  EXPECT_EQ(read("KORVALTO.DAT"), new_history);
+  EXPECT_EQ(read("KORVALT2.DAT"), old_history);
+  EXPECT_EQ(inode_of(directory / "KORVALT2.DAT"), old_inode);  // a second name, not a copy
+  EXPECT_EQ(names(), (std::vector<std::string>{"KORVALT2.DAT", "KORVALTO.CFG", "KORVALTO.DAT"}));
+}
+
+TEST_F(WriteBackRun, AHistoryThatIsASymbolicLinkStaysOneAndGetsARealBackup) {
+  std::filesystem::create_directory(directory / "data");
+  std::filesystem::rename(directory / "KORVALTO.DAT", directory / "data/history");
+  std::filesystem::create_symlink("data/history", directory / "KORVALTO.DAT");
+  weigh_in(diary());
+  EXPECT_TRUE(std::filesystem::is_symlink(directory / "KORVALTO.DAT"));
+  EXPECT_EQ(read("data/history"), new_history);
+  EXPECT_FALSE(std::filesystem::is_symlink(directory / "KORVALT2.DAT"));
+  EXPECT_EQ(read("KORVALT2.DAT"), old_history);
+}
+
+TEST_F(WriteBackRun, OnTheFirstOfAMonthTheMonthLogGetsItsLine) {
+  PtyOptions options = diary();
+  options.environment = {{"FAKETIME", "@2027-01-01 08:00:00"},
+                         {"FAKETIME_DONT_FAKE_MONOTONIC", "1"}};
+  weigh_in(options);
+  EXPECT_EQ(read("KORVAYR.DAT"), "01-01-2027     179 \r\n");
+  EXPECT_TRUE(read("KORVALTO.DAT").starts_with("01-01-2027\r\n"));
+}
+
+// A SIGKILL anywhere in the write-back, as a power cut would: the history is always whole, the
+// old one or the new one, and the next start works.
+TEST_F(WriteBackRun, AKillAtAnyMomentLeavesAWholeHistory) {
+  const char* moments[] = {
+      "unlink:1",  // deleting the old backup
+      "linkat:1",  // the second name
+      "sleep:1",   // the pause
+      "write:1",   // the rewrite
+      "fsync:1",   // making it durable
+      "rename:1",  // putting it in place
+      "renameat2:1",
+  };
+  for (const char* moment : moments) {
+    SCOPED_TRACE(moment);
+    write("KORVALT2.DAT", "03-05-2027\r\n 180 \r\n");
+    write("KORVALTO.DAT", old_history);
+    PtyOptions options = diary();
+    options.preload += std::string(":") + KORVALTO_KILL_AT_PATH;
+    options.environment.emplace_back("KORVALTO_KILL_AT", moment);
+    {
+      PtySession session(options);
+      ASSERT_TRUE(session.wait_for_text("? "));
+      session.type("179\r");
+      ASSERT_TRUE(session.wait_for_exit());
+    }
+    const std::string history = read("KORVALTO.DAT");
+    EXPECT_TRUE(history == old_history || history == new_history) << history;
+    // The next start: a weigh-in on the old history, or the silent gate on the new one.
+    PtySession next(diary());
+    if (history == old_history) {
+      ASSERT_TRUE(next.wait_for_text("? "));
+      next.type("179\r");
+    }
+    ASSERT_TRUE(next.wait_for_exit());
+    EXPECT_EQ(next.exit_code(), 0);
+    EXPECT_EQ(read("KORVALTO.DAT"), new_history);
+    for (const std::string& name : names()) {
+      EXPECT_FALSE(name.starts_with(".")) << "a temporary file was left: " << name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace korvalto::e2e

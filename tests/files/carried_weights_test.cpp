@@ -1,0 +1,65 @@
+#include "files/carried_weights.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/memory_host_files.h"
+#include "support/number_printing.h"
+
+namespace korvalto::files {
+namespace {
+
+using errors::Single;
+
+std::optional<std::vector<Single>> carried(const std::string& history) {
+  testing::MemoryHostFiles host;
+  host.put("KORVALTO.DAT", history);
+  return carried_weights(host, "KORVALTO.DAT");
+}
+
+TEST(CarriedWeights, OnlyLinesHoldingOneNumberAreWeights) {
+  struct Case {
+    const char* name;
+    std::string history;
+    std::vector<Single> weights;
+  } cases[] = {
+      {"as the diary writes it", "03-06-2027\r\n 180 \r\n 181.5 \r\n", {180.0f, 181.5f}},
+      {"the date alone", "03-06-2027\r\n", {}},
+      {"an empty file", "", {}},
+      {"Linux line ends, no last line end", "03-06-2027\n180\n-3.25", {180.0f, -3.25f}},
+      {"every other line dropped",
+       "03-06-2027\r\n\r\n  \r\nlbs\r\n180 lbs\r\n185,190\r\n1E39\r\n12%x\r\n 170 \r\n",
+       {170.0f}},
+      {"a number whose blanks are inside it", "x\r\n 1 8 5 \r\n", {185.0f}},
+      {"a line too long to be a weight",
+       "x\r\n" + std::string(100, ' ') + "180\r\n175\r\n",
+       {175.0f}},
+      {"a byte 26 ends the file",
+       "x\r\n180\r\n\x1a"
+       "190\r\n",
+       {180.0f}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(carried(c.history), c.weights) << c.name;
+  }
+}
+
+TEST(CarriedWeights, AreTheLatestThirtyOfALongHistory) {
+  std::string history = "03-06-2027\r\n";
+  for (int i = 1; i <= 40; ++i) history += " " + std::to_string(i) + " \r\n";
+  const auto weights = carried(history);
+  ASSERT_TRUE(weights);
+  ASSERT_EQ(weights->size(), 30u);
+  EXPECT_EQ(weights->front(), 11.0f);
+  EXPECT_EQ(weights->back(), 40.0f);
+}
+
+TEST(CarriedWeights, NothingWhenThereIsNoHistory) {
+  testing::MemoryHostFiles host;
+  EXPECT_EQ(carried_weights(host, "KORVALTO.DAT"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace korvalto::files
