@@ -17,7 +17,7 @@ QualifiedName qualify_managed(std::string_view name) {
   return qualify(name);
 }
 
-// A name of the rename: no pattern, not open.
+// A name of the rename or the link: no pattern, not open.
 QualifiedName qualify_for_rename(std::string_view name, const Channels& channels) {
   QualifiedName qualified = qualify_managed(name);
   if (qualified.pattern) errors::raise(errors::code::bad_file_name);
@@ -62,17 +62,13 @@ void FileManagement::rename_file(std::string_view old_name, std::string_view new
   }
 }
 
-}  // namespace korvalto::files
-
-namespace korvalto::files {
-
 void FileManagement::link_file(std::string_view old_name, std::string_view new_name) {
   const QualifiedName new_qualified = qualify_for_rename(new_name, channels_);
   const QualifiedName old_qualified = qualify_for_rename(old_name, channels_);
   try {
     host_.link(old_qualified.text, new_qualified.text);
   } catch (const platform::HostError& failure) {
-    raise_for(FileOperation::rename_file, failure.answer());
+    raise_for(FileOperation::link_file, failure.answer());
   }
 }
 

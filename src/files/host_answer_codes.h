@@ -15,6 +15,7 @@ enum class FileOperation {
   search_files,  // the delete's directory search
   delete_file,
   rename_file,
+  link_file,  // the backup's second name: a hard link, or a copy where the host takes none
 };
 
 // The diary's error code for the host's answer to `operation`.

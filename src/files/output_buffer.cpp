@@ -47,35 +47,28 @@ void OutputBuffer::write_block() {
 }
 
 void OutputBuffer::finish() {
-  if (closed() || finished_) return;
-  if (block_lost_) {
-    discard();
-    return;
-  }
-  if (!buffer_.empty()) write_block();
-  try {
-    file_->sync();
-  } catch (const platform::HostError& failure) {
-    discard();
-    raise_for(FileOperation::write_block, failure.answer());
-  }
+  if (!closed() && !finished_) write_out(&platform::WritableFile::sync);
   finished_ = true;
 }
 
 void OutputBuffer::commit() {
   if (closed()) return;
+  write_out(&platform::WritableFile::commit);
+  file_.reset();
+}
+
+void OutputBuffer::write_out(void (platform::WritableFile::*make_durable)()) {
   if (block_lost_) {
     discard();
     return;
   }
   if (!buffer_.empty()) write_block();
   try {
-    file_->commit();
+    ((*file_).*make_durable)();
   } catch (const platform::HostError& failure) {
     discard();
     raise_for(FileOperation::write_block, failure.answer());
   }
-  file_.reset();
 }
 
 void OutputBuffer::discard() noexcept {

@@ -43,6 +43,9 @@ class OutputBuffer {
 
  private:
   void write_block();
+  // Writes what the buffer holds, then `make_durable` (a sync, or the commit); a lost block
+  // or a failure discards the file.
+  void write_out(void (platform::WritableFile::*make_durable)());
 
   std::unique_ptr<platform::WritableFile> file_;
   std::vector<char> buffer_;

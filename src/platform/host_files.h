@@ -94,9 +94,14 @@ class HostFiles {
   virtual void remove(const std::string& name) = 0;
   // Never replaces a file: when `to` exists (in any case) the answer is access_denied.
   virtual void rename(const std::string& from, const std::string& to) = 0;
-  // Gives the file that `from` leads to (through symbolic links) a second name `to`, so that
-  // both names hold its content and `from` never disappears. Never replaces a file: when `to`
-  // exists (in any case) the answer is access_denied; a missing `from` is file_not_found.
+  // Gives the file that `from` leads to (through symbolic links, which stay as they are) the
+  // second name `to`, and leaves `from` as it is. Never replaces a file: when `to` exists (in
+  // any case), or appears while the work goes on, the answer is access_denied and that file
+  // is not touched. A missing `from` is file_not_found, a directory access_denied. Where the
+  // host takes no second name for the file (another device, a file system without links,
+  // protected links, too many links), `to` becomes a copy of it instead, which takes the name
+  // only once it is whole and on the disk; the copy can fail as a write does (disk_full,
+  // no_directory_entry, device_error, other). Nothing is left under `to` after a failure.
   virtual void link(const std::string& from, const std::string& to) = 0;
   // The names (as the host spells them, without directory part) of the ordinary files in the
   // pattern's directory whose names match its last component (with * and ?, without regard to

@@ -56,6 +56,18 @@ TEST_F(WriteBackTest, TheLatestThirtyStoredWeightsAreKept) {
   }
 }
 
+// The range is worked out once, before the rewrite's entry, and the loop counts the weight
+// count itself: a rewrite restarted at its entry after error 55 writes the same lines.
+TEST_F(WriteBackTest, TheRangeToWriteIsFixedBeforeTheRewriteStarts) {
+  history(numbered_history(31));
+  keys.type("99\r");
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(state().rewrite_start, 2.0f);
+  EXPECT_EQ(state().rewrite_end, 31.0f);
+  EXPECT_EQ(state().weight_count, 32.0f);  // the counter, one past the last line written
+  EXPECT_EQ(state().pause_counter, 7001.0f);
+}
+
 TEST_F(WriteBackTest, OnTheFirstOfAMonthTheMonthLogHoldsThatDaysLineAlone) {
   files.put("KORVAYR.DAT", "12-01-2026     180 \r\n");
   clock.date = {2027, 1, 1};

@@ -13,8 +13,8 @@ using namespace std::chrono_literals;
 // A directory with no diary in it, or with a history and no configuration.
 class FirstRun : public DiaryRun {
  protected:
-  // Answers the questionnaire up to the present weight's prompt.
-  static void answer_up_to_the_present_weight(PtySession& session) {
+  // Answers the questionnaire's first five questions.
+  static void answer_the_first_five(PtySession& session) {
     const std::pair<const char*, const char*> answers[] = {
         {"Please enter name you are called. ", "Jane"},
         {"wearing clothes and not wearing clothes. ", "5"},
@@ -28,15 +28,11 @@ class FirstRun : public DiaryRun {
           session.wait_for_text(std::string_view(prompt).substr(0, std::strlen(prompt) - 1)));
       session.type(std::string(answer) + "\r");
     }
-    ASSERT_TRUE(session.wait_for_text("What is your present weight?"));
   }
-  std::vector<std::string> names() const {
-    std::vector<std::string> found;
-    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-      found.push_back(entry.path().filename().string());
-    }
-    std::sort(found.begin(), found.end());
-    return found;
+  // Answers the questionnaire up to the present weight's prompt.
+  static void answer_up_to_the_present_weight(PtySession& session) {
+    answer_the_first_five(session);
+    ASSERT_TRUE(session.wait_for_text("What is your present weight?"));
   }
   static std::string five_times(const std::string& weight_line) {
     std::string lines;
@@ -157,8 +153,8 @@ TEST_F(FirstRun, ADirectoryThatTakesNoFileGetsTheFatalReportAndNothingIsLeft) {
     options.preload.clear();
   }
   PtySession session(options);
-  answer_up_to_the_present_weight(session);
-  session.type("180\r");
+  // The configuration is the first file, opened right after the fifth answer.
+  answer_the_first_five(session);
   ASSERT_TRUE(session.wait_for_text("Hit any key to return to system"));
   EXPECT_NE(session.screen_text().find("Path/File access error in line 500 of module KORVALTO at "
                                        "address 0003:"),

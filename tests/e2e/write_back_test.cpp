@@ -28,14 +28,6 @@ class WriteBackRun : public DiaryRun {
     session.type("179\r");
     ASSERT_TRUE(session.wait_for_exit());
   }
-  std::vector<std::string> names() const {
-    std::vector<std::string> found;
-    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-      found.push_back(entry.path().filename().string());
-    }
-    std::sort(found.begin(), found.end());
-    return found;
-  }
   static ino_t inode_of(const std::filesystem::path& path) {
     struct stat status {};
     return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;

@@ -134,5 +134,84 @@ TEST_F(FileManagementTest, RenameRefusesOpenFiles) {
   EXPECT_EQ(host.bytes("KORVALTO.DAT"), "history\r\n");
 }
 
+TEST_F(FileManagementTest, LinksTheHistoryAsTheBackupAndKeepsTheHistory) {
+  management.delete_file("KORVALT2.DAT");
+  management.link_file("KORVALTO.DAT", "korvalt2.dat");
+  EXPECT_EQ(host.names(), (Names{"KORVALT2.DAT", "KORVALTO.CFG", "KORVALTO.DAT"}));
+  EXPECT_EQ(host.bytes("KORVALT2.DAT"), "history\r\n");
+  EXPECT_EQ(host.bytes("KORVALTO.DAT"), "history\r\n");
+  // Two names of one file: open under one, it is open under the other.
+  EXPECT_EQ(host.identify("KORVALT2.DAT"), host.identify("KORVALTO.DAT"));
+  channels.open("KORVALTO.DAT", 1, -1, FileMode::input);
+  EXPECT_EQ(code_of([&] { management.delete_file("KORVALT2.DAT"); }), 55);
+  channels.close(1);
+
+  // The rewrite puts a new file in the history's place; the backup keeps the old one.
+  channels.open("KORVALTO.DAT", 1, -1, FileMode::output);
+  channels.write_text_line(1, "today");
+  channels.close(1);
+  EXPECT_EQ(host.bytes("KORVALTO.DAT"), "today\r\n");
+  EXPECT_EQ(host.bytes("KORVALT2.DAT"), "history\r\n");
+  EXPECT_NE(host.identify("KORVALT2.DAT"), host.identify("KORVALTO.DAT"));
+}
+
+// The link keeps every code of the rename it stands in for, but where the host makes a copy:
+// the copy creates and writes a file, and another device makes a copy, not an error.
+TEST_F(FileManagementTest, LinkRaisesTheRenamesCodesAndTheCopys) {
+  const struct {
+    HostAnswer answer;
+    std::uint16_t rename;
+    std::uint16_t link;
+  } answers[] = {
+      {HostAnswer::file_not_found, 53, 53},    {HostAnswer::path_not_found, 76, 76},
+      {HostAnswer::access_denied, 58, 58},     {HostAnswer::write_protected, 70, 70},
+      {HostAnswer::sharing_violation, 70, 70}, {HostAnswer::device_error, 57, 57},
+      {HostAnswer::no_directory_entry, 5, 67}, {HostAnswer::disk_full, 5, 61},
+      {HostAnswer::not_same_device, 74, 75},   {HostAnswer::other, 5, 75},
+  };
+  for (const auto& c : answers) {
+    host.clear_failures();
+    host.fail(Operation::rename, "KORVALTO.DAT", c.answer);
+    host.fail(Operation::link, "KORVALTO.DAT", c.answer);
+    EXPECT_EQ(code_of([&] { management.rename_file("KORVALTO.DAT", "NEW.DAT"); }), c.rename);
+    EXPECT_EQ(code_of([&] { management.link_file("KORVALTO.DAT", "NEW.DAT"); }), c.link);
+  }
+  host.clear_failures();
+  const struct {
+    const char* old_name;
+    const char* new_name;
+    std::uint16_t code;  // the rename's and the link's
+  } names[] = {
+      {"MISSING.DAT", "NEW.DAT", 53},   {"KORVALTO.DAT", "korvalt2.dat", 58},
+      {"KORVALTO.DAT", "NEW?.DAT", 64}, {"KORVALT*.DAT", "NEW.DAT", 64},
+      {"KORVALTO.DAT", "A|B", 64},      {"", "NEW.DAT", 64},
+      {"KORVALTO.DAT", "", 64},
+  };
+  for (const auto& c : names) {
+    EXPECT_EQ(code_of([&] { management.rename_file(c.old_name, c.new_name); }), c.code)
+        << c.old_name << " to " << c.new_name;
+    EXPECT_EQ(code_of([&] { management.link_file(c.old_name, c.new_name); }), c.code)
+        << c.old_name << " to " << c.new_name;
+  }
+  EXPECT_EQ(host.names(), (Names{"KORVALT2.DAT", "KORVALTO.CFG", "KORVALTO.DAT"}));
+  EXPECT_EQ(host.bytes("KORVALTO.DAT"), "history\r\n");
+  EXPECT_EQ(host.bytes("KORVALT2.DAT"), "backup\r\n");
+}
+
+// Either name open raises 55 before the host is asked: the host's own answer never comes.
+TEST_F(FileManagementTest, LinkRefusesOpenFilesBeforeAskingTheHost) {
+  management.delete_file("KORVALT2.DAT");
+  host.fail(Operation::link, "KORVALTO.DAT", HostAnswer::device_error);
+  channels.open("KORVALTO.DAT", 1, -1, FileMode::input);
+  EXPECT_EQ(code_of([&] { management.link_file("korvalto.dat", "KORVALT2.DAT"); }), 55);
+  channels.close(1);
+  channels.open("KORVALT2.DAT", 1, -1, FileMode::output);
+  EXPECT_EQ(code_of([&] { management.link_file("KORVALTO.DAT", "korvalt2.dat"); }), 55);
+  channels.close(1);
+  EXPECT_EQ(code_of([&] { management.link_file("KORVALTO.DAT", "KORVALT3.DAT"); }), 57);
+  EXPECT_EQ(host.names(), (Names{"KORVALT2.DAT", "KORVALTO.CFG", "KORVALTO.DAT"}));
+  EXPECT_EQ(host.bytes("KORVALTO.DAT"), "history\r\n");
+}
+
 }  // namespace
 }  // namespace korvalto::files

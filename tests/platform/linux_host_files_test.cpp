@@ -25,6 +25,7 @@
 #include "platform/linux/host_error_map.h"
 #include "platform/linux/linux_process.h"
 #include "platform/linux/signals.h"
+#include "platform/scratch_directory.h"
 #include "support/raised_code.h"
 
 namespace korvalto::platform::linux_host {
@@ -33,54 +34,16 @@ namespace {
 using files::Channels;
 using files::FileMode;
 
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-void write_file(const std::string& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary) << content;
-}
-
-std::vector<std::string> directory_names(const std::string& directory = ".") {
-  std::vector<std::string> names;
-  DIR* listing = ::opendir(directory.c_str());
-  while (const dirent* entry = ::readdir(listing)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  ::closedir(listing);
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-mode_t mode_of(const std::string& path) {
-  struct stat status {};
-  ::lstat(path.c_str(), &status);
-  return status.st_mode;
-}
-
 using testing::code_of;
 
-// Each test runs in a scratch directory of its own, made the current directory.
-class LinuxHostFilesTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char scratch_template[] = "/tmp/korvalto-files-XXXXXX";
-    ASSERT_NE(::mkdtemp(scratch_template), nullptr);
-    scratch_ = scratch_template;
-    old_directory_ = std::filesystem::current_path();
-    ASSERT_EQ(::chdir(scratch_.c_str()), 0);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(old_directory_);
-    std::filesystem::permissions(scratch_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add);
-    std::filesystem::remove_all(scratch_);
-  }
+HostFileFaults named_temporaries() {
+  HostFileFaults faults;
+  faults.named_temporaries_only = true;
+  return faults;
+}
 
+class LinuxHostFilesTest : public ScratchDirectoryTest {
+ protected:
   // Writes `lines` to `name` through channel 1 and closes it.
   void write_lines(const std::string& name, const std::vector<std::string>& lines) {
     channels.open(name, 1, -1, FileMode::output);
@@ -88,27 +51,6 @@ class LinuxHostFilesTest : public ::testing::Test {
     channels.close(1);
   }
 
-  // Runs `body` where permission bits count: as it is for an ordinary user; for root, in a
-  // child that gives root up for the user nobody. The child reports its own failures.
-  void as_ordinary_user(const std::function<void()>& body) {
-    if (::geteuid() != 0) return body();
-    const pid_t child = ::fork();
-    if (child == 0) {
-      constexpr uid_t nobody = 65534;
-      if (::chown(scratch_.c_str(), nobody, nobody) != 0 || ::setgroups(0, nullptr) != 0 ||
-          ::setgid(nobody) != 0 || ::setuid(nobody) != 0) {
-        ::_exit(2);
-      }
-      body();
-      ::_exit(::testing::Test::HasFailure() ? 1 : 0);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run as nobody failed";
-  }
-
-  std::string scratch_;
-  std::filesystem::path old_directory_;
   LinuxHostFiles host;
   Channels channels{host};
   files::FileManagement management{host, channels};
@@ -234,16 +176,17 @@ TEST_F(LinuxHostFilesTest, WorksInADirectoryWhosePathBreaksTheNameRules) {
   EXPECT_EQ(channels.read_text_item(1), "03-07-2027");
 }
 
-// Runs `ending` in a child that has opened KORVALTO.DAT for output and written to it, and
-// returns how the child ended. `before` runs in the child before the open.
+// Runs `ending` in a child that has opened KORVALTO.DAT for output on a host with `faults` and
+// written to it, and returns how the child ended. `before` runs in the child before the open.
 int end_child_while_writing(
-    const std::function<void(Channels&)>& ending, const std::function<void()>& before = [] {}) {
+    const std::function<void(Channels&)>& ending, const HostFileFaults& faults = {},
+    const std::function<void()>& before = [] {}) {
   const pid_t child = ::fork();
   if (child == 0) {
     // Nothing may leave the child but through `ending`: an exception ends it here.
     [&]() noexcept {
       before();
-      LinuxHostFiles child_host;
+      LinuxHostFiles child_host(faults);
       Channels child_channels(child_host);
       child_channels.open("KORVALTO.DAT", 1, -1, FileMode::output);
       for (int line = 0; line < 200; ++line) child_channels.write_text_line(1, "new content");
@@ -278,9 +221,13 @@ TEST_F(LinuxHostFilesTest, NoOtherEndingLeavesATemporaryFile) {
            Ending{"SIGSEGV", [](Channels&) { ::raise(SIGSEGV); }},
            Ending{"an exception nobody takes", [](Channels&) { throw std::runtime_error("x"); }},
        }) {
-    end_child_while_writing(ending.end);
-    EXPECT_EQ(read_file("KORVALTO.DAT"), old_content) << ending.what;
-    EXPECT_EQ(directory_names(), std::vector<std::string>{"KORVALTO.DAT"}) << ending.what;
+    // Unnamed temporaries vanish with the process; named ones are removed on the way out.
+    for (const bool named : {false, true}) {
+      end_child_while_writing(ending.end, named ? named_temporaries() : HostFileFaults{});
+      EXPECT_EQ(read_file("KORVALTO.DAT"), old_content) << ending.what << ", named " << named;
+      EXPECT_EQ(directory_names(), std::vector<std::string>{"KORVALTO.DAT"})
+          << ending.what << ", named " << named;
+    }
   }
   // The end of program's close of every channel commits.
   end_child_while_writing([](Channels& open) { open.close_all(); });
@@ -297,11 +244,15 @@ void exit_telling_whether_the_file_is_gone() noexcept {
 TEST_F(LinuxHostFilesTest, ACrashRemovesTheTemporaryFileBeforeTheTerminalIsGivenBack) {
   const std::string old_content = "03-06-2027\r\n 185 \r\n";
   write_file("KORVALTO.DAT", old_content);
-  const int status = end_child_while_writing([](Channels&) {
-    signals::set_clean_up(signals::CleanUp::restore_terminal,
-                          exit_telling_whether_the_file_is_gone);
-    ::raise(SIGSEGV);
-  });
+  // A named temporary, which the clean-up chain has to remove.
+  const int status = end_child_while_writing(
+      [](Channels&) {
+        if (directory_names().size() != 2) ::_exit(44);
+        signals::set_clean_up(signals::CleanUp::restore_terminal,
+                              exit_telling_whether_the_file_is_gone);
+        ::raise(SIGSEGV);
+      },
+      named_temporaries());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 42);
   EXPECT_EQ(read_file("KORVALTO.DAT"), old_content);
@@ -465,6 +416,18 @@ TEST(HostErrorMap, GivesTheDiaryCodes) {
            Case{EXDEV, HostStep::naming, FileOperation::rename_file, 74},
            Case{ENOENT, HostStep::naming, FileOperation::rename_file, 53},
            Case{EINVAL, HostStep::naming, FileOperation::rename_file, 5},
+           Case{EEXIST, HostStep::naming, FileOperation::link_file, 58},
+           Case{EACCES, HostStep::naming, FileOperation::link_file, 58},
+           Case{ENOENT, HostStep::naming, FileOperation::link_file, 53},
+           Case{ENOTDIR, HostStep::naming, FileOperation::link_file, 76},
+           Case{EROFS, HostStep::naming, FileOperation::link_file, 70},
+           Case{EIO, HostStep::naming, FileOperation::link_file, 57},
+           Case{EIO, HostStep::data, FileOperation::link_file, 57},
+           Case{ENOSPC, HostStep::naming, FileOperation::link_file, 67},
+           Case{EMFILE, HostStep::naming, FileOperation::link_file, 67},
+           Case{ENOSPC, HostStep::data, FileOperation::link_file, 61},
+           Case{EFBIG, HostStep::data, FileOperation::link_file, 61},
+           Case{EINVAL, HostStep::data, FileOperation::link_file, 75},
        }) {
     EXPECT_EQ(files::error_code_for(c.operation, host_answer_for(c.error_number, c.step)), c.code)
         << "errno " << c.error_number;

@@ -69,7 +69,7 @@ class MemoryHostFiles::Writer : public platform::WritableFile {
 void MemoryHostFiles::put(const std::string& name, std::string bytes) {
   const std::string key = stored_name(name).value_or(name);
   File& file = files_[key];
-  if (file.number == 0) file.number = ++last_number_;
+  file.number = ++last_number_;
   file.bytes = std::move(bytes);
 }
 

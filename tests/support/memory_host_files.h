@@ -31,15 +31,17 @@ class MemoryHostFiles : public platform::HostFiles {
     match
   };
 
-  // Creates or replaces a file; a file that exists in another case keeps its own name.
+  // Creates or replaces a file; a file that exists in another case keeps its own name. A
+  // replaced file is a new file (as a rewrite puts a new file in the name's place): its other
+  // names, if it had any, keep the old one.
   void put(const std::string& name, std::string bytes);
   // The content of the file, or nothing when it does not exist.
   std::optional<std::string> bytes(const std::string& name) const;
   // The names of every file, as stored, in byte order.
   std::vector<std::string> names() const;
   void make_read_only(const std::string& name);
-  // Every later `operation` on `name` (for the rename, the old name; for the match, the
-  // pattern) fails with `answer`, until clear_failures().
+  // Every later `operation` on `name` (for the rename and the link, the old name; for the
+  // match, the pattern) fails with `answer`, until clear_failures().
   void fail(Operation operation, const std::string& name, platform::HostAnswer answer);
   void clear_failures() { failures_.clear(); }
 
@@ -53,12 +55,12 @@ class MemoryHostFiles : public platform::HostFiles {
   std::unique_ptr<platform::WritableFile> open_for_writing(const std::string& name) override;
   void remove(const std::string& name) override;
   void rename(const std::string& from, const std::string& to) override;
-  // The second name holds a copy: a later replacement of either name leaves the other as it
-  // was, as a hard link does when a file is replaced by a new one.
+  // A second name of the same file: same bytes, same file number.
   void link(const std::string& from, const std::string& to) override;
   std::vector<std::string> match(const std::string& pattern) override;
-  // A file keeps its number from its creation through every rewrite and rename; a missing
-  // file is known by its name, folded to upper case.
+  // A file keeps its number from its creation through every rename, and shares it with its
+  // links; a rewrite gives the name a new number. A missing file is known by its name, folded
+  // to upper case.
   std::optional<platform::FileIdentity> identify(const std::string& name) override;
 
  private:

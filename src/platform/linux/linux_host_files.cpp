@@ -6,17 +6,16 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <utility>
 
 #include "platform/file_name_case.h"
 #include "platform/linux/case_insensitive_path.h"
-#include "platform/linux/descriptors.h"
+#include "platform/linux/durable_writes.h"
+#include "platform/linux/file_copy.h"
+#include "platform/linux/hidden_temporary.h"
 #include "platform/linux/host_error_map.h"
 #include "platform/linux/signals.h"
-#include "platform/linux/temporary_files.h"
 
 namespace korvalto::platform::linux_host {
 namespace {
@@ -28,24 +27,11 @@ bool read_only(const struct stat& status) {
   return S_ISREG(status.st_mode) && (status.st_mode & any_write_permission) == 0;
 }
 
-// Writes all of `bytes` to `fd`; a write that takes nothing is a full disk.
-void write_all(int fd, std::span<const std::byte> bytes) {
-  switch (write_fully(fd, bytes.data(), bytes.size())) {
-    case WriteStatus::complete:
-      return;
-    case WriteStatus::refused:
-      throw_host_error(errno, HostStep::data);
-    case WriteStatus::stalled:
-      throw HostError(HostAnswer::disk_full);
-  }
-}
-
-// Makes a rename in `directory` durable; the rename itself has happened whatever this says.
-void sync_directory(const std::string& directory) {
-  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+// The refusals of a hard link that say the file system takes no second name for this file:
+// another device, no links at all (FAT), protected links, too many links already.
+bool links_refused(int error_number) {
+  return error_number == EXDEV || error_number == EPERM || error_number == EOPNOTSUPP ||
+         error_number == EMLINK || error_number == ENOSYS;
 }
 
 // The file a chain of symbolic links ends at (`path` itself when it is none).
@@ -82,54 +68,23 @@ class HostReadableFile : public ReadableFile {
   int fd_;
 };
 
-// Output to a temporary file that replaces the target at the commit.
+// Output to a hidden temporary file that replaces the target at the commit.
 class ReplacingFile : public WritableFile {
  public:
-  ReplacingFile(int fd, std::string temporary, int slot, std::string target)
-      : fd_(fd), temporary_(std::move(temporary)), target_(std::move(target)), slot_(slot) {}
-  ~ReplacingFile() override { discard(); }
-  ReplacingFile(const ReplacingFile&) = delete;
-  ReplacingFile& operator=(const ReplacingFile&) = delete;
+  explicit ReplacingFile(std::unique_ptr<HiddenTemporary> temporary)
+      : temporary_(std::move(temporary)) {}
 
-  void write(std::span<const std::byte> bytes) override { write_all(fd_, bytes); }
-
-  void sync() override {
-    if (::fsync(fd_) != 0) fail(errno, HostStep::data);
-  }
-
-  void commit() override {
-    if (::fsync(fd_) != 0) fail(errno, HostStep::data);
-    const int fd = std::exchange(fd_, -1);
-    if (::close(fd) != 0) fail(errno, HostStep::data);
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) fail(errno, HostStep::naming);
-    TemporaryFiles::forget(slot_);
-    temporary_.clear();
-    sync_directory(directory_of(target_));
-  }
-
-  void discard() noexcept override {
-    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
-    if (!temporary_.empty()) {
-      ::unlink(temporary_.c_str());
-      TemporaryFiles::forget(slot_);
-      temporary_.clear();
-    }
-  }
+  void write(std::span<const std::byte> bytes) override { temporary_->write(bytes); }
+  void sync() override { temporary_->sync(); }
+  void commit() override { temporary_->replace(); }
+  void discard() noexcept override { temporary_->discard(); }
 
  private:
-  [[noreturn]] void fail(int error_number, HostStep step) {
-    discard();
-    throw_host_error(error_number, step);
-  }
-
-  int fd_;
-  std::string temporary_;  // empty once committed or discarded
-  std::string target_;
-  int slot_;
+  std::unique_ptr<HiddenTemporary> temporary_;
 };
 
-// Output straight into the target, for a target whose directory takes no new file (or that
-// is no ordinary file): cut to length 0 at the first write or the commit.
+// Output straight into the target, for a target of one name whose directory takes no new
+// file (or that is no ordinary file): cut to length 0 at the first write or the commit.
 class InPlaceFile : public WritableFile {
  public:
   InPlaceFile(int fd, bool ordinary) : fd_(fd), ordinary_(ordinary), cut_pending_(ordinary) {}
@@ -169,32 +124,14 @@ class InPlaceFile : public WritableFile {
   bool cut_pending_;
 };
 
-// A temporary file made beside `target` and registered for clean-up before it exists, so
-// that no signal finds it unregistered.
-struct Temporary {
-  int fd = -1;  // -1 when it could not be made, for the reason in `error_number`
-  int error_number = 0;
-  std::string path;
-  int slot = -1;
-};
-
-Temporary create_temporary(const std::string& target, mode_t mode) {
-  static std::atomic<unsigned> counter{0};
-  Temporary made;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    made.path = directory_of(target) + "/." + last_component_of(target) + ".korvalto-" +
-                std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    made.slot = TemporaryFiles::remember(made.path);
-    made.fd = ::open(made.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (made.fd >= 0) return made;
-    made.error_number = errno;
-    TemporaryFiles::forget(made.slot);
-    if (made.error_number != EEXIST) return made;
-  }
-  return made;
+HiddenTemporary::Kind temporary_kind(const HostFileFaults& faults) {
+  return faults.named_temporaries_only ? HiddenTemporary::Kind::named
+                                       : HiddenTemporary::Kind::unnamed_where_possible;
 }
 
 }  // namespace
+
+LinuxHostFiles::LinuxHostFiles(HostFileFaults faults) : faults_(std::move(faults)) {}
 
 std::unique_ptr<ReadableFile> LinuxHostFiles::open_for_reading(const std::string& name) {
   const HostPath found = find_host_path(name);
@@ -217,9 +154,9 @@ std::unique_ptr<WritableFile> LinuxHostFiles::open_for_writing(const std::string
   struct stat status {};
   if (::lstat(target.c_str(), &status) != 0) {
     if (errno != ENOENT) throw_host_error(errno, HostStep::naming);
-    const Temporary made = create_temporary(target, 0666);
-    if (made.fd < 0) throw_host_error(made.error_number, HostStep::naming);
-    return std::make_unique<ReplacingFile>(made.fd, made.path, made.slot, target);
+    auto made = std::make_unique<HiddenTemporary>(target, 0666, temporary_kind(faults_));
+    if (!made->made()) throw_host_error(made->refusal(), HostStep::naming);
+    return std::make_unique<ReplacingFile>(std::move(made));
   }
 
   if (S_ISDIR(status.st_mode) || read_only(status)) throw HostError(HostAnswer::access_denied);
@@ -228,12 +165,19 @@ std::unique_ptr<WritableFile> LinuxHostFiles::open_for_writing(const std::string
   if (target_fd < 0) throw_host_error(errno, HostStep::naming);
   if (!S_ISREG(status.st_mode)) return std::make_unique<InPlaceFile>(target_fd, false);
 
-  const Temporary made = create_temporary(target, 0600);
-  if (made.fd < 0) return std::make_unique<InPlaceFile>(target_fd, true);
+  auto made = std::make_unique<HiddenTemporary>(target, 0600, temporary_kind(faults_));
+  if (!made->made()) {
+    // Written in place, a file of two names would change under both: the backup that shares
+    // the history's file would lose the old content.
+    if (status.st_nlink > 1) {
+      ::close(target_fd);
+      throw_host_error(made->refusal(), HostStep::naming);
+    }
+    return std::make_unique<InPlaceFile>(target_fd, true);
+  }
   ::close(target_fd);
-  auto replacing = std::make_unique<ReplacingFile>(made.fd, made.path, made.slot, target);
-  if (::fchmod(made.fd, status.st_mode & 07777) != 0) throw_host_error(errno, HostStep::naming);
-  return replacing;
+  if (::fchmod(made->fd(), status.st_mode & 07777) != 0) throw_host_error(errno, HostStep::naming);
+  return std::make_unique<ReplacingFile>(std::move(made));
 }
 
 void LinuxHostFiles::remove(const std::string& name) {
@@ -262,15 +206,32 @@ void LinuxHostFiles::rename(const std::string& from, const std::string& to) {
 }
 
 void LinuxHostFiles::link(const std::string& from, const std::string& to) {
+  // As for output: a signal that ends the run waits for the end of program, not cutting a
+  // copy short.
+  signals::take_over();
   const HostPath old_path = find_host_path(from);
   if (!old_path.exists) throw HostError(HostAnswer::file_not_found);
   const HostPath new_path = find_host_path(to);
   if (new_path.exists) throw HostError(HostAnswer::access_denied);
-  if (::linkat(AT_FDCWD, old_path.path.c_str(), AT_FDCWD, new_path.path.c_str(),
-               AT_SYMLINK_FOLLOW) != 0) {
-    throw_host_error(errno, HostStep::naming);
+  struct stat status {};
+  if (::stat(old_path.path.c_str(), &status) != 0) throw_host_error(errno, HostStep::naming);
+  if (S_ISDIR(status.st_mode)) throw HostError(HostAnswer::access_denied);
+
+  int result = -1;
+  if (faults_.hard_link_error != 0) {
+    errno = faults_.hard_link_error;
+  } else {
+    // The file a symbolic link points to gets the name; the link stays as it is.
+    result = ::linkat(AT_FDCWD, old_path.path.c_str(), AT_FDCWD, new_path.path.c_str(),
+                      AT_SYMLINK_FOLLOW);
   }
-  sync_directory(directory_of(new_path.path));
+  if (result == 0) {
+    sync_directory(directory_of(new_path.path));
+    return;
+  }
+  if (!links_refused(errno)) throw_host_error(errno, HostStep::naming);
+  copy_to_new_file(old_path.path, new_path.path, temporary_kind(faults_),
+                   faults_.before_copy_takes_its_name);
 }
 
 std::vector<std::string> LinuxHostFiles::match(const std::string& pattern) {

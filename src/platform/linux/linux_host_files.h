@@ -1,27 +1,51 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/host_files.h"
 
 namespace korvalto::platform::linux_host {
 
+// What a test makes the host do that only other file systems do, to show the ways the host
+// takes there. The default is the host as it is.
+struct HostFileFaults {
+  // Every hard link that link() makes fails with this errno value (EXDEV, EPERM...); 0: none.
+  int hard_link_error = 0;
+  // Temporaries are named files, as where the file system has no unnamed files (O_TMPFILE).
+  bool named_temporaries_only = false;
+  // Runs when link()'s copy is whole, just before it takes the new name.
+  std::function<void()> before_copy_takes_its_name;
+};
+
 // The diary's files on Linux, in the current directory unless a name says otherwise. Names
 // are found without regard to case (see case_insensitive_path.h); new files get the name as
 // given. Output goes to a hidden temporary file beside the target (beside the file a symbolic
-// link points to, so the link stays a link), which takes the target's place by rename() after
-// fsync() at the commit; a replaced file keeps its permission bits, a new one gets 0666 less
-// the umask. Where the directory takes no new file but the target is writable, the target is
-// written in place. A file without any write permission bit is read-only, for root as well:
-// it is neither written nor deleted.
+// link points to, so the link stays a link; see hidden_temporary.h), which takes the target's
+// place by rename() after fsync() at the commit; a replaced file keeps its permission bits, a
+// new one gets 0666 less the umask. Where the directory takes no new file but the target is
+// writable, the target is written in place, unless it has another name (a hard link, such as
+// the history backup): that name would be written too, so the directory's refusal stands
+// then. A file without any write permission bit is read-only, for root as well: it is neither
+// written nor deleted. A second name is a hard link where the file system takes one, else a
+// copy made as output is.
 class LinuxHostFiles : public HostFiles {
  public:
+  LinuxHostFiles() = default;
+  explicit LinuxHostFiles(HostFileFaults faults);
+
   std::unique_ptr<ReadableFile> open_for_reading(const std::string& name) override;
   std::unique_ptr<WritableFile> open_for_writing(const std::string& name) override;
   void remove(const std::string& name) override;
   void rename(const std::string& from, const std::string& to) override;
+  // linkat() with AT_SYMLINK_FOLLOW; a copy where it answers EXDEV, EPERM, EOPNOTSUPP, EMLINK
+  // or ENOSYS.
   void link(const std::string& from, const std::string& to) override;
   std::vector<std::string> match(const std::string& pattern) override;
   // An existing file's device and inode; for a missing one its directory's and its name.
   std::optional<FileIdentity> identify(const std::string& name) override;
+
+ private:
+  HostFileFaults faults_;
 };
 
 }  // namespace korvalto::platform::linux_host

@@ -1,0 +1,321 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "files/channels.h"
+#include "platform/linux/linux_host_files.h"
+#include "platform/linux/temporary_names.h"
+#include "platform/scratch_directory.h"
+#include "support/raised_code.h"
+
+namespace korvalto::platform::linux_host {
+namespace {
+
+using files::Channels;
+using files::FileMode;
+using testing::code_of;
+using Names = std::vector<std::string>;
+
+const std::string old_history = "03-06-2027\r\n 185 \r\n";
+
+HostFileFaults named_temporaries() {
+  HostFileFaults faults;
+  faults.named_temporaries_only = true;
+  return faults;
+}
+
+bool has_unnamed_files(const std::string& directory) {
+  const int fd = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+// What the descriptors of `process` lead to.
+std::vector<std::string> open_files_of(pid_t process) {
+  const std::string descriptors = "/proc/" + std::to_string(process) + "/fd";
+  std::vector<std::string> targets;
+  for (const std::string& fd : directory_names(descriptors)) {
+    char target[4096];
+    const ssize_t length = ::readlink((descriptors + "/" + fd).c_str(), target, sizeof target);
+    if (length > 0) targets.emplace_back(target, static_cast<std::size_t>(length));
+  }
+  return targets;
+}
+
+// A child that has opened KORVALTO.DAT for output on a host with `faults`, written more than
+// a block to it, and now holds it open until it is killed.
+class ChildHoldingOutput {
+ public:
+  explicit ChildHoldingOutput(const HostFileFaults& faults) {
+    int ready[2];
+    int hold[2];
+    if (::pipe(ready) != 0 || ::pipe(hold) != 0) return;
+    process_ = ::fork();
+    if (process_ == 0) {
+      ::close(ready[0]);
+      ::close(hold[1]);
+      // Nothing may leave the child but the kill: an exception ends it here.
+      [&]() noexcept {
+        LinuxHostFiles child_host(faults);
+        Channels child_channels(child_host);
+        child_channels.open("KORVALTO.DAT", 1, -1, FileMode::output);
+        for (int line = 0; line < 200; ++line) child_channels.write_text_line(1, "new content");
+        const char byte = 'r';
+        if (::write(ready[1], &byte, 1) != 1) ::_exit(3);
+        char ignored = 0;
+        while (::read(hold[0], &ignored, 1) != 0) {
+        }
+      }();
+      ::_exit(99);
+    }
+    ::close(ready[1]);
+    ::close(hold[0]);
+    hold_ = hold[1];
+    char byte = 0;
+    holding_ = ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+  }
+  ~ChildHoldingOutput() {
+    if (process_ > 0) kill();
+    if (hold_ >= 0) ::close(hold_);
+  }
+  ChildHoldingOutput(const ChildHoldingOutput&) = delete;
+  ChildHoldingOutput& operator=(const ChildHoldingOutput&) = delete;
+
+  bool holding() const { return holding_; }
+  pid_t process() const { return process_; }
+  // SIGKILL, and the child reaped; true when the kill ended it.
+  bool kill() {
+    ::kill(process_, SIGKILL);
+    int status = 0;
+    ::waitpid(process_, &status, 0);
+    process_ = -1;
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  }
+
+ private:
+  pid_t process_ = -1;
+  int hold_ = -1;
+  bool holding_ = false;
+};
+
+// The id of a process that has ended and been reaped.
+pid_t gone_process() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+// The names of the temporaries that `process` made in the current directory.
+Names temporaries_of(pid_t process) {
+  Names made;
+  for (const std::string& name : directory_names()) {
+    if (temporary_owner(name) == process) made.push_back(name);
+  }
+  return made;
+}
+
+void set_age(const std::string& path, long seconds) {
+  const timespec then{std::time(nullptr) - seconds, 0};
+  const timespec times[2] = {then, then};
+  ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+// Reads the history's date as the once-a-day gate does.
+std::string gate_read(const HostFileFaults& faults = {}) {
+  LinuxHostFiles host(faults);
+  Channels channels(host);
+  channels.open("KORVALTO.DAT", 1, -1, FileMode::input);
+  std::string date = channels.read_text_item(1);
+  channels.close(1);
+  return date;
+}
+
+void write_history(const std::string& content, const HostFileFaults& faults = {}) {
+  LinuxHostFiles host(faults);
+  Channels channels(host);
+  channels.open("KORVALTO.DAT", 1, -1, FileMode::output);
+  channels.write_text_line(1, content);
+  channels.close(1);
+}
+
+using LinuxTemporariesTest = ScratchDirectoryTest;
+
+TEST(TemporaryNames, AreTheDiarysOwn) {
+  EXPECT_EQ(temporary_name("KORVALTO.DAT", 1234, 5), ".KORVALTO.DAT.korvalto-1234-5");
+  EXPECT_EQ(temporary_owner(".KORVALTO.DAT.korvalto-1234-5"), 1234);
+  EXPECT_EQ(temporary_owner(temporary_name("a.korvalto-1-1", 77, 0)), 77);
+  for (const char* name : {
+           "KORVALTO.DAT.korvalto-1234-5",
+           ".korvalto-1234-5",
+           ".KORVALTO.DAT.korvalto-1234",
+           ".KORVALTO.DAT.korvalto-1234-",
+           ".KORVALTO.DAT.korvalto--5",
+           ".KORVALTO.DAT.korvalto-12a4-5",
+           ".KORVALTO.DAT.korvalto-1234-5.bak",
+           ".KORVALTO.DAT.korvalto-1234-5-6",
+           ".KORVALTO.DAT.Korvalto-1234-5",
+           ".KORVALTO.DAT.korvalto-0-5",
+           ".KORVALTO.DAT.korvalto-99999999999-1",
+           ".KORVALTO.DAT.korvalto- 12-5",
+           ".KORVALTO.DAT.korvalto-+12-5",
+       }) {
+    EXPECT_EQ(temporary_owner(name), std::nullopt) << name;
+  }
+}
+
+// Where the file system has unnamed files, output being written has no name at all: a kill
+// at that moment leaves the directory as it was.
+TEST_F(LinuxTemporariesTest, KillWhileWritingLeavesNothingWhereFilesCanBeUnnamed) {
+  if (!has_unnamed_files(".")) GTEST_SKIP() << "the scratch file system has no O_TMPFILE";
+  write_file("KORVALTO.DAT", old_history);
+  ChildHoldingOutput child({});
+  ASSERT_TRUE(child.holding());
+  EXPECT_EQ(directory_names(), Names{"KORVALTO.DAT"});
+  // The child writes to a file of this directory that has no name.
+  bool unnamed_file_open = false;
+  for (const std::string& target : open_files_of(child.process())) {
+    if (target.starts_with(scratch_ + "/") && target.ends_with(" (deleted)")) {
+      unnamed_file_open = true;
+    }
+  }
+  EXPECT_TRUE(unnamed_file_open);
+
+  ASSERT_TRUE(child.kill());
+  EXPECT_EQ(directory_names(), Names{"KORVALTO.DAT"});
+  EXPECT_EQ(read_file("KORVALTO.DAT"), old_history);
+  write_history("03-07-2027");
+  EXPECT_EQ(read_file("KORVALTO.DAT"), "03-07-2027\r\n");
+  EXPECT_EQ(directory_names(), Names{"KORVALTO.DAT"});
+}
+
+// Where temporaries have names, a kill leaves one: the once-a-day gate leaves it alone, and
+// the next run that writes in the directory removes it.
+TEST_F(LinuxTemporariesTest, NamedTemporaryLeftByAKillIsRemovedByTheNextWritingRun) {
+  write_file("KORVALTO.DAT", old_history);
+  ChildHoldingOutput child(named_temporaries());
+  ASSERT_TRUE(child.holding());
+  const pid_t killed = child.process();
+  ASSERT_TRUE(child.kill());
+  const Names left_names = temporaries_of(killed);
+  ASSERT_EQ(left_names.size(), 1u);
+  const std::string left = left_names.front();
+  EXPECT_TRUE(left.starts_with(".KORVALTO.DAT.korvalto-")) << left;
+  ASSERT_EQ(directory_names(), (Names{left, "KORVALTO.DAT"}));
+  EXPECT_EQ(read_file(left).substr(0, 13), "new content\r\n");
+  EXPECT_EQ(read_file("KORVALTO.DAT"), old_history);
+
+  EXPECT_EQ(gate_read(), "03-06-2027");
+  EXPECT_EQ(gate_read(named_temporaries()), "03-06-2027");
+  EXPECT_EQ(directory_names(), (Names{left, "KORVALTO.DAT"}));
+
+  write_history("03-07-2027", named_temporaries());
+  EXPECT_EQ(directory_names(), Names{"KORVALTO.DAT"});
+  EXPECT_EQ(read_file("KORVALTO.DAT"), "03-07-2027\r\n");
+}
+
+// The removal takes the diary's temporaries of processes that are gone, or that nobody has
+// written for a long time, and nothing else: not a name that only looks like one, not a
+// directory or a link, not another user's file, not a temporary still being written.
+TEST_F(LinuxTemporariesTest, RemovalOfLeftTemporariesTouchesNothingElse) {
+  write_file("KORVALTO.DAT", old_history);
+  const std::string gone = std::to_string(gone_process());
+  ChildHoldingOutput living(named_temporaries());
+  ASSERT_TRUE(living.holding());
+  const std::string alive = std::to_string(living.process());
+  const std::string self = std::to_string(::getpid());
+  // The living child's own temporary, being written.
+  const Names being_written = temporaries_of(living.process());
+  ASSERT_EQ(being_written.size(), 1u);
+
+  const Names removed{".KORVALTO.DAT.korvalto-" + gone + "-0",
+                      ".KORVAYR.DAT.korvalto-" + gone + "-3",
+                      ".KORVALTO.DAT.korvalto-" + alive + "-900008"};
+  Names kept{".KORVALTO.DAT.korvalto-" + alive + "-900009",
+             ".KORVALTO.DAT.korvalto-" + self + "-900009",
+             "KORVALTO.DAT.korvalto-" + gone + "-0",
+             ".KORVALTO.DAT.korvalto-" + gone + "-0.bak",
+             ".korvalto-" + gone + "-0",
+             ".KORVALTO.DAT.korvalto-" + gone,
+             ".KORVALTO.DAT.Korvalto-" + gone + "-0",
+             ".KORVALTO.DAT.korvalto-" + gone + "-0-1",
+             "KORVALTO.DAT"};
+  for (const std::string& name : removed) write_file(name, "x");
+  for (const std::string& name : kept) write_file(name, "x");
+  write_file("KORVALTO.DAT", old_history);
+  // Not written for an hour: its process id now belongs to another program.
+  set_age(".KORVALTO.DAT.korvalto-" + alive + "-900008", 3600);
+  set_age(".KORVALTO.DAT.korvalto-" + self + "-900009", 3600);
+  const std::string directory = ".SUB.korvalto-" + gone + "-0";
+  const std::string link = ".LINK.korvalto-" + gone + "-0";
+  ASSERT_EQ(::mkdir(directory.c_str(), 0777), 0);
+  ASSERT_EQ(::symlink("KORVALTO.DAT", link.c_str()), 0);
+  kept.push_back(directory);
+  kept.push_back(link);
+  if (::geteuid() == 0) {
+    const std::string others = ".OTHER.DAT.korvalto-" + gone + "-0";
+    write_file(others, "x");
+    ASSERT_EQ(::chown(others.c_str(), 65534, 65534), 0);
+    kept.push_back(others);
+  }
+  kept.push_back(being_written.front());
+  std::sort(kept.begin(), kept.end());
+  Names everything = kept;
+  everything.insert(everything.end(), removed.begin(), removed.end());
+  std::sort(everything.begin(), everything.end());
+
+  EXPECT_EQ(gate_read(), "03-06-2027");
+  EXPECT_EQ(directory_names(), everything);
+
+  LinuxHostFiles host(named_temporaries());
+  Channels channels(host);
+  channels.open("NEW.DAT", 1, -1, FileMode::output);
+  channels.close(1);
+  kept.push_back("NEW.DAT");
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(directory_names(), kept);
+  EXPECT_EQ(read_file("KORVALTO.DAT"), old_history);
+}
+
+// A file that has another name (the backup shares the history's file) is never written in
+// place: where the directory takes no new file, the directory's refusal stands. A file of one
+// name is written in place there.
+TEST_F(LinuxTemporariesTest, FileOfTwoNamesIsNeverWrittenInPlace) {
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named" : "unnamed");
+    as_ordinary_user([&] {
+      const HostFileFaults faults = named ? named_temporaries() : HostFileFaults{};
+      write_file("KORVALTO.DAT", old_history);
+      ASSERT_EQ(::link("KORVALTO.DAT", "KORVALT2.DAT"), 0);
+      ASSERT_EQ(::chmod(".", 0555), 0);
+      LinuxHostFiles host(faults);
+      Channels channels(host);
+      EXPECT_EQ(code_of([&] { channels.open("KORVALTO.DAT", 1, -1, FileMode::output); }), 75);
+      EXPECT_EQ(read_file("KORVALTO.DAT"), old_history);
+      EXPECT_EQ(read_file("KORVALT2.DAT"), old_history);
+
+      ASSERT_EQ(::chmod(".", 0755), 0);
+      ASSERT_EQ(::unlink("KORVALT2.DAT"), 0);
+      ASSERT_EQ(::chmod(".", 0555), 0);
+      write_history("03-07-2027", faults);
+      EXPECT_EQ(read_file("KORVALTO.DAT"), "03-07-2027\r\n");
+      EXPECT_EQ(directory_names(), Names{"KORVALTO.DAT"});
+      ASSERT_EQ(::chmod(".", 0755), 0);
+      ASSERT_EQ(::unlink("KORVALTO.DAT"), 0);
+    });
+  }
+}
+
+}  // namespace
+}  // namespace korvalto::platform::linux_host
