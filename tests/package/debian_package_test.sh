@@ -98,9 +98,11 @@ case "$1" in
     [ "$(names_of "$depends")" = "$expected" ] ||
       fail "Depends: $depends; the binary needs the libraries of: $(echo $expected)"
     while read -r dependency; do
-      [[ "$dependency" =~ ^[a-z0-9.+-]+\ \(\>=\ [^\)]+\)$ ]] ||
-        fail "'$dependency' has no least version"
+      [[ "$dependency" =~ ^[a-z0-9.+-]+(\ \(\>=\ [^\)]+\))?$ ]] ||
+        fail "'$dependency' is not a package with its least version"
     done < <(tr ',' '\n' <<<"$depends" | sed 's/^ *//')
+    # The C library's least version comes from the symbols the binary uses.
+    [[ "$depends" =~ (^|,\ )libc6\ \(\>=\ 2\.[0-9]+\) ]] || fail "no computed libc6 version: $depends"
     if readelf -d "$binary" | grep -q 'NEEDED.*libasound'; then
       fail "the binary is linked against the sound library"
     fi
