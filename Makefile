@@ -1,6 +1,7 @@
 # Wraps CMake: `make run` builds and starts the diary, `make test` builds and runs every test
-# (the sanitizer build's too). Both first install the Debian packages the build needs when they
-# are missing.
+# (the sanitizer build's too), `make install` and `make package` build a release of the program
+# alone and install it or make its Debian package. Each first installs the Debian packages it
+# needs when they are missing.
 
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
@@ -9,6 +10,10 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # The diary keeps its four files in the current directory; `make run` gives it a directory of its own.
 DATA_DIR ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/korvalto
 PREFIX ?= /usr/local
+# A staging root for `make install`, as for any Unix program: empty installs into PREFIX itself.
+DESTDIR ?=
+# The release build of `make install` and `make package`: the program and its manual page only.
+RELEASE_DIR ?= build-release
 
 # A failing ctest fails the recipe even with its output piped through the summary.
 SHELL := /bin/bash
@@ -17,13 +22,22 @@ SHELL := /bin/bash
 # libasound2-dev for the sound library's header (the library itself is loaded when a tone
 # plays); the tests play through libasound2's file plugin.
 BUILD_PACKAGES := cmake make g++ pkg-config libgtest-dev libasound2-dev
-TEST_PACKAGES := libvterm-dev faketime clang-format libasound2
+# A release build needs no test framework.
+RELEASE_PACKAGES := cmake make g++ libasound2-dev
+# CPack's Debian package computes its dependencies with dpkg-shlibdeps and finds the binaries
+# to look at with file.
+PACKAGE_PACKAGES := dpkg-dev file
+# The README's picture: the diary in xterm under Xvfb, typed into with xdotool, captured by
+# ImageMagick, on a fixed date through faketime.
+SCREENSHOT_PACKAGES := xvfb xterm xdotool imagemagick fonts-dejavu-core faketime
+# The tests also build the Debian package and check the manual page with groff and man.
+TEST_PACKAGES := libvterm-dev faketime clang-format libasound2 groff-base man-db $(PACKAGE_PACKAGES)
 
 # libfaketime is preloaded into sanitized programs by the end-to-end tests.
 SANITIZER_OPTIONS := ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1 \
                      UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all configure build run test sanitize deps test-deps install clean format
+.PHONY: all configure build run test sanitize deps test-deps release install package screenshot clean format
 
 all: build
 
@@ -55,11 +69,28 @@ sanitize: test-deps
 	@$(SANITIZER_OPTIONS) ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS) -LE format \
 	  | scripts/test-summary sanitizer
 
-install: build
-	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+# Builds only what is installed, optimised and without the tests (so without GoogleTest).
+release:
+	@scripts/install-packages $(RELEASE_PACKAGES)
+	@cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+	@cmake --build $(RELEASE_DIR) -j $(JOBS) -- --no-print-directory
+
+# The program, stripped, into $(DESTDIR)$(PREFIX)/bin, its manual page into share/man/man1.
+install: release
+	DESTDIR="$(DESTDIR)" cmake --install $(RELEASE_DIR) --prefix "$(PREFIX)" --strip
+
+# The Debian package korvalto_<version>_<architecture>.deb, in $(RELEASE_DIR).
+package: release
+	@scripts/install-packages $(PACKAGE_PACKAGES)
+	@cd $(RELEASE_DIR) && cpack -G DEB
+
+# Makes doc/screenshot.png again from the release build; not part of the tests.
+screenshot: release
+	@scripts/install-packages $(SCREENSHOT_PACKAGES)
+	@scripts/screenshot $(RELEASE_DIR)/korvalto doc/screenshot.png
 
 format:
 	find src tests -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(RELEASE_DIR)

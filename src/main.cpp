@@ -1,8 +1,16 @@
-// The diary takes no arguments; everything it keeps lives in the current directory.
-#include <new>
+// The diary keeps everything in the current directory. Its arguments are read first and touch
+// nothing: --help and --version answer and end, a bad option is refused, and any other
+// argument is ignored, so that a run with words on its command line is the diary itself.
+#include <unistd.h>
 
+#include <new>
+#include <string_view>
+#include <vector>
+
+#include "diary/command_line.h"
 #include "diary/diary.h"
 #include "errors/message_table.h"
+#include "platform/linux/descriptors.h"
 #include "platform/linux/linux_clock.h"
 #include "platform/linux/linux_host_files.h"
 #include "platform/linux/linux_printer.h"
@@ -21,10 +29,32 @@ int start_up_failure(korvalto::platform::Process& process) {
   return 255;
 }
 
+// Writes the whole text to `fd`; false when it could not (a full disk, a closed output).
+bool write_text(int fd, const std::string& text) {
+  using namespace korvalto::platform::linux_host;
+  return write_fully(fd, text.data(), text.size()) == WriteStatus::complete;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   using namespace korvalto::platform;
+  using korvalto::diary::Request;
+  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const korvalto::diary::CommandLine command_line = korvalto::diary::read_command_line(arguments);
+  switch (command_line.request) {
+    // An answer that cannot be written is a failed run, as for any Unix program.
+    case Request::help:
+      return write_text(STDOUT_FILENO, korvalto::diary::help_text()) ? 0 : 1;
+    case Request::version:
+      return write_text(STDOUT_FILENO, korvalto::diary::version_text(KORVALTO_VERSION)) ? 0 : 1;
+    case Request::bad_option:
+      write_text(STDERR_FILENO, korvalto::diary::bad_option_text(command_line.bad_option));
+      return korvalto::diary::bad_option_exit_code;
+    case Request::diary:
+      break;
+  }
+
   linux_host::LinuxProcess process;
   try {
     linux_host::LinuxTerminal terminal;

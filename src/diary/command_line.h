@@ -1,0 +1,39 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace korvalto::diary {
+
+// What the arguments of a run ask for.
+enum class Request {
+  diary,       // the diary itself: no option, or only words that it ignores
+  help,        // -h, --help: the usage text on standard output, exit code 0
+  version,     // -V, --version: the version line on standard output, exit code 0
+  bad_option,  // any other argument that starts with "-": one line on standard error
+};
+
+struct CommandLine {
+  Request request = Request::diary;
+  std::string bad_option;  // the argument as given, for Request::bad_option
+};
+
+// The exit code of a run refused for a bad option.
+inline constexpr int bad_option_exit_code = 2;
+
+// Reads the arguments (argv[1] onwards) one at a time, in order; the first option decides.
+// Words that do not start with "-" are ignored, as the diary has always ignored its
+// arguments, and "--" makes every later argument such a word. Looks at nothing else: no
+// terminal, no file, no environment.
+CommandLine read_command_line(std::span<const std::string_view> arguments);
+
+// The text of --help, ended by a line feed.
+std::string help_text();
+// The text of --version for `version` ("0.1"), ended by a line feed.
+std::string version_text(std::string_view version);
+// The one line for a bad option: it names the option, its bytes made safe for a terminal, and
+// points at --help.
+std::string bad_option_text(std::string_view option);
+
+}  // namespace korvalto::diary

@@ -1,0 +1,180 @@
+#!/usr/bin/env bash
+# The Debian package and the install rules, as a user meets them: the .deb built by CPack from
+# a build tree, read back with dpkg-deb, unpacked into a scratch root and run from there.
+#   debian_package_test.sh build    BUILD_DIR SCRATCH   makes SCRATCH/korvalto_*.deb
+#   debian_package_test.sh metadata SCRATCH VERSION     its control fields and dependencies
+#   debian_package_test.sh contents SCRATCH MANUAL_PAGE its files and its manual page
+#   debian_package_test.sh runs     SCRATCH VERSION     the unpacked program answers
+#   debian_package_test.sh install  BUILD_DIR SCRATCH   the install rules honour DESTDIR
+set -euo pipefail
+export LC_ALL=C.UTF-8
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# The one package that the build step left in SCRATCH.
+package_in() {
+  local packages=("$1"/korvalto_*.deb)
+  [ ${#packages[@]} -eq 1 ] && [ -f "${packages[0]}" ] || fail "no single korvalto_*.deb in $1"
+  echo "${packages[0]}"
+}
+
+# SCRATCH/NAME, emptied, with the package unpacked in it.
+unpacked() {
+  local root="$1/$2"
+  rm -rf "$root"
+  mkdir -p "$root"
+  dpkg-deb -x "$(package_in "$1")" "$root"
+  echo "$root"
+}
+
+# The Debian packages that hold the shared libraries `binary` is linked against, one a line.
+packages_of_needed_libraries() {
+  local binary="$1" library path owner
+  while read -r library; do
+    path=$(ldd "$binary" | awk -v name="$library" '$1 == name { print $3 }')
+    [ -n "$path" ] || fail "ldd finds no $library"
+    # The package database knows a library by the path it was installed to, with or without
+    # the merged /usr.
+    owner=$(dpkg -S "$path" 2>/dev/null || dpkg -S "/usr$path" 2>/dev/null ||
+      dpkg -S "${path#/usr}" 2>/dev/null) || fail "no package holds $path"
+    echo "${owner%%:*}"
+  done < <(readelf -d "$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p') | sort -u
+}
+
+# The package names of a dependency field, one a line: versions and alternatives dropped.
+names_of() {
+  tr ',|' '\n\n' <<<"$1" | sed 's/(.*)//; s/:.*//; s/[[:space:]]//g' | sed '/^$/d' | sort -u
+}
+
+field() {
+  dpkg-deb -f "$1" "$2"
+}
+
+expect_field() {
+  local value
+  value=$(field "$1" "$2")
+  [ "$value" = "$3" ] || fail "$2 is '$value', not '$3'"
+}
+
+case "$1" in
+  build)
+    build_dir="$2" scratch="$3"
+    rm -rf "$scratch"
+    mkdir -p "$scratch"
+    cpack --config "$build_dir/CPackConfig.cmake" -G DEB -B "$scratch" >"$scratch/cpack.log" 2>&1 ||
+      { cat "$scratch/cpack.log" >&2; fail "cpack could not build the package"; }
+    package_in "$scratch"
+    ;;
+
+  metadata)
+    scratch="$2" version="$3"
+    deb=$(package_in "$scratch")
+    expect_field "$deb" Package korvalto
+    expect_field "$deb" Version "$version"
+    expect_field "$deb" Architecture "$(dpkg --print-architecture)"
+    expect_field "$deb" Section utils
+    expect_field "$deb" Priority optional
+    expect_field "$deb" Recommends libasound2
+    expect_field "$deb" Suggests cups-client
+    [[ "$(field "$deb" Maintainer)" =~ ^[^\<]+\ \<[^\>]+@[^\>]+\>$ ]] || fail "no maintainer address"
+    [ "$(basename "$deb")" = "korvalto_${version}_$(dpkg --print-architecture).deb" ] ||
+      fail "the package is named $(basename "$deb")"
+    description=$(field "$deb" Description)
+    [ "$(head -n 1 <<<"$description")" = "daily weight diary for the terminal" ] ||
+      fail "the description's summary is '$(head -n 1 <<<"$description")'"
+    [ "$(wc -l <<<"$description")" -ge 3 ] || fail "no long description"
+    awk 'length > 80 { exit 1 }' <<<"$description" || fail "a description line is too long"
+
+    # Depends holds what the binary is really linked against, as dpkg-shlibdeps computed it,
+    # each with its least version; the sound library is loaded when a tone plays, not linked.
+    root=$(unpacked "$scratch" root-metadata)
+    binary="$root/usr/bin/korvalto"
+    depends=$(field "$deb" Depends)
+    expected=$(packages_of_needed_libraries "$binary")
+    [ -n "$expected" ] || fail "the binary needs no shared library"
+    [ "$(names_of "$depends")" = "$expected" ] ||
+      fail "Depends: $depends; the binary needs the libraries of: $(echo $expected)"
+    while read -r dependency; do
+      [[ "$dependency" =~ ^[a-z0-9.+-]+(\ \(\>=\ [^\)]+\))?$ ]] ||
+        fail "'$dependency' is not a package with its least version"
+    done < <(tr ',' '\n' <<<"$depends" | sed 's/^ *//')
+    # The C library's least version comes from the symbols the binary uses.
+    [[ "$depends" =~ (^|,\ )libc6\ \(\>=\ 2\.[0-9]+\) ]] || fail "no computed libc6 version: $depends"
+    if readelf -d "$binary" | grep -q 'NEEDED.*libasound'; then
+      fail "the binary is linked against the sound library"
+    fi
+    if grep -q libasound <<<"$depends"; then fail "Depends names the sound library: $depends"; fi
+    ;;
+
+  contents)
+    scratch="$2" manual_page="$3"
+    deb=$(package_in "$scratch")
+    # The regular files: the program and the manual page, owned by root, with their modes.
+    files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $1, $2, $6 }')
+    expected_files="-rwxr-xr-x root/root ./usr/bin/korvalto
+-rw-r--r-- root/root ./usr/share/man/man1/korvalto.1.gz"
+    [ "$files" = "$expected_files" ] || fail "the package holds: $files"
+    root=$(unpacked "$scratch" root-contents)
+    zcat "$root/usr/share/man/man1/korvalto.1.gz" | cmp -s - "$manual_page" ||
+      fail "the packaged manual page differs from $manual_page"
+    # `man korvalto` finds the page and shows it without a warning.
+    export MANPATH="$root/usr/share/man" MANWIDTH=80 MAN_DISABLE_SECCOMP=1 MANPAGER=cat
+    [ "$(man -w korvalto)" = "$root/usr/share/man/man1/korvalto.1.gz" ] ||
+      fail "man finds '$(man -w korvalto 2>&1)'"
+    shown=$(man --warnings korvalto 2>"$scratch/man-warnings")
+    [ ! -s "$scratch/man-warnings" ] || { cat "$scratch/man-warnings" >&2; fail "man warns"; }
+    grep -q '^KORVALTO(1) ' <<<"$shown" || fail "man shows no KORVALTO(1) page"
+    grep -q 'korvalto - daily weight diary for the terminal' <<<"$shown" || fail "no NAME line"
+    ;;
+
+  runs)
+    scratch="$2" version="$3"
+    root=$(unpacked "$scratch" root-runs)
+    binary="$root/usr/bin/korvalto"
+    if readelf -S "$binary" | grep -Eq '\.(symtab|debug_info)'; then
+      fail "the packaged program is not stripped"
+    fi
+    # From an empty directory, with no terminal and no standard input: each answer, and
+    # nothing created.
+    directory="$scratch/run-directory"
+    rm -rf "$directory"
+    mkdir -p "$directory"
+    cd "$directory"
+    out=$("$binary" --version </dev/null) || fail "--version exits with $?"
+    [ "$out" = "korvalto $version" ] || fail "--version says '$out'"
+    out=$("$binary" -V </dev/null) || fail "-V exits with $?"
+    [ "$out" = "korvalto $version" ] || fail "-V says '$out'"
+    out=$("$binary" --help </dev/null) || fail "--help exits with $?"
+    [ "$(head -n 1 <<<"$out")" = "Usage: korvalto [OPTION]" ] || fail "--help says '$out'"
+    grep -q -- '--version' <<<"$out" || fail "--help does not name --version"
+    status=0
+    error=$("$binary" --frobnicate </dev/null 2>&1 >/dev/null) || status=$?
+    [ "$status" -eq 2 ] || fail "a bad option exits with $status"
+    [ "$error" = "korvalto: unknown option '--frobnicate'; try 'korvalto --help'" ] ||
+      fail "a bad option says '$error'"
+    [ -z "$(ls -A "$directory")" ] || fail "a run left files: $(ls -A "$directory")"
+    ;;
+
+  install)
+    build_dir="$2" scratch="$3"
+    stage="$scratch/stage"
+    rm -rf "$stage"
+    mkdir -p "$scratch"
+    DESTDIR="$stage" cmake --install "$build_dir" --prefix /opt/korvalto --strip \
+      >"$scratch/install.log" 2>&1 || { cat "$scratch/install.log" >&2; fail "install failed"; }
+    files=$(cd "$stage" && find . -type f -printf '%m %p\n' | sort)
+    expected_files="644 ./opt/korvalto/share/man/man1/korvalto.1.gz
+755 ./opt/korvalto/bin/korvalto"
+    [ "$files" = "$expected_files" ] || fail "installed: $files"
+    if readelf -S "$stage/opt/korvalto/bin/korvalto" | grep -Eq '\.(symtab|debug_info)'; then
+      fail "the installed program is not stripped"
+    fi
+    ;;
+
+  *)
+    fail "unknown step $1"
+    ;;
+esac
