@@ -71,8 +71,13 @@ std::optional<std::vector<errors::Single>> carried_weights(platform::HostFiles& 
   std::unique_ptr<platform::ReadableFile> file;
   try {
     file = host.open_for_reading(name);
-  } catch (const platform::HostError&) {
-    return std::nullopt;
+  } catch (const platform::HostError& failure) {
+    // A file that is there but cannot be read is still an old history: it holds no weight
+    // that can be carried, but it must not be written over as if there were none.
+    const bool missing = failure.answer() == platform::HostAnswer::file_not_found ||
+                         failure.answer() == platform::HostAnswer::path_not_found;
+    if (missing) return std::nullopt;
+    return std::vector<errors::Single>{};
   }
   WeightLines lines;
   std::array<std::byte, 512> block{};

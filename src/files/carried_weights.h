@@ -18,8 +18,9 @@ inline constexpr std::size_t carried_weight_limit = 30;
 // more than those 30 in memory, however long the file. Line 1, the date, is skipped; a line
 // that holds exactly one number by the numeric text syntax, with blanks around it, is a
 // weight; every other line (empty, text, two numbers, a line too long to be a weight) is
-// dropped. A byte 26 ends the file, as it does for the diary's reading. Nothing when the file
-// cannot be opened; what was read before a read that fails.
+// dropped. A byte 26 ends the file, as it does for the diary's reading. Nothing when there is
+// no such file; no weight for a file that is there but cannot be opened; what was read before
+// a read that fails.
 std::optional<std::vector<errors::Single>> carried_weights(platform::HostFiles& host,
                                                            const std::string& name);
 

@@ -56,9 +56,13 @@ TEST(CarriedWeights, AreTheLatestThirtyOfALongHistory) {
   EXPECT_EQ(weights->back(), 40.0f);
 }
 
-TEST(CarriedWeights, NothingWhenThereIsNoHistory) {
+TEST(CarriedWeights, NothingWhenThereIsNoHistoryAndNoWeightWhenItCannotBeRead) {
   testing::MemoryHostFiles host;
   EXPECT_EQ(carried_weights(host, "KORVALTO.DAT"), std::nullopt);
+  host.put("KORVALTO.DAT", "03-06-2027\r\n 180 \r\n");
+  host.fail(testing::MemoryHostFiles::Operation::open_for_reading, "KORVALTO.DAT",
+            platform::HostAnswer::access_denied);
+  EXPECT_EQ(carried_weights(host, "KORVALTO.DAT"), std::vector<Single>{});
 }
 
 }  // namespace
