@@ -1,7 +1,8 @@
 // The item reader over arbitrary file bytes: text and number items read in several orders to
 // the end of the file, through transfer buffers of several sizes. A read may raise 62 (the
-// end of the file), 6 or 13 (a number the syntax refuses); nothing else may happen, and the
-// buffer size must not change a single item.
+// end of the file), 6 or 13 (a number the syntax refuses); nothing else may happen, the
+// buffer size must not change a single item, and a file cut at its first byte 26 reads the
+// same as the whole file.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -108,13 +109,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return !bytes.empty() && (bytes[read % bytes.size()] & 1) ? Item::text : Item::number;
       },
   };
-  for (const korvalto::fuzz::ReadOrder& order : orders) {
+  // A byte 26 ends the file: what follows it is never read.
+  const auto end_of_file = std::find(bytes.begin(), bytes.end(), std::uint8_t{26});
+  const std::span<const std::uint8_t> before_end(bytes.begin(), end_of_file);
+  for (std::size_t kind = 0; kind < orders.size(); ++kind) {
+    const korvalto::fuzz::ReadOrder& order = orders[kind];
     const std::vector<std::string> whole_blocks =
         korvalto::fuzz::read_to_the_end(bytes, 512, order);
     for (const std::size_t block_size : {std::size_t{1}, std::size_t{3}}) {
       korvalto::fuzz::check(
           korvalto::fuzz::read_to_the_end(bytes, block_size, order) == whole_blocks,
           "the items do not depend on the size of the transfer buffer");
+    }
+    const bool order_from_the_input = kind == orders.size() - 1;
+    if (end_of_file != bytes.end() && !order_from_the_input) {
+      korvalto::fuzz::check(korvalto::fuzz::read_to_the_end(before_end, 512, order) == whole_blocks,
+                            "nothing after a byte 26 is read");
     }
   }
   return 0;
