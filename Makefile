@@ -85,7 +85,7 @@ fuzz: fuzz-build
 	ls $(FUZZ_DIR)/found/*-crash-* $(FUZZ_DIR)/found/*-leak-* $(FUZZ_DIR)/found/*-timeout-* \
 	  $(FUZZ_DIR)/found/*-oom-* 2>/dev/null; exit $$failed
 
-# The printed number form of every one of the 2^32 singles' bit patterns: many CPU-minutes.
+# The printed number form of every one of the 2^32 singles' bit patterns: about two CPU-hours.
 sweep-printed-numbers: build
 	@$(BUILD_DIR)/tests/fuzz/printed_number_sweep --all --jobs $(JOBS)
 
