@@ -57,8 +57,11 @@ platform::KeyInput::Input BurstKeys::read(std::optional<std::chrono::millisecond
   for (;;) {
     if (burst_ >= script_.bursts.size()) return {timeout ? Status::timeout : Status::end, 0};
     const std::string& burst = script_.bursts[burst_];
-    if (position_ < burst.size())
-      return {Status::byte, static_cast<std::uint8_t>(burst[position_++])};
+    if (position_ < burst.size()) {
+      // A burst is one arrival, as the bytes of one read of a terminal.
+      const bool first = position_ == 0;
+      return {Status::byte, static_cast<std::uint8_t>(burst[position_++]), first};
+    }
     // The silence after the burst.
     ++burst_;
     position_ = 0;

@@ -58,6 +58,7 @@ class QuietProcess : public platform::Process {
   bool standard_input_is_console() const override { return true; }
   bool standard_output_is_console() const override { return false; }
   void write_standard_output(std::string_view) override {}
+  void write_standard_error(std::string_view) override {}
   platform::Signal take_signal() override { return platform::Signal::none; }
 };
 
