@@ -30,6 +30,10 @@ PACKAGE_PACKAGES := dpkg-dev file
 # The README's picture: the diary in xterm under Xvfb, typed into with xdotool, captured by
 # ImageMagick, on a fixed date through faketime.
 SCREENSHOT_PACKAGES := xvfb xterm xdotool imagemagick fonts-dejavu-core faketime
+# `make bench`: Google Benchmark, libvterm for the day's run in a pseudo-terminal, strace for
+# the gate's system calls and the writes a key.
+BENCH_PACKAGES := libbenchmark-dev libvterm-dev strace libasound2
+BENCH_DIR ?= build-bench
 # The tests also build the Debian package and check the manual page with groff and man.
 TEST_PACKAGES := libvterm-dev faketime clang-format libasound2 groff-base man-db $(PACKAGE_PACKAGES)
 
@@ -37,7 +41,7 @@ TEST_PACKAGES := libvterm-dev faketime clang-format libasound2 groff-base man-db
 SANITIZER_OPTIONS := ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1 \
                      UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all configure build run test sanitize deps test-deps release install package screenshot clean format
+.PHONY: all configure build run test sanitize deps test-deps release install package screenshot bench clean format
 
 all: build
 
@@ -89,8 +93,16 @@ screenshot: release
 	@scripts/install-packages $(SCREENSHOT_PACKAGES)
 	@scripts/screenshot $(RELEASE_DIR)/korvalto doc/screenshot.png
 
+# The performance figures of the README: the program built as `make install` builds it, beside
+# the references in bench/. Timings only: not part of the tests.
+bench:
+	@scripts/install-packages $(RELEASE_PACKAGES) $(BENCH_PACKAGES)
+	@cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DKORVALTO_BENCH=ON >/dev/null
+	@cmake --build $(BENCH_DIR) -j $(JOBS) -- --no-print-directory
+	@bench/run-all $(BENCH_DIR)
+
 format:
 	find src tests -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(RELEASE_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(RELEASE_DIR) $(BENCH_DIR)
