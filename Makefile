@@ -31,6 +31,10 @@ PACKAGE_PACKAGES := dpkg-dev file
 # The README's picture: the diary in xterm under Xvfb, typed into with xdotool, captured by
 # ImageMagick, on a fixed date through faketime.
 SCREENSHOT_PACKAGES := xvfb xterm xdotool imagemagick fonts-dejavu-core faketime
+# `make bench`: Google Benchmark, libvterm for the day's run in a pseudo-terminal, strace for
+# the gate's system calls and the writes a key.
+BENCH_PACKAGES := libbenchmark-dev libvterm-dev strace libasound2
+BENCH_DIR ?= build-bench
 # The tests also build the Debian package and check the manual page with groff and man; the
 # fuzz build needs clang-14, which only recommends libclang-rt-14-dev, the home of libFuzzer
 # and the sanitizers' run-time.
@@ -46,7 +50,7 @@ SANITIZER_OPTIONS := ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1 \
                      UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 .PHONY: all configure build run test sanitize fuzz-build fuzz-test fuzz sweep-printed-numbers \
-        deps test-deps release install package screenshot clean format
+        deps test-deps release install package screenshot bench clean format
 
 all: build
 
@@ -127,8 +131,16 @@ fuzz: fuzz-build
 sweep-printed-numbers: build
 	@$(BUILD_DIR)/tests/fuzz/printed_number_sweep --all --jobs $(JOBS)
 
+# The performance figures of the README: the program built as `make install` builds it, beside
+# the references in bench/. Timings only: not part of the tests.
+bench:
+	@scripts/install-packages $(RELEASE_PACKAGES) $(BENCH_PACKAGES)
+	@cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DKORVALTO_BENCH=ON >/dev/null
+	@cmake --build $(BENCH_DIR) -j $(JOBS) -- --no-print-directory
+	@bench/run-all $(BENCH_DIR)
+
 format:
 	find src tests -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(RELEASE_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(RELEASE_DIR) $(FUZZ_DIR) $(BENCH_DIR)

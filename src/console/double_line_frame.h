@@ -33,7 +33,8 @@ class DoubleLineFrame {
     std::string edge;
   };
 
-  errors::Routine frame_routine();
+  // The frame's steps, built when it is first drawn.
+  std::vector<errors::Step> frame_steps();
 
   TextScreen& screen_;
   errors::StepEngine& engine_;

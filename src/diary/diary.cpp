@@ -1,7 +1,5 @@
 #include "diary/diary.h"
 
-#include <iterator>
-
 namespace korvalto::diary {
 
 Diary::Diary(platform::Platform& platform)
@@ -10,7 +8,8 @@ Diary::Diary(platform::Platform& platform)
       tone_player_(platform.speaker),
       output_(platform.process, screen_),
       printer_echo_(screen_, platform.printer),
-      key_reader_(platform.keys, !platform.process.standard_input_is_console()),
+      key_reader_(platform.keys,
+                  [&process = platform.process] { return !process.standard_input_is_console(); }),
       keyboard_(key_reader_, platform.process, screen_, output_),
       editor_(screen_, keyboard_),
       input_(screen_, editor_),
@@ -21,24 +20,22 @@ Diary::Diary(platform::Platform& platform)
                  fatal_report(code, stage, point);
                }}),
       frame_(screen_, engine_),
-      program_(errors::routine::day, "day", day()),
-      handler_(errors::routine::handler, "error handler", error_handler()),
-      rewrite_entry_(program_.step("open the new history")) {
+      program_(errors::routine::day, "day", errors::Routine::PartByPart{}, day()),
+      handler_(errors::routine::handler, "error handler", errors::Routine::PartByPart{},
+               {[this] { return error_handler(); }}) {
   keyboard_.set_printer_echo([this] { printer_echo_.switch_over(); });
   // The control keys stay live while a tone or the beep waits for a sounding tone.
   tone_player_.set_wait_service([this] { keyboard_.step_hook(); });
   screen_.set_beep_wait([this] { tone_player_.wait_until_idle(); });
 }
 
-std::vector<errors::Step> Diary::day() {
-  std::vector<errors::Step> steps;
+std::vector<errors::Routine::Part> Diary::day() {
+  std::vector<errors::Routine::Part> parts;
   for (auto part : {&Diary::start_up, &Diary::weigh_in, &Diary::history_scan, &Diary::report,
                     &Diary::verdict, &Diary::write_back}) {
-    std::vector<errors::Step> part_steps = (this->*part)();
-    steps.insert(steps.end(), std::make_move_iterator(part_steps.begin()),
-                 std::make_move_iterator(part_steps.end()));
+    parts.emplace_back([this, part] { return (this->*part)(); });
   }
-  return steps;
+  return parts;
 }
 
 int Diary::run() {
@@ -65,7 +62,7 @@ void Diary::start_up_checks() {
 
 void Diary::end_the_day() {
   engine_.clear_last_error_code();
-  errors::end_program(errors::Ending::diary);
+  engine_.end_run();
 }
 
 }  // namespace korvalto::diary

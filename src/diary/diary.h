@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "console/double_line_frame.h"
@@ -29,6 +30,9 @@ namespace korvalto::diary {
 // scrolls on a screen of any height.
 inline constexpr console::ScreenSize smallest_screen{78, 22};
 
+// Where the error handler restarts the history rewrite after error 55: a step of the write-back.
+inline constexpr std::string_view history_rewrite_entry = "open the new history";
+
 // One run of the diary: read the configuration, pass the once-a-day gate, greet, weigh in,
 // scan the history; every way out goes through the one end of program.
 class Diary {
@@ -53,8 +57,8 @@ class Diary {
   std::vector<errors::Step> write_back();
   std::vector<errors::Step> first_run();
   std::vector<errors::Step> error_handler();
-  // The day's program: the parts joined in their order.
-  std::vector<errors::Step> day();
+  // The day's program: the parts in their order, each built when the flow first reaches it.
+  std::vector<errors::Routine::Part> day();
 
   // Checks made before the first step: NO87.
   void start_up_checks();
@@ -68,8 +72,9 @@ class Diary {
   // A counting loop that is a pause: counts exactly, then waits `duration` in all.
   void busy_wait(errors::Single& counter, errors::Extended limit,
                  std::chrono::milliseconds duration);
-  // The diary's own ends: the last error code is 0, then the end of program.
-  [[noreturn]] void end_the_day();
+  // The diary's own ends: the last error code is 0, and the end of program follows once the
+  // step that calls it returns (the last thing that step does).
+  void end_the_day();
 
   platform::Platform& platform_;
   console::TextScreen screen_;
@@ -87,8 +92,6 @@ class Diary {
   RunState state_;
   errors::Routine program_;
   errors::Routine handler_;
-  // Where the handler restarts the history rewrite after error 55.
-  errors::StepRef rewrite_entry_;
 };
 
 }  // namespace korvalto::diary

@@ -9,6 +9,14 @@ using Status = platform::KeyInput::Status;
 
 KeyReader::KeyReader(platform::KeyInput& input, bool piped) : input_(input), piped_(piped) {}
 
+KeyReader::KeyReader(platform::KeyInput& input, std::function<bool()> piped)
+    : input_(input), ask_piped_(std::move(piped)) {}
+
+bool KeyReader::piped() {
+  if (!piped_) piped_ = ask_piped_();
+  return *piped_;
+}
+
 platform::KeyDecoder& KeyReader::decoder() {
   if (!decoder_) decoder_.emplace(input_.erase_byte(), input_.utf8());
   return *decoder_;
@@ -69,7 +77,7 @@ void KeyReader::discard_pending() {
 std::optional<Key> KeyReader::take_decoded() {
   for (;;) {
     std::optional<Key> key = decoder().take();
-    if (!key || !piped_) return key;
+    if (!key || !piped()) return key;
     const bool line_feed = key->kind == Key::Kind::line_feed;
     if (line_feed && after_carriage_return_) {
       after_carriage_return_ = false;

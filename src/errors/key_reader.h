@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 
 #include "platform/key_decoder.h"
@@ -31,6 +32,8 @@ class KeyReader {
   // `piped`: standard input is not a terminal; its bytes are the keys, and a carriage return,
   // a line feed or the pair of them is one Enter.
   KeyReader(platform::KeyInput& input, bool piped);
+  // The same, asking `piped` at the first key, so that a run that reads none never looks.
+  KeyReader(platform::KeyInput& input, std::function<bool()> piped);
 
   // Waits for the next key as long as it takes; a signal and the end of the input end the
   // wait too (what the input held before its end comes first).
@@ -48,8 +51,11 @@ class KeyReader {
   // Made at the first key, so that a run ending at the gate never asks the terminal.
   platform::KeyDecoder& decoder();
 
+  bool piped();
+
   platform::KeyInput& input_;
-  bool piped_;
+  std::function<bool()> ask_piped_;
+  std::optional<bool> piped_;
   std::optional<platform::KeyDecoder> decoder_;
   bool after_carriage_return_ = false;
 };

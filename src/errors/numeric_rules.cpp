@@ -15,6 +15,17 @@ namespace {
 constexpr long double single_overflow_threshold =
     static_cast<long double>(std::numeric_limits<float>::max()) + 0x1p103L;
 
+// The whole number nearest `value` in the rounding in force (to nearest, ties to even), as
+// nearbyint gives it but without the maths library, which a run would otherwise load at every
+// start: beside 2^63 an extended value has no fraction bits left, so adding 2^63 and taking it
+// away again rounds. A value that large is whole already.
+long double nearest_whole(long double value) {
+  constexpr long double no_fraction_left = 0x1p63L;
+  if (!(std::fabs(value) < no_fraction_left)) return value;
+  return value < 0 ? (value - no_fraction_left) + no_fraction_left
+                   : (value + no_fraction_left) - no_fraction_left;
+}
+
 // The one check of the whole-number range, for a rounded value or an integer result.
 template <class Whole>
 std::int16_t in_sixteen_bits(Whole value) {
@@ -32,7 +43,7 @@ Single store(Extended value) {
 
 std::int16_t round_to_whole(Extended value) {
   if (std::isnan(value.value())) raise(code::overflow);
-  return in_sixteen_bits(std::nearbyint(value.value()));
+  return in_sixteen_bits(nearest_whole(value.value()));
 }
 
 std::int16_t whole_number(int value) {
@@ -49,7 +60,18 @@ Extended divide(Extended dividend, Extended divisor) {
 }
 
 void restore_arithmetic_settings() {
+#if defined(__x86_64__)
+  // Both arithmetic units round to nearest again, their rounding-control bits cleared: the x87
+  // (the extended format) and SSE (single and double). Done here rather than by fesetround(),
+  // which lives in the maths library that every start of the diary would then load.
+  std::uint16_t x87_control = 0;
+  __asm__ __volatile__("fnstcw %0" : "=m"(x87_control));
+  x87_control = static_cast<std::uint16_t>(x87_control & ~0x0C00u);
+  __asm__ __volatile__("fldcw %0" : : "m"(x87_control));
+  __builtin_ia32_ldmxcsr(__builtin_ia32_stmxcsr() & ~0x6000u);
+#else
   std::fesetround(FE_TONEAREST);
+#endif
 }
 
 Single& WeightList::entry(Extended index) {

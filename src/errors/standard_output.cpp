@@ -3,10 +3,15 @@
 namespace korvalto::errors {
 
 StandardOutput::StandardOutput(platform::Process& process, ConsoleOutput& console)
-    : process_(process), console_(console), redirected_(!process.standard_output_is_console()) {}
+    : process_(process), console_(console) {}
+
+bool StandardOutput::redirected() const {
+  if (!redirected_) redirected_ = !process_.standard_output_is_console();
+  return *redirected_;
+}
 
 void StandardOutput::write(std::string_view text) {
-  if (redirected_) {
+  if (redirected()) {
     process_.write_standard_output(text);
     return;
   }

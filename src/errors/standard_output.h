@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "errors/console_output.h"
@@ -17,12 +18,13 @@ class StandardOutput {
   void write(std::string_view text);
   // Carriage return and line feed; on the screen, one line end.
   void line_end();
-  bool redirected() const { return redirected_; }
+  // Learnt at its first use, so that a run that reports nothing never looks.
+  bool redirected() const;
 
  private:
   platform::Process& process_;
   ConsoleOutput& console_;
-  bool redirected_;
+  mutable std::optional<bool> redirected_;
 };
 
 }  // namespace korvalto::errors

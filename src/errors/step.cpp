@@ -31,27 +31,73 @@ Step block_if(Stage stage, std::string_view name, std::function<bool()> holds,
 }
 
 Routine::Routine(RoutineId id, std::string_view name, std::vector<Step> steps)
-    : id_(id), name_(name), steps_(std::move(steps)), targets_(steps_.size(), 0) {
-  for (std::size_t i = 0; i < steps_.size(); ++i) {
-    const Step& step = steps_[i];
-    if (step.name.empty())
-      table_fault(name_, "a step without a name after", i > 0 ? steps_[i - 1].name : "");
-    for (std::size_t j = 0; j < i; ++j) {
-      if (steps_[j].name == step.name) table_fault(name_, "two steps called", step.name);
+    : id_(id), name_(name) {
+  add(std::move(steps));
+  resolve_targets();
+}
+
+Routine::Routine(RoutineId id, std::string_view name, PartByPart, std::vector<Part> parts)
+    : id_(id), name_(name), parts_(std::move(parts)) {
+  if (parts_.empty()) resolve_targets();
+}
+
+std::size_t Routine::size() const {
+  build_all();
+  return steps_.size();
+}
+
+bool Routine::has_step(std::size_t index) const {
+  while (index >= steps_.size() && parts_built_ < parts_.size()) build_next_part();
+  return index < steps_.size();
+}
+
+const Step& Routine::operator[](std::size_t index) const {
+  has_step(index);
+  return steps_[index];
+}
+
+std::size_t Routine::target_of(std::size_t index) const {
+  build_all();
+  return targets_[index];
+}
+
+void Routine::build_next_part() const {
+  // The part is taken out first: its function may be gone once it has run.
+  const Part part = std::move(parts_[parts_built_]);
+  ++parts_built_;
+  add(part());
+  if (parts_built_ == parts_.size()) resolve_targets();
+}
+
+void Routine::build_all() const {
+  while (parts_built_ < parts_.size()) build_next_part();
+}
+
+// Checks each new step against itself and against every step before it.
+void Routine::add(std::vector<Step> part) const {
+  for (Step& step : part) {
+    if (step.name.empty()) {
+      table_fault(name_, "a step without a name after",
+                  steps_.empty() ? std::string_view{} : steps_.back().name);
     }
-  }
-  for (std::size_t i = 0; i < steps_.size(); ++i) {
-    const Step& step = steps_[i];
-    const bool goes_somewhere = !step.action;
+    for (const Step& earlier : steps_) {
+      if (earlier.name == step.name) table_fault(name_, "two steps called", step.name);
+    }
     if (step.action && step.test) table_fault(name_, "a step that both acts and tests:", step.name);
-    if (!goes_somewhere && !step.target.empty()) {
+    if (step.action && !step.target.empty()) {
       table_fault(name_, "an acting step with a target:", step.name);
     }
-    if (goes_somewhere) {
-      if (step.target.empty())
-        table_fault(name_, "a step that neither acts nor goes anywhere:", step.name);
-      targets_[i] = index_of(step.target);
+    if (!step.action && step.target.empty()) {
+      table_fault(name_, "a step that neither acts nor goes anywhere:", step.name);
     }
+    steps_.push_back(std::move(step));
+  }
+}
+
+void Routine::resolve_targets() const {
+  targets_.assign(steps_.size(), 0);
+  for (std::size_t i = 0; i < steps_.size(); ++i) {
+    if (!steps_[i].action) targets_[i] = index_of(steps_[i].target);
   }
 }
 
@@ -63,6 +109,7 @@ std::size_t Routine::index_of(std::string_view step_name) const {
 }
 
 StepRef Routine::step(std::string_view step_name) const {
+  build_all();
   return {this, index_of(step_name)};
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string_view>
 #include <utility>
@@ -75,29 +76,51 @@ struct StepRef {
 // target a step of the routine, every step either acting or testing or going somewhere. A
 // fault there is a fault of the program, thrown as std::logic_error when the routine is built,
 // which every run and every test of the program does first.
+//
+// A routine may also be built part by part, each part a function that lists its steps: a part
+// is built when the flow first reaches it (or a step is looked up by name), and checked then
+// against the parts before it; the targets are checked once the last part is built. A run that
+// ends early, at the once-a-day gate, so builds only the steps it runs. Steps keep their place
+// in memory while later parts are added.
 class Routine {
  public:
+  // The steps of one part, in order.
+  using Part = std::function<std::vector<Step>()>;
+  // Tells the routine built part by part.
+  struct PartByPart {};
+
   Routine(RoutineId id, std::string_view name, std::vector<Step> steps);
+  Routine(RoutineId id, std::string_view name, PartByPart, std::vector<Part> parts);
   // Steps capture the objects that own them; a routine stays where it was built.
   Routine(const Routine&) = delete;
   Routine& operator=(const Routine&) = delete;
 
   RoutineId id() const { return id_; }
   std::string_view name() const { return name_; }
-  std::size_t size() const { return steps_.size(); }
-  const Step& operator[](std::size_t index) const { return steps_[index]; }
+  // Builds every part.
+  std::size_t size() const;
+  // Whether the routine has a step `index`, building the parts up to it.
+  bool has_step(std::size_t index) const;
+  const Step& operator[](std::size_t index) const;
   // The step a test or a go-to of step `index` leads to.
-  std::size_t target_of(std::size_t index) const { return targets_[index]; }
+  std::size_t target_of(std::size_t index) const;
   // The step called `step_name`; an unknown name is a fault of the program (std::logic_error).
   StepRef step(std::string_view step_name) const;
 
  private:
+  // Building on first use changes nothing the routine stands for: its table is the same.
+  void build_next_part() const;
+  void build_all() const;
+  void add(std::vector<Step> part) const;
+  void resolve_targets() const;
   std::size_t index_of(std::string_view step_name) const;
 
   RoutineId id_;
   std::string_view name_;
-  std::vector<Step> steps_;
-  std::vector<std::size_t> targets_;
+  mutable std::deque<Step> steps_;
+  mutable std::vector<std::size_t> targets_;
+  mutable std::vector<Part> parts_;  // the parts still to build, from parts_built_ on
+  mutable std::size_t parts_built_ = 0;
 };
 
 // Where an error arose: the step of a routine that was running.

@@ -18,7 +18,7 @@ void StepEngine::install_handler(const Routine& handler) {
 void StepEngine::run(const Routine& routine) {
   Activation activation{&routine, 0};
 
-  while (activation.step < routine.size()) {
+  while (!run_ended_ && routine.has_step(activation.step)) {
     std::optional<std::uint16_t> raised;
     try {
       run_step(activation);
@@ -68,6 +68,7 @@ void StepEngine::trap(std::uint16_t code, FailingPoint point) {
     if (handler_ != nullptr) {
       handler_running_ = true;
       run(*handler_);
+      if (run_ended_) return;
       // The handler leaves by a resume or by the end of program; running off its end is a
       // fault of the program.
       throw std::logic_error("the error handler ran off its end");

@@ -31,9 +31,15 @@ class StepEngine {
   void install_handler(const Routine& handler);
 
   // Runs `routine` from its first step until it runs off its last; a step may call run() for
-  // a routine of its own (the frame). Ends early only by an exception that is not an error
-  // (the end of program).
+  // a routine of its own (the frame). Ends early by end_run(), or by an exception that is not
+  // an error (the end of program).
   void run(const Routine& routine);
+
+  // Ends the run once the step that asks it returns: no further step of any routine runs, and
+  // every run() returns. The diary's own ends use it, so that the end of a run at the
+  // once-a-day gate costs no exception.
+  void end_run() { run_ended_ = true; }
+  bool run_ended() const { return run_ended_; }
 
   // The handler's two ways back into the flow. Each clears the last error code and the
   // handler-running flag; the last error stage keeps its value.
@@ -71,6 +77,7 @@ class StepEngine {
   Hooks hooks_;
   const Routine* handler_ = nullptr;
   bool handler_running_ = false;
+  bool run_ended_ = false;
   std::uint16_t last_error_code_ = 0;
   std::uint16_t last_error_stage_ = 0;
   FailingPoint failing_point_;

@@ -22,6 +22,11 @@ constexpr std::string_view line_end = "\r\n";
 
 Channels::Channels(platform::HostFiles& host) : host_(host) {}
 
+std::optional<platform::FileIdentity> Channels::Channel::identity_of_file() const {
+  if (input) return input->identity();
+  return identity;
+}
+
 void Channels::open(std::string_view name, int channel, int record_length, FileMode mode) {
   QualifiedName qualified = qualify(name);
   if (qualified.pattern) errors::raise(errors::code::bad_file_name);
@@ -35,9 +40,12 @@ void Channels::open(std::string_view name, int channel, int record_length, FileM
   const std::size_t block_size = record_length == default_record_length
                                      ? default_block_size
                                      : static_cast<std::size_t>(record_length);
-  std::optional<platform::FileIdentity> identity = host_.identify(qualified.text);
-  if (mode == FileMode::output && is_open(qualified, identity)) {
-    errors::raise(errors::code::file_already_open);
+  // An output file is known by its name's identity from the start; an input file by the file
+  // that is open, asked only when another open or a file operation needs it.
+  std::optional<platform::FileIdentity> identity;
+  if (mode == FileMode::output) {
+    identity = host_.identify(qualified.text);
+    if (is_open(qualified, identity)) errors::raise(errors::code::file_already_open);
   }
 
   Channel opened{std::move(qualified), std::move(identity), mode, nullptr, nullptr};
@@ -184,7 +192,7 @@ bool Channels::is_open(const QualifiedName& name,
                        const std::optional<platform::FileIdentity>& identity) const {
   for (const auto& [number, open] : open_) {
     if (open.name.text == name.text) return true;
-    if (identity && open.identity == identity) return true;
+    if (identity && open.identity_of_file() == identity) return true;
   }
   return false;
 }

@@ -81,8 +81,11 @@ class Channels {
 
  private:
   struct Channel {
+    // The identity of the file on the channel; nothing when the host cannot tell.
+    std::optional<platform::FileIdentity> identity_of_file() const;
+
     QualifiedName name;
-    std::optional<platform::FileIdentity> identity;  // nothing when the host could not tell
+    std::optional<platform::FileIdentity> identity;  // an output file's, found at its open
     FileMode mode;
     std::unique_ptr<InputBuffer> input;    // input mode
     std::unique_ptr<OutputBuffer> output;  // output mode

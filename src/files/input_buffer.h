@@ -26,6 +26,8 @@ class InputBuffer {
   void put_back(std::uint8_t byte);
   // True exactly when next() would meet the logical end; consumes nothing.
   bool at_end();
+  // The identity of the host file being read.
+  std::optional<platform::FileIdentity> identity() const { return file_->identity(); }
 
  private:
   void skip_byte_order_mark();

@@ -1,12 +1,12 @@
 #include "files/numeric_syntax.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string>
-#include <system_error>
 
 #include "errors/raised_error.h"
 
@@ -98,6 +98,13 @@ ScannedNumber scan_radix_number(std::string_view text, std::size_t ampersand) {
   return ScannedNumber{to_single(shape.value), length};
 }
 
+// The powers of ten that a double holds exactly.
+constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr long largest_exact_power = 22;
+constexpr std::uint64_t largest_exact_whole = std::uint64_t{1} << 53;
+
 // Converts the significant digits (at most 18, no leading zeros) times 10^exponent to the
 // nearest double; the conversion is locale-free and rounds correctly, ties to even.
 double decimal_value(const std::string& digits, long exponent) {
@@ -107,10 +114,19 @@ double decimal_value(const std::string& digits, long exponent) {
   const long magnitude = exponent + static_cast<long>(digits.size());
   if (magnitude > 40) return std::numeric_limits<double>::infinity();
   if (magnitude < -50) return 0;
-  const std::string decimal = digits + "e" + std::to_string(exponent);
-  double value = 0;
-  std::from_chars(decimal.data(), decimal.data() + decimal.size(), value);
-  return value;
+  std::uint64_t whole = 0;
+  for (const char digit : digits) whole = whole * 10 + static_cast<std::uint64_t>(digit - '0');
+  // The digits and the power of ten are both exact doubles, so one multiplication or division,
+  // rounded once, is the nearest double (the usual case: a weight as typed).
+  if (whole <= largest_exact_whole && std::labs(exponent) <= largest_exact_power) {
+    const double scale = exact_powers_of_ten[std::labs(exponent)];
+    return exponent < 0 ? static_cast<double>(whole) / scale : static_cast<double>(whole) * scale;
+  }
+  // Otherwise the C library's conversion, which rounds correctly too; the text has no decimal
+  // point, so no locale's idea of one comes into it.
+  char decimal[48];
+  std::snprintf(decimal, sizeof decimal, "%se%ld", digits.c_str(), exponent);
+  return std::strtod(decimal, nullptr);
 }
 
 }  // namespace

@@ -54,6 +54,8 @@ class ReadableFile {
   virtual ~ReadableFile() = default;
   // Reads up to buffer.size() bytes; 0 at the end of the file. Throws HostError.
   virtual std::size_t read(std::span<std::byte> buffer) = 0;
+  // The identity of the file that is open; nothing when the host cannot tell. Never throws.
+  virtual std::optional<FileIdentity> identity() const = 0;
 };
 
 // A file being written. What is written is kept apart from the old file (a temporary file

@@ -225,6 +225,59 @@ TEST_F(StepEngineTest, AGoToLoopsBackToItsTarget) {
   EXPECT_EQ(log, (std::vector<std::string>{"count", "count", "count", "after"}));
 }
 
+// A routine built part by part builds a part only when the flow first reaches it, and
+// end_run() ends the flow after the step that asks it, from inside a called routine too.
+TEST_F(StepEngineTest, APartIsBuiltOnlyWhenTheFlowReachesIt) {
+  std::vector<int> built;
+  const auto part = [&built](int number, std::vector<Step> steps) {
+    return [&built, number, steps] {
+      built.push_back(number);
+      return steps;
+    };
+  };
+  Routine ends_inside{routine::frame, "ends", {step(500, "inner", [this] { engine.end_run(); })}};
+  const struct {
+    bool end_in_called_routine;
+    std::vector<std::string> ran;
+  } cases[] = {{false, {"first", "ends here"}}, {true, {"first", "call", "inner"}}};
+  for (const auto& c : cases) {
+    const bool in_called = c.end_in_called_routine;
+    Routine day{routine::day,
+                "parts",
+                Routine::PartByPart{},
+                {part(1, {step(100, "first")}),
+                 part(2, {step(300, in_called ? "call" : "ends here",
+                               [&] { in_called ? engine.run(ends_inside) : engine.end_run(); }),
+                          step(300, "after")}),
+                 part(3, {step(500, "never")})}};
+    log.clear();
+    built.clear();
+    engine.run(day);
+    EXPECT_EQ(log, c.ran);
+    EXPECT_TRUE(engine.run_ended());
+    EXPECT_EQ(built, (std::vector<int>{1, 2}));
+    EXPECT_EQ(day.size(), 4u);  // asking the size builds the rest
+    EXPECT_EQ(built, (std::vector<int>{1, 2, 3}));
+    engine = StepEngine{{[] {}, [] { return true; },
+                         [](std::uint16_t, Stage, FailingPoint) {}}};  // run_ended() again false
+  }
+}
+
+TEST(StepTable, AFaultInALaterPartIsFoundWhenThatPartIsBuilt) {
+  const auto act = [] {};
+  const Routine faulty{routine::day,
+                       "faulty",
+                       Routine::PartByPart{},
+                       {[&] { return std::vector<Step>{Step(100, "same", act)}; },
+                        [&] { return std::vector<Step>{Step(300, "same", act)}; }}};
+  EXPECT_TRUE(faulty.has_step(0));
+  EXPECT_THROW(faulty.has_step(1), std::logic_error);
+  const Routine misspelt{routine::day, "misspelt", Routine::PartByPart{}, {[&] {
+                           return std::vector<Step>{go_to(100, "away", "nowhere")};
+                         }}};
+  EXPECT_THROW(misspelt.has_step(0), std::logic_error);
+}
+
 // A fault in a table is found when the routine is built, never when a step runs.
 TEST(StepTable, FaultsAreFoundWhenTheRoutineIsBuilt) {
   const auto act = [] {};

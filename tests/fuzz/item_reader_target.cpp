@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@ class BytesFile : public platform::ReadableFile {
     position_ += count;
     return count;
   }
+  std::optional<platform::FileIdentity> identity() const override { return std::nullopt; }
 
  private:
   std::span<const std::uint8_t> bytes_;

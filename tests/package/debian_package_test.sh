@@ -34,7 +34,11 @@ unpacked() {
 packages_of_needed_libraries() {
   local binary="$1" library path owner
   while read -r library; do
-    path=$(ldd "$binary" | awk -v name="$library" '$1 == name { print $3 }')
+    # ldd shows a library as "name => path", and the dynamic loader (which a binary with the
+    # C++ run-time linked in names for its unwinder) by its path alone.
+    path=$(ldd "$binary" | awk -v name="$library" '
+      $1 == name { print $3; exit }
+      substr($1, length($1) - length(name)) == "/" name { print $1; exit }')
     [ -n "$path" ] || fail "ldd finds no $library"
     # The package database knows a library by the path it was installed to, with or without
     # the merged /usr.

@@ -12,8 +12,8 @@ using platform::HostError;
 
 class MemoryHostFiles::Reader : public platform::ReadableFile {
  public:
-  Reader(MemoryHostFiles& host, std::string name, std::string bytes)
-      : host_(host), name_(std::move(name)), bytes_(std::move(bytes)) {}
+  Reader(MemoryHostFiles& host, std::string name, std::string bytes, std::uint64_t number)
+      : host_(host), name_(std::move(name)), bytes_(std::move(bytes)), number_(number) {}
 
   std::size_t read(std::span<std::byte> buffer) override {
     host_.check(Operation::read, name_);
@@ -24,10 +24,16 @@ class MemoryHostFiles::Reader : public platform::ReadableFile {
     return count;
   }
 
+  // The file that was opened, whatever its name is now.
+  std::optional<platform::FileIdentity> identity() const override {
+    return platform::FileIdentity{1, number_, {}};
+  }
+
  private:
   MemoryHostFiles& host_;
   std::string name_;
   std::string bytes_;
+  std::uint64_t number_;
   std::size_t position_ = 0;
 };
 
@@ -119,7 +125,8 @@ std::unique_ptr<platform::ReadableFile> MemoryHostFiles::open_for_reading(const 
   check(Operation::open_for_reading, name);
   const std::optional<std::string> key = stored_name(name);
   if (!key) throw HostError(HostAnswer::file_not_found);
-  return std::make_unique<Reader>(*this, *key, files_.at(*key).bytes);
+  const File& file = files_.at(*key);
+  return std::make_unique<Reader>(*this, *key, file.bytes, file.number);
 }
 
 std::unique_ptr<platform::WritableFile> MemoryHostFiles::open_for_writing(const std::string& name) {

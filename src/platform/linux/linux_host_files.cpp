@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <utility>
 
@@ -49,6 +50,9 @@ std::string link_target(std::string path) {
   throw_host_error(ELOOP, HostStep::naming);
 }
 
+// The file's first block is read when it is opened: a directory opens for reading too, and
+// that read is what tells it, without a look at the file of its own. The block is handed to
+// the first reads; a failure of that read other than a directory's shows at the first read.
 class HostReadableFile : public ReadableFile {
  public:
   explicit HostReadableFile(int fd) : fd_(fd) {}
@@ -56,16 +60,51 @@ class HostReadableFile : public ReadableFile {
   HostReadableFile(const HostReadableFile&) = delete;
   HostReadableFile& operator=(const HostReadableFile&) = delete;
 
-  std::size_t read(std::span<std::byte> buffer) override {
-    for (;;) {
-      const ssize_t count = ::read(fd_, buffer.data(), buffer.size());
-      if (count >= 0) return static_cast<std::size_t>(count);
-      if (errno != EINTR) throw_host_error(errno, HostStep::data);
+  // Reads the first block; false for a directory.
+  bool read_first_block() {
+    const ssize_t count = read_some(first_block_.data(), first_block_.size());
+    if (count < 0) {
+      if (errno == EISDIR) return false;
+      first_error_ = errno;
+      return true;
     }
+    first_held_ = static_cast<std::size_t>(count);
+    return true;
+  }
+
+  std::size_t read(std::span<std::byte> buffer) override {
+    if (first_error_ != 0) throw_host_error(std::exchange(first_error_, 0), HostStep::data);
+    if (first_taken_ < first_held_) {
+      const std::size_t count = std::min(buffer.size(), first_held_ - first_taken_);
+      std::copy_n(first_block_.begin() + static_cast<std::ptrdiff_t>(first_taken_), count,
+                  buffer.begin());
+      first_taken_ += count;
+      return count;
+    }
+    const ssize_t count = read_some(buffer.data(), buffer.size());
+    if (count < 0) throw_host_error(errno, HostStep::data);
+    return static_cast<std::size_t>(count);
+  }
+
+  std::optional<FileIdentity> identity() const override {
+    struct stat status {};
+    if (::fstat(fd_, &status) != 0) return std::nullopt;
+    return FileIdentity{status.st_dev, status.st_ino, {}};
   }
 
  private:
+  ssize_t read_some(std::byte* bytes, std::size_t size) const {
+    for (;;) {
+      const ssize_t count = ::read(fd_, bytes, size);
+      if (count >= 0 || errno != EINTR) return count;
+    }
+  }
+
   int fd_;
+  std::array<std::byte, 512> first_block_{};
+  std::size_t first_held_ = 0;
+  std::size_t first_taken_ = 0;
+  int first_error_ = 0;
 };
 
 // Output to a hidden temporary file that replaces the target at the commit.
@@ -134,16 +173,17 @@ HiddenTemporary::Kind temporary_kind(const HostFileFaults& faults) {
 LinuxHostFiles::LinuxHostFiles(HostFileFaults faults) : faults_(std::move(faults)) {}
 
 std::unique_ptr<ReadableFile> LinuxHostFiles::open_for_reading(const std::string& name) {
-  const HostPath found = find_host_path(name);
-  if (!found.exists) throw HostError(HostAnswer::file_not_found);
-  const int fd = ::open(found.path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw_host_error(errno, HostStep::naming);
-  struct stat status {};
-  if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
-    ::close(fd);
-    throw HostError(HostAnswer::access_denied);
+  // The name as written is tried first: a file spelled as on the disk opens without a look-up.
+  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) {
+    const HostPath found = find_host_path(name);
+    if (!found.exists) throw HostError(HostAnswer::file_not_found);
+    fd = ::open(found.path.c_str(), O_RDONLY | O_CLOEXEC);
   }
-  return std::make_unique<HostReadableFile>(fd);
+  if (fd < 0) throw_host_error(errno, HostStep::naming);
+  auto file = std::make_unique<HostReadableFile>(fd);
+  if (!file->read_first_block()) throw HostError(HostAnswer::access_denied);
+  return file;
 }
 
 std::unique_ptr<WritableFile> LinuxHostFiles::open_for_writing(const std::string& name) {

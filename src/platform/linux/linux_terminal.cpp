@@ -39,13 +39,18 @@ int poll_timeout(std::optional<std::chrono::steady_clock::time_point> deadline) 
 
 }  // namespace
 
-LinuxTerminal::LinuxTerminal() : keys_from_terminal_(is_terminal(STDIN_FILENO)) {}
+LinuxTerminal::LinuxTerminal() = default;
+
+bool LinuxTerminal::keys_from_terminal() const {
+  if (!keys_from_terminal_) keys_from_terminal_ = is_terminal(STDIN_FILENO);
+  return *keys_from_terminal_;
+}
 
 std::uint8_t LinuxTerminal::erase_byte() const {
   if (!erase_byte_) {
     erase_byte_ = 127;
     termios modes{};
-    if (keys_from_terminal_ && ::tcgetattr(STDIN_FILENO, &modes) == 0 &&
+    if (keys_from_terminal() && ::tcgetattr(STDIN_FILENO, &modes) == 0 &&
         modes.c_cc[VERASE] != _POSIX_VDISABLE) {
       erase_byte_ = modes.c_cc[VERASE];
     }
@@ -72,7 +77,7 @@ void LinuxTerminal::take_terminal() {
     display_fd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     owns_display_fd_ = display_fd_ >= 0;
   }
-  raw_fd_ = display_fd_ >= 0 ? display_fd_ : keys_from_terminal_ ? STDIN_FILENO : -1;
+  raw_fd_ = display_fd_ >= 0 ? display_fd_ : keys_from_terminal() ? STDIN_FILENO : -1;
   if (raw_fd_ < 0 || ::tcgetattr(raw_fd_, &saved_modes_) != 0) {
     raw_fd_ = -1;
     return;
@@ -94,7 +99,7 @@ void LinuxTerminal::take_terminal() {
   // terminal nor a file; from there on the guard, armed before the switch, puts the modes back
   // on any end, and a stop gives them back before it (give_back_for_stop). TCSANOW keeps the
   // queued keys.
-  if (::tcsetattr(raw_fd_, TCSANOW, &raw) != 0 || !keys_from_terminal_) return;
+  if (::tcsetattr(raw_fd_, TCSANOW, &raw) != 0 || !keys_from_terminal()) return;
   // The queue is measured after the switch, never before: a key typed in between is then
   // counted as early though it came in raw, which can only turn a Ctrl-J into Enter; measured
   // before, an Enter typed in between would stay a line feed and be lost as Ctrl-J.
@@ -130,7 +135,7 @@ Display::Start LinuxTerminal::find_start() {
       start.cursor_row = std::clamp(position->row, 1, start.height);
       start.cursor_column = std::clamp(position->column, 1, start.width);
     }
-    if (keys_from_terminal_ && !reply->empty()) {
+    if (keys_from_terminal() && !reply->empty()) {
       // Keys typed while the reply was awaited: one arrival, as a read would have had them.
       typed_ahead_starts_arrival_ = typed_ahead_.empty();
       typed_ahead_ += *reply;
@@ -304,7 +309,7 @@ ssize_t LinuxTerminal::read_terminal(int fd, char* bytes, std::size_t size) {
 void LinuxTerminal::discard_pending() {
   typed_ahead_.clear();
   early_keys_.forget();
-  if (keys_from_terminal_) ::tcflush(STDIN_FILENO, TCIFLUSH);
+  if (keys_from_terminal()) ::tcflush(STDIN_FILENO, TCIFLUSH);
 }
 
 }  // namespace korvalto::platform::linux_host

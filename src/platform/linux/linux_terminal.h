@@ -72,9 +72,12 @@ class LinuxTerminal : public Display, public KeyInput, private signals::Terminal
   ssize_t read_terminal(int fd, char* bytes, std::size_t size);
   std::string final_screen_text() const;
 
+  // Whether standard input is the terminal; learnt at its first use, like the two above.
+  bool keys_from_terminal() const;
+
   mutable std::optional<bool> utf8_;
   mutable std::optional<std::uint8_t> erase_byte_;
-  bool keys_from_terminal_;
+  mutable std::optional<bool> keys_from_terminal_;
 
   bool taken_ = false;
   bool opened_ = false;
