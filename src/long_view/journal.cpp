@@ -65,6 +65,16 @@ std::optional<std::vector<std::string>> fields_of(std::string_view line) {
   }
 }
 
+// "date,weight" in any case, with blanks or quotes around the names.
+bool is_header(std::string_view line) {
+  const auto fields = fields_of(line);
+  const std::string_view names = journal_header;
+  const std::size_t comma = names.find(',');
+  return fields && fields->size() == 2 &&
+         same_ignoring_case((*fields)[0], names.substr(0, comma)) &&
+         same_ignoring_case((*fields)[1], names.substr(comma + 1));
+}
+
 std::optional<WeighIn> weigh_in_of(std::string_view line) {
   const auto fields = fields_of(line);
   if (!fields || fields->size() != 2) return std::nullopt;
@@ -98,7 +108,7 @@ JournalReading read_journal(std::string_view bytes) {
     if (line.ends_with('\r')) line.remove_suffix(1);
     const bool header_place = std::exchange(first_line, false);
     if (trimmed(line).empty()) continue;
-    if (header_place && same_ignoring_case(trimmed(line), journal_header)) continue;
+    if (header_place && is_header(line)) continue;
     if (const auto weigh_in = weigh_in_of(line)) {
       by_day[weigh_in->day] = weigh_in->weight;
     } else {

@@ -52,7 +52,9 @@ GoalOutlook goal_outlook(double first_weight, double latest_trend,
   if (!rate || !latest_day) return {Kind::no_rate, {}};
   if (*rate == 0) return {Kind::not_moving, {}};
   if (*rate * towards < 0) return {Kind::moving_away, {}};
-  const double days = std::ceil((goal - latest_trend) / (*rate / 7));
+  // The first whole day at the goal; a quotient a rounding away from a whole number is that
+  // number.
+  const double days = std::ceil((goal - latest_trend) / (*rate / 7) - 1e-9);
   if (days > farthest_goal_days) return {Kind::too_far, {}};
   return {Kind::on_date, *latest_day + std::chrono::days{static_cast<int>(days)}};
 }

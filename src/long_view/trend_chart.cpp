@@ -96,17 +96,13 @@ class Across {
   int dot_columns_;
 };
 
-// The trend between two weigh-ins, along the straight line that joins them.
+// The trend at a place along the bottom: that of the latest weigh-in there or before it, since
+// the days without a weigh-in change nothing.
 double trend_at(std::span<const ChartPoint> points, double x) {
   const auto after = std::find_if(points.begin(), points.end(), [x](const ChartPoint& p) {
-    return static_cast<double>(p.x) >= x;
+    return static_cast<double>(p.x) > x;
   });
-  if (after == points.begin()) return points.front().trend;
-  if (after == points.end()) return points.back().trend;
-  const ChartPoint& before = *(after - 1);
-  const double share =
-      (x - static_cast<double>(before.x)) / static_cast<double>(after->x - before.x);
-  return before.trend + share * (after->trend - before.trend);
+  return after == points.begin() ? points.front().trend : (after - 1)->trend;
 }
 
 // The weights' own level at each weigh-in: the median (the lower of two middle ones) of the
@@ -237,8 +233,8 @@ std::string plot_line(Plot& plot, int row, const ChartGlyphs& glyphs, bool colou
   return line;
 }
 
-// The labels along the bottom: evenly spread whole places, each centred on its column where
-// it fits beside the one before.
+// The labels along the bottom: the first and the last place, and between them evenly spread
+// whole places, each centred on its column where it fits beside its neighbours.
 std::pair<std::string, std::string> bottom_lines(long long first, long long last,
                                                  const Across& across, int columns,
                                                  const ChartLabel& label,
@@ -246,23 +242,32 @@ std::pair<std::string, std::string> bottom_lines(long long first, long long last
   std::vector<std::string> baseline(static_cast<std::size_t>(columns),
                                     std::string(glyphs.baseline));
   std::string labels(static_cast<std::size_t>(columns), ' ');
-  const long long span = last - first;
-  const int count = span == 0 ? 1
-                              : static_cast<int>(std::min<long long>(
-                                    span + 1, std::clamp(columns / columns_per_place_label,
-                                                         fewest_place_labels, most_place_labels)));
-  int free_from = 0;
-  for (int i = 0; i < count; ++i) {
-    const long long x =
-        count == 1 ? first : first + std::llround(static_cast<double>(span) * i / (count - 1));
+  const auto place = [&](long long x, int free_from, int free_to) {
     const int column = across.dot_column(x) / 2;
     const std::string text = label(x);
     const int width = static_cast<int>(text.size());
     const int start = std::clamp(column - width / 2, 0, std::max(0, columns - width));
-    if (start < free_from || start + width > columns) continue;
+    if (start < free_from || start + width > free_to) return free_from;
     baseline[static_cast<std::size_t>(column)] = glyphs.baseline_tick;
     labels.replace(static_cast<std::size_t>(start), text.size(), text);
-    free_from = start + width + 2;
+    return start + width + 2;
+  };
+  const long long span = last - first;
+  if (span == 0) {
+    place(first, 0, columns);
+  } else {
+    const int count = static_cast<int>(std::min<long long>(
+        span + 1,
+        std::clamp(columns / columns_per_place_label, fewest_place_labels, most_place_labels)));
+    const std::string last_text = label(last);
+    const int last_start =
+        std::max(0, columns - static_cast<int>(last_text.size()));  // the last column's label
+    int free_from = place(first, 0, columns);
+    for (int i = 1; i + 1 < count; ++i) {
+      const long long x = first + std::llround(static_cast<double>(span) * i / (count - 1));
+      free_from = place(x, free_from, last_start - 2);
+    }
+    place(last, free_from, columns);
   }
   std::string line;
   for (const std::string& piece : baseline) line += piece;

@@ -66,12 +66,13 @@ std::string dated_report(const std::vector<WeighIn>& weigh_ins, float goal_weigh
   }
   const std::size_t shown = std::min(points.size(), charted_weigh_ins);
   const CalendarDay latest = weigh_ins.back().day;
-  std::string report = "The last " +
-                       (shown == points.size()
-                            ? plural(shown, "weigh-in")
-                            : std::to_string(shown) + " of " + plural(points.size(), "weigh-in")) +
-                       ", " + iso_date(weigh_ins[weigh_ins.size() - shown].day) + " to " +
-                       iso_date(latest) + "\n";
+  const CalendarDay first_shown = weigh_ins[weigh_ins.size() - shown].day;
+  const std::string count = shown == points.size() ? plural(shown, "weigh-in")
+                                                   : "The last " + std::to_string(shown) + " of " +
+                                                         plural(points.size(), "weigh-in");
+  const std::string dates =
+      first_shown == latest ? iso_date(latest) : iso_date(first_shown) + " to " + iso_date(latest);
+  std::string report = count + ", " + dates + "\n";
   report += chart_of(
       points, goal_weight, [](long long x) { return iso_date(CalendarDay{std::chrono::days{x}}); },
       style);
