@@ -24,7 +24,7 @@ ViewOutput refusal(const std::string& line) {
 std::string skipped_note(int skipped_lines) {
   return "korvalto: " + std::string(journal_name) + ": " + std::to_string(skipped_lines) +
          (skipped_lines == 1 ? " line" : " lines") +
-         " passed over (not a date and a weight, or without its line end)\n";
+         " skipped (no date and weight, or unfinished)\n";
 }
 
 ChartStyle style_of(const platform::Process& process, const Configuration& configuration) {

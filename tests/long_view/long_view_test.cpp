@@ -267,14 +267,12 @@ TEST_F(LongViewTest, LinesPassedOverAreCountedInANote) {
   journal("2027-03-01,185\r\nweighed at the gym\r\n2027-03-07,183\r\n2027-03-08,18");
   const ViewOutput output = show();
   EXPECT_EQ(output.standard_error,
-            "korvalto: KORVALTO.CSV: 2 lines passed over (not a date and a weight, or without "
-            "its line end)\n");
+            "korvalto: KORVALTO.CSV: 2 lines skipped (no date and weight, or unfinished)\n");
   EXPECT_EQ(output.exit_code, 0);
   EXPECT_TRUE(output.standard_output.starts_with("2 weigh-ins, 2027-03-01 to 2027-03-07\n"));
   journal("2027-03-01,185\r\n2027-03-07,183\r\n2027-03-08,18");
   EXPECT_EQ(show(View::csv).standard_error,
-            "korvalto: KORVALTO.CSV: 1 line passed over (not a date and a weight, or without its "
-            "line end)\n");
+            "korvalto: KORVALTO.CSV: 1 line skipped (no date and weight, or unfinished)\n");
 }
 
 TEST_F(LongViewTest, TheCsvIsTheJournalWithItsTrend) {
