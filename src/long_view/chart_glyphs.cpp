@@ -45,7 +45,6 @@ std::string_view colour_of(ChartMark mark) {
     case ChartMark::goal:
       return "\x1b[32m";  // green
     case ChartMark::blank:
-    case ChartMark::axis:
       break;
   }
   return "";

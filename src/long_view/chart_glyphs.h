@@ -11,7 +11,6 @@ enum class ChartMark {
   weight,  // a day's weight
   beyond,  // a weight beyond the chart's range, at its edge
   goal,    // the goal weight's level
-  axis,    // the frame of the chart and its labels
 };
 
 // The characters a chart is drawn with.
