@@ -1,6 +1,7 @@
 // The diary keeps everything in the current directory. Its arguments are read first and touch
-// nothing: --help and --version answer and end, a bad option is refused, and any other
-// argument is ignored, so that a run with words on its command line is the diary itself.
+// nothing: --help and --version answer and end, --trend and --csv read the diary and print its
+// long view, a bad option is refused, and any other argument is ignored, so that a run with
+// words on its command line is the diary itself.
 #include <unistd.h>
 
 #include <new>
@@ -10,6 +11,7 @@
 #include "diary/command_line.h"
 #include "diary/diary.h"
 #include "errors/message_table.h"
+#include "long_view/long_view.h"
 #include "platform/linux/descriptors.h"
 #include "platform/linux/linux_clock.h"
 #include "platform/linux/linux_host_files.h"
@@ -51,6 +53,18 @@ int main(int argc, char** argv) {
     case Request::bad_option:
       write_text(STDERR_FILENO, korvalto::diary::bad_option_text(command_line.bad_option));
       return korvalto::diary::bad_option_exit_code;
+    case Request::trend:
+    case Request::csv: {
+      // Reads the files and nothing more: no terminal, no signal, no lock, no file written.
+      linux_host::LinuxProcess process;
+      linux_host::LinuxHostFiles files;
+      const auto view = command_line.request == Request::trend ? korvalto::long_view::View::trend
+                                                               : korvalto::long_view::View::csv;
+      const korvalto::long_view::ViewOutput output =
+          korvalto::long_view::long_view(view, files, process);
+      write_text(STDERR_FILENO, output.standard_error);
+      return write_text(STDOUT_FILENO, output.standard_output) ? output.exit_code : 1;
+    }
     case Request::diary:
       break;
   }

@@ -63,6 +63,8 @@ CommandLine read_command_line(std::span<const std::string_view> arguments) {
     if (argument == "--") break;
     if (argument == "-h" || argument == "--help") return {Request::help, {}};
     if (argument == "-V" || argument == "--version") return {Request::version, {}};
+    if (argument == "--trend") return {Request::trend, {}};
+    if (argument == "--csv") return {Request::csv, {}};
     if (argument.starts_with('-')) return {Request::bad_option, std::string(argument)};
   }
   return {};
@@ -77,6 +79,9 @@ std::string help_text() {
          "\n"
          "  -h, --help     print this help and exit\n"
          "  -V, --version  print the version and exit\n"
+         "      --trend    chart every weigh-in kept in KORVALTO.CSV with its trend,\n"
+         "                 the weekly rate and when the goal is reached, and exit\n"
+         "      --csv      print KORVALTO.CSV with the trend as a third column, and exit\n"
          "\n"
          "Words that are not options are ignored. The keys, the files and the exit\n"
          "codes are in the manual page korvalto(1).\n";

@@ -11,6 +11,8 @@ enum class Request {
   diary,       // the diary itself: no option, or only words that it ignores
   help,        // -h, --help: the usage text on standard output, exit code 0
   version,     // -V, --version: the version line on standard output, exit code 0
+  trend,       // --trend: the chart of the weigh-ins and their trend on standard output
+  csv,         // --csv: the journal with its trend as CSV on standard output
   bad_option,  // any other argument that starts with "-": one line on standard error
 };
 

@@ -17,6 +17,7 @@
 #include "errors/raised_error.h"
 #include "files/carried_weights.h"
 #include "files/date_text.h"
+#include "long_view/journal_append.h"
 
 namespace korvalto::diary {
 
@@ -130,12 +131,14 @@ std::vector<Step> Diary::first_run() {
          state_.old_backup_found = backup.has_value();
          state_.carried_weights =
              history ? *history : backup.value_or(std::vector<errors::Single>{});
+         state_.found_weigh_in = long_view::latest_weigh_in_of(platform_.files, "KORVALTO.DAT");
        }},
       {s, "open the first history",
        [this] { channels_.open("KORVALTO.DAT", 1, -1, files::FileMode::output); }},
       {s, "write the first date",
        [this] {
          state_.date_text_copy = files::today_date_text(platform_.clock);
+         state_.first_history_date = state_.date_text_copy;
          channels_.write_text_line(1, state_.date_text_copy);
        }},
       {s, "ask the present weight",
@@ -181,7 +184,13 @@ std::vector<Step> Diary::first_run() {
            }
            file_management_.link_file("KORVALTO.DAT", "KORVALT2.DAT");
          }
-         channels_.commit_held({"korvalt2.dat", "KORVALTO.DAT", "KORVALTO.CFG"});
+         channels_.commit_one_held("korvalt2.dat");
+         channels_.commit_one_held("KORVALTO.DAT");
+         // The journal gets the present weight once the history holds it, and before the
+         // configuration makes the diary whole. It raises nothing.
+         long_view::add_to_journal(platform_.files, state_.found_weigh_in,
+                                   {state_.first_history_date, state_.present_weight.value()});
+         channels_.commit_held({"KORVALTO.CFG"});
        }},
       {s, "end the first run", [this] { end_the_day(); }},
   };

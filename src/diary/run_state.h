@@ -1,10 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "errors/number_types.h"
 #include "errors/numeric_rules.h"
+#include "long_view/journal_append.h"
 
 namespace korvalto::diary {
 
@@ -37,6 +39,10 @@ struct RunState {
   bool old_history_found = false;
   bool old_backup_found = false;
   std::vector<errors::Single> carried_weights;
+  // For the journal of a first run: the latest weigh-in of the old history it found, and the
+  // date text its new history is written under.
+  std::optional<long_view::HistoryWeighIn> found_weigh_in;
+  std::string first_history_date;
 };
 
 }  // namespace korvalto::diary

@@ -6,6 +6,7 @@
 #include "errors/numeric_rules.h"
 #include "files/date_text.h"
 #include "files/text_operations.h"
+#include "long_view/journal_append.h"
 
 namespace korvalto::diary {
 
@@ -45,6 +46,17 @@ std::vector<Step> Diary::write_back() {
        }},
       {s, "write today's weight", [this] { channels_.write_number_line(1, state_.todays_weight); }},
       {s, "close the new history", [this] { channels_.close(1); }},
+      // The journal keeps every weigh-in with its date: the day's, and the history's last one
+      // (the entry of the last kept weight) where the journal lacks it. It raises nothing.
+      {s, "add the day to the journal",
+       [this] {
+         std::optional<long_view::HistoryWeighIn> previous;
+         if (state_.rewrite_end >= 1) {
+           previous = {state_.stored_date, state_.weight_list.entry(state_.rewrite_end).value()};
+         }
+         long_view::add_to_journal(platform_.files, previous,
+                                   {state_.date_text_copy, state_.todays_weight.value()});
+       }},
 
       errors::block_if(
           s, "first of the month?",

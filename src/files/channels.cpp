@@ -102,6 +102,16 @@ void Channels::commit_held(const std::vector<std::string_view>& names) {
   // Whatever was not named is dropped with `held`, which discards it.
 }
 
+void Channels::commit_one_held(std::string_view name) {
+  const QualifiedName qualified = qualify(name);
+  for (Held& file : held_) {
+    if (file.output && file.name.text == qualified.text) {
+      std::unique_ptr<OutputBuffer> output = std::move(file.output);
+      output->commit();
+    }
+  }
+}
+
 void Channels::close_all() {
   if (holding_) {
     // The set does not take effect: the files open for it and the ones held are dropped.

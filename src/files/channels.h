@@ -52,6 +52,9 @@ class Channels {
   // for a file that cannot take its place; the ones before it stay in place, the rest are
   // discarded.
   void commit_held(const std::vector<std::string_view>& names);
+  // Puts the held file opened as `name` in place now, while the holding goes on for the
+  // rest. Raises as commit_held() does; the files still held stay held.
+  void commit_one_held(std::string_view name);
 
   // True when no byte is left before the logical end of the file; consumes nothing. Raises 52
   // for a channel that is not open and 54 for an output channel.

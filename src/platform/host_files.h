@@ -114,6 +114,12 @@ class HostFiles {
   // for a missing file, of the file a write would create. Nothing when neither the file nor
   // its directory can be found (the operation that follows tells why). Never throws.
   virtual std::optional<FileIdentity> identify(const std::string& name) = 0;
+  // Adds `bytes` at the end of the file `name` in one write in append mode, creating the file
+  // (with the permissions of a new file) when it is missing, and makes them durable before it
+  // returns, the new file's name included. Nothing else of the file changes. Throws HostError:
+  // a read-only file or a directory is access_denied; a write that takes only part of the
+  // bytes is disk_full, and that part stays at the end of the file.
+  virtual void append(const std::string& name, std::span<const std::byte> bytes) = 0;
 };
 
 }  // namespace korvalto::platform

@@ -19,6 +19,11 @@ class Process {
   // Whether standard input / standard output is a terminal (the console) rather than redirected.
   virtual bool standard_input_is_console() const = 0;
   virtual bool standard_output_is_console() const = 0;
+  // The width in columns of the terminal standard output goes to; 80 when standard output is
+  // not a terminal, or the terminal tells no width.
+  virtual int standard_output_columns() const = 0;
+  // Whether the user's locale (LC_ALL, LC_CTYPE, LANG) encodes its characters in UTF-8.
+  virtual bool locale_uses_utf8() const = 0;
   // Writes to standard output as it stands (used only while it is redirected).
   virtual void write_standard_output(std::string_view bytes) = 0;
   // Writes to standard error as it stands, wherever it goes.

@@ -41,7 +41,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgumentsCase{{"--he"}, Request::bad_option, "--he"},
                       ArgumentsCase{{"-"}, Request::bad_option, "-"},
                       ArgumentsCase{{"---"}, Request::bad_option, "---"},
-                      ArgumentsCase{{"--trend"}, Request::bad_option, "--trend"},
+                      ArgumentsCase{{"--trend"}, Request::trend, ""},
+                      ArgumentsCase{{"--csv"}, Request::csv, ""},
+                      ArgumentsCase{{"word", "--csv", "--trend"}, Request::csv, ""},
+                      ArgumentsCase{{"--trends"}, Request::bad_option, "--trends"},
+                      ArgumentsCase{{"--trend=90"}, Request::bad_option, "--trend=90"},
                       // "--" ends the options: what follows is a word, however it starts.
                       ArgumentsCase{{"--"}, Request::diary, ""},
                       ArgumentsCase{{"--", "--help", "-x"}, Request::diary, ""},
@@ -53,6 +57,8 @@ TEST(CommandLineTexts, TheHelpNamesBothOptionsAndTheManualPage) {
   EXPECT_TRUE(help.starts_with("Usage: korvalto [OPTION]\n"));
   EXPECT_NE(help.find("  -h, --help "), std::string::npos);
   EXPECT_NE(help.find("  -V, --version "), std::string::npos);
+  EXPECT_NE(help.find("      --trend "), std::string::npos);
+  EXPECT_NE(help.find("      --csv "), std::string::npos);
   EXPECT_NE(help.find("korvalto(1)"), std::string::npos);
   EXPECT_TRUE(help.ends_with(".\n"));
   // Plain ASCII lines that fit an 80-column terminal.

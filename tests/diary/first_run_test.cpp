@@ -41,8 +41,8 @@ TEST_F(FirstRunTest, SixAnswersMakeTheWholeDiary) {
   EXPECT_EQ(files.bytes("KORVALTO.DAT"),
             std::string(today) + "\r\n 180 \r\n 180 \r\n 180 \r\n 180 \r\n 180 \r\n");
   EXPECT_EQ(files.bytes("KORVALT2.DAT"), std::string(today) + "\r\n");
-  EXPECT_EQ(files.names(),
-            (std::vector<std::string>{"KORVALT2.DAT", "KORVALTO.CFG", "KORVALTO.DAT"}));
+  EXPECT_EQ(files.names(), (std::vector<std::string>{"KORVALT2.DAT", "KORVALTO.CFG", "KORVALTO.CSV",
+                                                     "KORVALTO.DAT"}));
   EXPECT_EQ(files.bytes("KORVAYR.DAT"), std::nullopt);
 }
 

@@ -54,7 +54,8 @@ TEST_F(FirstRun, SixAnswersMakeADiaryThatTheSameDayLeavesAlone) {
     EXPECT_EQ(session.cursor_row(), 24);
     EXPECT_EQ(session.cursor_column(), 1);
   }
-  EXPECT_EQ(names(), (std::vector<std::string>{"KORVALT2.DAT", "KORVALTO.CFG", "KORVALTO.DAT"}));
+  EXPECT_EQ(names(), (std::vector<std::string>{"KORVALT2.DAT", "KORVALTO.CFG", "KORVALTO.CSV",
+                                               "KORVALTO.DAT"}));
   const std::string configuration = read("KORVALTO.CFG");
   EXPECT_TRUE(configuration.starts_with("Jane\r\n 5 \r\nFat Albert\r\n 150 \r\n 1 \r\n"));
   EXPECT_EQ(std::count(configuration.begin(), configuration.end(), '\n'), 19);
@@ -81,7 +82,8 @@ TEST_F(FirstRun, TheQuestionnaireFitsTheSmallestTerminal) {
   EXPECT_EQ(session.row_text(20), "What is your present weight? 180");
   EXPECT_EQ(session.row_text(18),
             " Please send a donation of $1 for each pound you need to lose...");
-  EXPECT_EQ(names(), (std::vector<std::string>{"KORVALT2.DAT", "KORVALTO.CFG", "KORVALTO.DAT"}));
+  EXPECT_EQ(names(), (std::vector<std::string>{"KORVALT2.DAT", "KORVALTO.CFG", "KORVALTO.CSV",
+                                               "KORVALTO.DAT"}));
 }
 
 // Ctrl-C, SIGTERM or SIGKILL at the last prompt: nothing of the diary is created, and the

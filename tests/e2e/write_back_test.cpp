@@ -40,7 +40,8 @@ TEST_F(WriteBackRun, TheBackupIsTheOldHistoryItselfAndNothingElseIsLeft) {
   EXPECT_EQ(read("KORVALTO.DAT"), new_history);
   EXPECT_EQ(read("KORVALT2.DAT"), old_history);
   EXPECT_EQ(inode_of(directory / "KORVALT2.DAT"), old_inode);  // a second name, not a copy
-  EXPECT_EQ(names(), (std::vector<std::string>{"KORVALT2.DAT", "KORVALTO.CFG", "KORVALTO.DAT"}));
+  EXPECT_EQ(names(), (std::vector<std::string>{"KORVALT2.DAT", "KORVALTO.CFG", "KORVALTO.CSV",
+                                               "KORVALTO.DAT"}));
 }
 
 TEST_F(WriteBackRun, AHistoryThatIsASymbolicLinkStaysOneAndGetsARealBackup) {

@@ -57,6 +57,8 @@ class QuietProcess : public platform::Process {
   std::optional<std::string> environment(const std::string&) const override { return std::nullopt; }
   bool standard_input_is_console() const override { return true; }
   bool standard_output_is_console() const override { return false; }
+  int standard_output_columns() const override { return 80; }
+  bool locale_uses_utf8() const override { return true; }
   void write_standard_output(std::string_view) override {}
   void write_standard_error(std::string_view) override {}
   platform::Signal take_signal() override { return platform::Signal::none; }

@@ -10,7 +10,7 @@ namespace {
 
 // The layers, lowest first; a folder may include its own layer and the ones below it.
 const std::map<std::string, int> rank = {
-    {"platform", 0}, {"errors", 1}, {"files", 2}, {"console", 3}, {"diary", 4},
+    {"platform", 0}, {"errors", 1}, {"files", 2}, {"console", 3}, {"long_view", 4}, {"diary", 5},
 };
 const std::string linux_layer = "platform/linux";
 

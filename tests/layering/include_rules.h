@@ -7,7 +7,7 @@
 namespace korvalto::layering {
 
 // The folders of src/ depend on each other one way only:
-//   diary -> console -> files -> errors -> platform
+//   diary -> long_view -> console -> files -> errors -> platform
 // A folder includes its own headers and those of the folders below it. The Linux layer
 // (platform/linux) includes the platform's interfaces and itself, and no folder but it includes
 // it; only main.cpp, which puts the program together, includes everything. Outside the Linux

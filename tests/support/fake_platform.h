@@ -106,6 +106,8 @@ class FakeProcess : public platform::Process {
   std::map<std::string, std::string> variables;
   bool input_console = true;
   bool output_console = true;
+  int output_columns = 80;
+  bool utf8_locale = true;
   std::string standard_output;
   std::string standard_error;
   std::deque<platform::Signal> signals;
@@ -113,6 +115,8 @@ class FakeProcess : public platform::Process {
   std::optional<std::string> environment(const std::string& name) const override;
   bool standard_input_is_console() const override { return input_console; }
   bool standard_output_is_console() const override { return output_console; }
+  int standard_output_columns() const override { return output_columns; }
+  bool locale_uses_utf8() const override { return utf8_locale; }
   void write_standard_output(std::string_view bytes) override { standard_output += bytes; }
   void write_standard_error(std::string_view bytes) override { standard_error += bytes; }
   platform::Signal take_signal() override;

@@ -186,4 +186,17 @@ std::optional<platform::FileIdentity> MemoryHostFiles::identify(const std::strin
   return platform::FileIdentity{1, 0, platform::upper_case(name)};
 }
 
+void MemoryHostFiles::append(const std::string& name, std::span<const std::byte> bytes) {
+  check(Operation::append, name);
+  const std::optional<std::string> key = stored_name(name);
+  if (key && files_.at(*key).read_only) throw HostError(HostAnswer::access_denied);
+  const std::string added(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  write_sizes_[key.value_or(name)].push_back(bytes.size());
+  if (key) {
+    files_.at(*key).bytes += added;
+  } else {
+    put(name, added);
+  }
+}
+
 }  // namespace korvalto::testing

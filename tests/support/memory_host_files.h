@@ -28,7 +28,8 @@ class MemoryHostFiles : public platform::HostFiles {
     remove,
     rename,
     link,
-    match
+    match,
+    append
   };
 
   // Creates or replaces a file; a file that exists in another case keeps its own name. A
@@ -62,6 +63,9 @@ class MemoryHostFiles : public platform::HostFiles {
   // links; a rewrite gives the name a new number. A missing file is known by its name, folded
   // to upper case.
   std::optional<platform::FileIdentity> identify(const std::string& name) override;
+  // Adds the bytes to the file (a new file when it is missing), keeping its number; the size
+  // of the append is recorded with the writes.
+  void append(const std::string& name, std::span<const std::byte> bytes) override;
 
  private:
   struct File {

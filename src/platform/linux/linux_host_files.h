@@ -43,6 +43,9 @@ class LinuxHostFiles : public HostFiles {
   std::vector<std::string> match(const std::string& pattern) override;
   // An existing file's device and inode; for a missing one its directory's and its name.
   std::optional<FileIdentity> identify(const std::string& name) override;
+  // open(2) with O_APPEND (O_CREAT and O_EXCL for a missing file), one write(2), fsync(2); a
+  // new file's directory is synced too.
+  void append(const std::string& name, std::span<const std::byte> bytes) override;
 
  private:
   HostFileFaults faults_;

@@ -1,10 +1,12 @@
 #include "platform/linux/linux_process.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
 #include "platform/linux/descriptors.h"
+#include "platform/linux/locale_codeset.h"
 #include "platform/linux/signals.h"
 
 namespace korvalto::platform::linux_host {
@@ -20,6 +22,20 @@ bool LinuxProcess::standard_input_is_console() const {
 }
 bool LinuxProcess::standard_output_is_console() const {
   return is_terminal(STDOUT_FILENO);
+}
+
+int LinuxProcess::standard_output_columns() const {
+  constexpr int columns_without_terminal = 80;
+  winsize size{};
+  if (!is_terminal(STDOUT_FILENO) || ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 ||
+      size.ws_col == 0) {
+    return columns_without_terminal;
+  }
+  return size.ws_col;
+}
+
+bool LinuxProcess::locale_uses_utf8() const {
+  return linux_host::locale_uses_utf8();
 }
 
 void LinuxProcess::write_standard_output(std::string_view bytes) {

@@ -13,6 +13,9 @@ class LinuxProcess : public Process {
   std::optional<std::string> environment(const std::string& name) const override;
   bool standard_input_is_console() const override;
   bool standard_output_is_console() const override;
+  // TIOCGWINSZ on standard output.
+  int standard_output_columns() const override;
+  bool locale_uses_utf8() const override;
   void write_standard_output(std::string_view bytes) override;
   void write_standard_error(std::string_view bytes) override;
   Signal take_signal() override;

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <vector>
+
+#include "files/channels.h"
+
+namespace korvalto::long_view {
+
+// What the long view takes from the configuration.
+struct Configuration {
+  float goal_weight = 0;
+  float colour_flag = 0;  // 0: no colour
+};
+
+// Reads the configuration's five items as the diary's start does, on channel 1, and keeps
+// the goal weight and the colour flag. Raises what the channels raise: 53 where there is no
+// configuration.
+Configuration read_configuration(files::Channels& channels);
+
+// The weights of the history, oldest first, read as the diary's scan reads them after the
+// date line; none where there is no history. Raises what the channels raise for a history
+// that is there.
+std::vector<float> read_history_weights(files::Channels& channels);
+
+}  // namespace korvalto::long_view

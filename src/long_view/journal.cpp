@@ -1,0 +1,126 @@
+#include "long_view/journal.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "long_view/weight_text.h"
+
+namespace korvalto::long_view {
+namespace {
+
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+
+bool is_blank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool same_ignoring_case(std::string_view left, std::string_view right) {
+  return std::equal(left.begin(), left.end(), right.begin(), right.end(), [](char a, char b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    return lower(a) == lower(b);
+  });
+}
+
+// The fields of one line by RFC 4180: separated by commas, a field in double quotes keeping
+// its commas and writing a quote as two. Nothing for a quote left open or text after one.
+std::optional<std::vector<std::string>> fields_of(std::string_view line) {
+  std::vector<std::string> fields;
+  std::size_t at = 0;
+  for (;;) {
+    std::string field;
+    const std::size_t start = at;
+    while (at < line.size() && is_blank(line[at])) ++at;
+    if (at < line.size() && line[at] == '"') {
+      for (++at;; ++at) {
+        if (at >= line.size()) return std::nullopt;
+        if (line[at] != '"') {
+          field += line[at];
+        } else if (at + 1 < line.size() && line[at + 1] == '"') {
+          field += '"';
+          ++at;
+        } else {
+          break;
+        }
+      }
+      ++at;
+      while (at < line.size() && is_blank(line[at])) ++at;
+      if (at < line.size() && line[at] != ',') return std::nullopt;
+    } else {
+      const std::size_t comma = std::min(line.find(',', start), line.size());
+      field = trimmed(line.substr(start, comma - start));
+      at = comma;
+    }
+    fields.push_back(std::move(field));
+    if (at >= line.size()) return fields;
+    ++at;  // the comma
+  }
+}
+
+// "date,weight" in any case, with blanks or quotes around the names.
+bool is_header(std::string_view line) {
+  const auto fields = fields_of(line);
+  const std::string_view names = journal_header;
+  const std::size_t comma = names.find(',');
+  return fields && fields->size() == 2 &&
+         same_ignoring_case((*fields)[0], names.substr(0, comma)) &&
+         same_ignoring_case((*fields)[1], names.substr(comma + 1));
+}
+
+std::optional<WeighIn> weigh_in_of(std::string_view line) {
+  const auto fields = fields_of(line);
+  if (!fields || fields->size() != 2) return std::nullopt;
+  const auto day = day_of_iso_date((*fields)[0]);
+  const auto weight = weight_of_text((*fields)[1]);
+  if (!day || !weight) return std::nullopt;
+  return WeighIn{*day, *weight};
+}
+
+}  // namespace
+
+const WeighIn* JournalReading::on(CalendarDay day) const {
+  const auto found = std::lower_bound(weigh_ins.begin(), weigh_ins.end(), day,
+                                      [](const WeighIn& w, CalendarDay d) { return w.day < d; });
+  return found != weigh_ins.end() && found->day == day ? &*found : nullptr;
+}
+
+JournalReading read_journal(std::string_view bytes) {
+  if (bytes.starts_with(byte_order_mark)) bytes.remove_prefix(byte_order_mark.size());
+  JournalReading reading;
+  std::map<CalendarDay, float> by_day;
+  bool first_line = true;
+  while (!bytes.empty()) {
+    const std::size_t end = bytes.find('\n');
+    if (end == std::string_view::npos) {
+      if (!trimmed(bytes).empty() && bytes != "\r") ++reading.skipped_lines;
+      break;
+    }
+    std::string_view line = bytes.substr(0, end);
+    bytes.remove_prefix(end + 1);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    const bool header_place = std::exchange(first_line, false);
+    if (trimmed(line).empty()) continue;
+    if (header_place && is_header(line)) continue;
+    if (const auto weigh_in = weigh_in_of(line)) {
+      by_day[weigh_in->day] = weigh_in->weight;
+    } else {
+      ++reading.skipped_lines;
+    }
+  }
+  for (const auto& [day, weight] : by_day) reading.weigh_ins.push_back({day, weight});
+  return reading;
+}
+
+std::string journal_line(const WeighIn& weigh_in) {
+  return iso_date(weigh_in.day) + "," + shortest_weight(weigh_in.weight) + "\r\n";
+}
+
+}  // namespace korvalto::long_view

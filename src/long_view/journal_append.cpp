@@ -1,0 +1,59 @@
+#include "long_view/journal_append.h"
+
+#include <span>
+#include <string_view>
+
+#include "files/carried_weights.h"
+#include "long_view/calendar_day.h"
+#include "long_view/journal.h"
+#include "long_view/whole_file.h"
+
+namespace korvalto::long_view {
+
+void add_to_journal(platform::HostFiles& host, const std::optional<HistoryWeighIn>& previous,
+                    const HistoryWeighIn& today) {
+  const std::optional<CalendarDay> today_day = day_of_date_text(today.date_text);
+  if (!today_day) return;
+  try {
+    const std::string journal = whole_file(host, std::string(journal_name)).value_or("");
+    const JournalReading reading = read_journal(journal);
+    std::string lines;
+    if (previous) {
+      const std::optional<CalendarDay> day = day_of_date_text(previous->date_text);
+      if (day && *day != *today_day && reading.on(*day) == nullptr) {
+        lines += journal_line({*day, previous->weight});
+      }
+    }
+    const WeighIn* recorded = reading.on(*today_day);
+    if (recorded == nullptr || recorded->weight != today.weight) {
+      lines += journal_line({*today_day, today.weight});
+    }
+    if (lines.empty()) return;
+    if (journal.empty()) {
+      lines.insert(0, std::string(journal_header) + "\r\n");
+    } else if (!journal.ends_with('\n')) {
+      lines.insert(0, "\r\n");
+    }
+    host.append(std::string(journal_name), std::as_bytes(std::span(lines)));
+  } catch (const platform::HostError&) {
+    // Nothing more to do today: tomorrow's append adds this weigh-in as its previous one.
+  }
+}
+
+std::optional<HistoryWeighIn> latest_weigh_in_of(platform::HostFiles& host,
+                                                 const std::string& name) {
+  std::string history;
+  try {
+    history = whole_file(host, name).value_or("");
+  } catch (const platform::HostError&) {
+    return std::nullopt;
+  }
+  const std::optional<std::vector<errors::Single>> weights = files::carried_weights(host, name);
+  if (!weights || weights->empty()) return std::nullopt;
+  std::string_view date = std::string_view(history).substr(0, history.find_first_of("\r\n"));
+  while (date.starts_with(' ')) date.remove_prefix(1);
+  while (date.ends_with(' ')) date.remove_suffix(1);
+  return HistoryWeighIn{std::string(date), weights->back().value()};
+}
+
+}  // namespace korvalto::long_view

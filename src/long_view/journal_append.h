@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/host_files.h"
+
+namespace korvalto::long_view {
+
+// A weigh-in as a history holds it: the date text the history is written under
+// ("MM-DD-YYYY") and the weight.
+struct HistoryWeighIn {
+  std::string date_text;
+  float weight = 0;
+};
+
+// Adds `today` to the journal, and first `previous` (the latest weigh-in of the history as it
+// stood before the run) when the journal has no line of its date: so an existing diary's
+// journal starts with the day before, and a day whose append failed is added the next day.
+// Either is left out where its date text is no date, `previous` where it is of today's date,
+// and `today` where the journal has it already (a rewrite made again). A new or empty journal
+// starts with its header; a last line without its line end is ended first. All of it goes in
+// one append. Raises nothing: the history is safe already when this runs, and a journal that
+// cannot be read or written stays as it was, or with a last line cut short that the reader
+// passes over.
+void add_to_journal(platform::HostFiles& host, const std::optional<HistoryWeighIn>& previous,
+                    const HistoryWeighIn& today);
+
+// The latest weigh-in of the history file `name`: its first line, the date, and its last
+// weight, the lines read as a first run reads an old history. Nothing when there is no such
+// file or it holds no weight. Raises nothing.
+std::optional<HistoryWeighIn> latest_weigh_in_of(platform::HostFiles& host,
+                                                 const std::string& name);
+
+}  // namespace korvalto::long_view

@@ -1,0 +1,35 @@
+#include "long_view/weight_text.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+namespace korvalto::long_view {
+
+std::string shortest_weight(float weight) {
+  std::array<char, 32> text{};
+  const auto written = std::to_chars(text.data(), text.data() + text.size(), weight);
+  return std::string(text.data(), written.ptr);
+}
+
+std::optional<float> weight_of_text(std::string_view text) {
+  float weight = 0;
+  const char* end = text.data() + text.size();
+  const auto read = std::from_chars(text.data(), end, weight);
+  if (read.ec != std::errc() || read.ptr != end || !std::isfinite(weight)) return std::nullopt;
+  return weight;
+}
+
+std::string with_decimals(double value, int decimals) {
+  std::array<char, 400> text{};
+  const auto written = std::to_chars(text.data(), text.data() + text.size(), value,
+                                     std::chars_format::fixed, decimals);
+  std::string shown(text.data(), written.ptr);
+  if (shown.starts_with('-') && shown.find_first_not_of("-0.") == std::string::npos) {
+    shown.erase(0, 1);
+  }
+  return shown;
+}
+
+}  // namespace korvalto::long_view

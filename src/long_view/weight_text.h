@@ -1,0 +1,19 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace korvalto::long_view {
+
+// The shortest text that std::from_chars reads back as the same single (std::to_chars): 185,
+// 180.5, 1e+07. The journal's form of a weight.
+std::string shortest_weight(float weight);
+// A weight as the journal holds it: the whole text one number that std::from_chars reads as
+// a finite single ("185", "180.5", "1.85e2"); nothing for any other text.
+std::optional<float> weight_of_text(std::string_view text);
+// `value` rounded to `decimals` decimals, written with all of them ("182.40"); a value that
+// rounds to 0 is written without a minus sign.
+std::string with_decimals(double value, int decimals);
+
+}  // namespace korvalto::long_view

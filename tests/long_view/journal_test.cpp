@@ -1,0 +1,138 @@
+#include "long_view/journal.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "long_view/weight_text.h"
+
+namespace korvalto::long_view {
+namespace {
+
+CalendarDay march(unsigned day) {
+  return CalendarDay{std::chrono::year{2027} / 3 / day};
+}
+
+struct ReadingCase {
+  const char* name;
+  std::string bytes;
+  std::vector<WeighIn> weigh_ins;
+  int skipped_lines;
+};
+
+TEST(JournalReader, TakesHandEdits) {
+  const ReadingCase cases[] = {
+      {"as the diary writes it",
+       "date,weight\r\n2027-03-01,185\r\n2027-03-02,184.5\r\n",
+       {{march(1), 185}, {march(2), 184.5f}},
+       0},
+      {"an empty journal", "", {}, 0},
+      {"the header alone", "date,weight\r\n", {}, 0},
+      {"no header", "2027-03-01,185\r\n", {{march(1), 185}}, 0},
+      {"a date given twice: the later line wins",
+       "date,weight\r\n2027-03-01,1850\r\n2027-03-02,184\r\n2027-03-01,185\r\n",
+       {{march(1), 185}, {march(2), 184}},
+       0},
+      {"lines out of order",
+       "date,weight\r\n2027-03-05,183\r\n2027-03-01,185\r\n2027-03-03,184\r\n",
+       {{march(1), 185}, {march(3), 184}, {march(5), 183}},
+       0},
+      {"a torn last line", "date,weight\r\n2027-03-01,185\r\n2027-03-02,18", {{march(1), 185}}, 1},
+      {"a last line that lacks only its line end",
+       "date,weight\r\n2027-03-01,185\r\n2027-03-02,184",
+       {{march(1), 185}},
+       1},
+      {"a last line cut after its carriage return",
+       "2027-03-01,185\r\n2027-03-02,184\r",
+       {{march(1), 185}},
+       1},
+      {"a line of text",
+       "date,weight\r\n2027-03-01,185\r\nweighed at the gym\r\n2027-03-02,184\r\n",
+       {{march(1), 185}, {march(2), 184}},
+       1},
+      {"empty lines", "date,weight\r\n\r\n2027-03-01,185\r\n  \r\n\r\n", {{march(1), 185}}, 0},
+      {"line feeds alone, blanks and quotes",
+       "Date, Weight\n 2027-03-01 , 185 \n\"2027-03-02\",\"184.5\"\n2027-03-03,1.835e2\n",
+       {{march(1), 185}, {march(2), 184.5f}, {march(3), 183.5f}},
+       0},
+      {"a byte-order mark from a spreadsheet",
+       "\xEF\xBB\xBF"
+       "date,weight\r\n2027-03-01,185\r\n",
+       {{march(1), 185}},
+       0},
+      {"lines it cannot read",
+       "date,weight\r\n"
+       "2027-02-30,185\r\n"        // no such day
+       "03-01-2027,185\r\n"        // the history's form of a date
+       "2027-03-01,185,184.2\r\n"  // a third field
+       "2027-03-01,185 lbs\r\n"    // text after the weight
+       "2027-03-01,185,5\r\n"      // a decimal comma
+       "2027-03-01,\r\n"           // no weight
+       "2027-03-01,inf\r\n"
+       "2027-03-01,1e99\r\n"   // beyond a single
+       "\"2027-03-01,185\r\n"  // a quote left open
+       "date,weight\r\n"       // a header that is not the first line
+       "2027-03-02,184\r\n",
+       {{march(2), 184}},
+       10},
+  };
+  for (const ReadingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const JournalReading reading = read_journal(c.bytes);
+    EXPECT_EQ(reading.weigh_ins, c.weigh_ins);
+    EXPECT_EQ(reading.skipped_lines, c.skipped_lines);
+  }
+}
+
+TEST(JournalReader, FindsTheWeighInOfADay) {
+  const JournalReading reading = read_journal("2027-03-03,184\r\n2027-03-01,185\r\n");
+  ASSERT_NE(reading.on(march(3)), nullptr);
+  EXPECT_EQ(reading.on(march(3))->weight, 184);
+  EXPECT_EQ(reading.on(march(2)), nullptr);
+  EXPECT_EQ(reading.on(march(4)), nullptr);
+}
+
+TEST(JournalLine, IsTheIsoDateAndTheShortestWeight) {
+  const struct {
+    WeighIn weigh_in;
+    const char* line;
+  } cases[] = {
+      {{march(7), 185}, "2027-03-07,185\r\n"},
+      {{march(7), 180.5f}, "2027-03-07,180.5\r\n"},
+      {{march(7), 183.3f}, "2027-03-07,183.3\r\n"},
+      {{march(7), 0.1f}, "2027-03-07,0.1\r\n"},
+      {{march(7), -4}, "2027-03-07,-4\r\n"},
+      {{march(7), 1e7f}, "2027-03-07,1e+07\r\n"},
+      {{CalendarDay{std::chrono::year{1999} / 12 / 31}, 200}, "1999-12-31,200\r\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(journal_line(c.weigh_in), c.line);
+    EXPECT_EQ(read_journal(c.line).weigh_ins, std::vector<WeighIn>{c.weigh_in}) << c.line;
+  }
+}
+
+TEST(JournalLine, EveryWeightReadsBackAsTheSameSingle) {
+  for (float weight :
+       {183.3f, 0.3f, 1.0f / 3, 99.99f, 123456.79f, 1e-5f, std::numeric_limits<float>::max(),
+        std::numeric_limits<float>::denorm_min()}) {
+    const std::string text = shortest_weight(weight);
+    EXPECT_EQ(weight_of_text(text), weight) << text;
+    // No shorter text would do: one digit less reads as another single.
+    float shorter = 0;
+    const auto mark = text.find_first_of("e");
+    const std::string digits = text.substr(0, mark);
+    if (digits.size() > 1 && digits.find('.') != std::string::npos) {
+      const std::string cut = digits.substr(0, digits.size() - 1) +
+                              (mark == std::string::npos ? "" : text.substr(mark));
+      std::from_chars(cut.data(), cut.data() + cut.size(), shorter);
+      EXPECT_NE(shorter, weight) << cut;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace korvalto::long_view
