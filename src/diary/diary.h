@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "console/double_line_frame.h"
@@ -28,6 +29,10 @@ namespace korvalto::diary {
 // places no cursor: its longest line (the donation line) has 65 characters and its text
 // scrolls on a screen of any height.
 inline constexpr console::ScreenSize smallest_screen{78, 22};
+
+// The one line on standard error of a run that finds the diary locked by another run.
+inline constexpr std::string_view diary_in_use_text =
+    "korvalto: the diary in this directory is in use in another terminal\n";
 
 // One run of the diary: read the configuration, pass the once-a-day gate, greet, weigh in,
 // scan the history; every way out goes through the one end of program.

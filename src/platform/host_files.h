@@ -26,6 +26,13 @@ enum class HostAnswer {
   other,
 };
 
+// What came of asking for the lock of the diary's directory.
+enum class DirectoryLock {
+  held,         // this run holds it until its end
+  in_use,       // another run holds it: the diary is in use in another terminal
+  unavailable,  // the host could not lock this directory (a network file system): no lock
+};
+
 // Thrown by the host layer only; the file layer turns it into the diary's numbered error.
 class HostError : public std::exception {
  public:
@@ -112,6 +119,10 @@ class HostFiles {
   // for a missing file, of the file a write would create. Nothing when neither the file nor
   // its directory can be found (the operation that follows tells why). Never throws.
   virtual std::optional<FileIdentity> identify(const std::string& name) = 0;
+  // Takes the advisory lock of the diary's directory (the current one), without waiting, and
+  // holds it for the rest of the run: two runs in one directory never both get past it. Adds
+  // no file to the directory. A second call while it is held answers held. Never throws.
+  virtual DirectoryLock lock_directory() = 0;
 };
 
 }  // namespace korvalto::platform

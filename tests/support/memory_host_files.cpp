@@ -179,4 +179,10 @@ std::optional<platform::FileIdentity> MemoryHostFiles::identify(const std::strin
   return platform::FileIdentity{1, 0, platform::upper_case(name)};
 }
 
+platform::DirectoryLock MemoryHostFiles::lock_directory() {
+  ++lock_requests_;
+  lock_held_ = lock_answer_ == platform::DirectoryLock::held;
+  return lock_answer_;
+}
+
 }  // namespace korvalto::testing

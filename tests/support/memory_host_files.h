@@ -50,6 +50,11 @@ class MemoryHostFiles : public platform::HostFiles {
   int read_calls() const { return read_calls_; }
   // Files opened for writing and neither committed nor discarded yet.
   int pending_writers() const { return pending_writers_; }
+  // What lock_directory() answers from now on (held at the start), how often it was asked,
+  // and whether its last answer was held.
+  void set_lock_answer(platform::DirectoryLock answer) { lock_answer_ = answer; }
+  int lock_requests() const { return lock_requests_; }
+  bool lock_held() const { return lock_held_; }
 
   std::unique_ptr<platform::ReadableFile> open_for_reading(const std::string& name) override;
   std::unique_ptr<platform::WritableFile> open_for_writing(const std::string& name) override;
@@ -62,6 +67,7 @@ class MemoryHostFiles : public platform::HostFiles {
   // links; a rewrite gives the name a new number. A missing file is known by its name, folded
   // to upper case.
   std::optional<platform::FileIdentity> identify(const std::string& name) override;
+  platform::DirectoryLock lock_directory() override;
 
  private:
   struct File {
@@ -82,6 +88,9 @@ class MemoryHostFiles : public platform::HostFiles {
   std::uint64_t last_number_ = 0;
   int read_calls_ = 0;
   int pending_writers_ = 0;
+  platform::DirectoryLock lock_answer_ = platform::DirectoryLock::held;
+  int lock_requests_ = 0;
+  bool lock_held_ = false;
 };
 
 }  // namespace korvalto::testing

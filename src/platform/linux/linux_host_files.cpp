@@ -280,4 +280,8 @@ std::optional<FileIdentity> LinuxHostFiles::identify(const std::string& name) {
   }
 }
 
+DirectoryLock LinuxHostFiles::lock_directory() {
+  return lock_.take(".", faults_.lock_error);
+}
+
 }  // namespace korvalto::platform::linux_host

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "platform/host_files.h"
+#include "platform/linux/directory_lock.h"
 
 namespace korvalto::platform::linux_host {
 
@@ -15,6 +16,9 @@ struct HostFileFaults {
   bool named_temporaries_only = false;
   // Runs when link()'s copy is whole, just before it takes the new name.
   std::function<void()> before_copy_takes_its_name;
+  // flock() of the directory answers with this errno value instead of locking (EINVAL, ENOLCK
+  // or EBADF, as on NFS and CIFS; EWOULDBLOCK, as while another run holds it); 0: none.
+  int lock_error = 0;
 };
 
 // The diary's files on Linux, in the current directory unless a name says otherwise. Names
@@ -43,9 +47,12 @@ class LinuxHostFiles : public HostFiles {
   std::vector<std::string> match(const std::string& pattern) override;
   // An existing file's device and inode; for a missing one its directory's and its name.
   std::optional<FileIdentity> identify(const std::string& name) override;
+  // The current directory's lock (directory_lock.h), held until this object goes.
+  DirectoryLock lock_directory() override;
 
  private:
   HostFileFaults faults_;
+  DirectoryLockHolder lock_;
 };
 
 }  // namespace korvalto::platform::linux_host
