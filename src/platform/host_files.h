@@ -92,10 +92,12 @@ class HostFiles {
  public:
   virtual ~HostFiles() = default;
 
-  // A directory or a missing file is refused (access_denied, file_not_found).
+  // A missing file is refused with file_not_found, and anything but an ordinary file (a
+  // directory, a FIFO, a device) with access_denied, without waiting for it.
   virtual std::unique_ptr<ReadableFile> open_for_reading(const std::string& name) = 0;
-  // Checks access at once (a read-only file, a directory: access_denied; a directory that
-  // takes no new file for a missing one: access_denied); the old content stays until commit().
+  // Checks access at once (a read-only file, anything but an ordinary file: access_denied; a
+  // directory that takes no new file for a missing one: access_denied); the old content stays
+  // until commit().
   virtual std::unique_ptr<WritableFile> open_for_writing(const std::string& name) = 0;
   // Deletes one file; a read-only file is refused with access_denied.
   virtual void remove(const std::string& name) = 0;

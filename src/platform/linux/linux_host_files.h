@@ -30,7 +30,8 @@ struct HostFileFaults {
 // writable, the target is written in place, unless it has another name (a hard link, such as
 // the history backup): that name would be written too, so the directory's refusal stands
 // then. A file without any write permission bit is read-only, for root as well: it is neither
-// written nor deleted. A second name is a hard link where the file system takes one, else a
+// written nor deleted. Only ordinary files are read or written: a FIFO or a device is refused
+// at once, never waited for. A second name is a hard link where the file system takes one, else a
 // copy made as output is.
 class LinuxHostFiles : public HostFiles {
  public:
