@@ -2,7 +2,6 @@
 #include <optional>
 
 #include "e2e/fault_fixture.h"
-#include "e2e/small_disk.h"
 
 namespace korvalto::e2e {
 namespace {
@@ -17,15 +16,10 @@ class DiskFullRun : public FaultRun, public ::testing::WithParamInterface<const 
   void SetUp() override {
     FaultRun::SetUp();
     if (IsSkipped() || !on_tmpfs()) return;
-    disk_.emplace(directory.string(), 64 * 1024);
-    if (!disk_->mounted()) {
+    if (!mount_small_disk(64 * 1024)) {
       GTEST_SKIP() << "no tmpfs may be mounted here (not root, or not allowed): the shim's "
                       "cases stand for it";
     }
-  }
-  void TearDown() override {
-    disk_.reset();  // unmounted before the directory goes
-    FaultRun::TearDown();
   }
 
   bool on_tmpfs() const { return std::string_view(GetParam()) == on_a_tmpfs; }
@@ -35,15 +29,12 @@ class DiskFullRun : public FaultRun, public ::testing::WithParamInterface<const 
   }
   // Fills the tmpfs; the shim needs nothing.
   void fill() {
-    if (disk_) disk_->fill("FILLER");
+    if (disk) disk->fill("FILLER");
   }
   // Gives the tmpfs its room back; the runs after the shim's run have no fault.
   void make_room() {
-    if (disk_) std::filesystem::remove(directory / "FILLER");
+    if (disk) std::filesystem::remove(directory / "FILLER");
   }
-
- private:
-  std::optional<SmallDisk> disk_;
 };
 
 // "write=ENOSPC@2" becomes write_ENOSPC_2.
@@ -102,7 +93,7 @@ TEST_P(MonthLogOnAFullDisk, KeepsTheNewHistoryAndTheOldMonthLine) {
     PtySession session(full_disk_run(first_of_january));
     weigh_in(session);
     EXPECT_EQ(session.exit_code(), 1);
-    EXPECT_EQ(error_number_shown(session), " 61");
+    EXPECT_EQ(error_number_shown(session), "61");
   }
   EXPECT_EQ(read("KORVALTO.DAT"), "01-01-2027\r\n 180 \r\n 179 \r\n");
   EXPECT_EQ(read("KORVALT2.DAT"), december_history);

@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "e2e/diary_fixture.h"
+#include "e2e/small_disk.h"
 #include "e2e/terminal_bytes.h"
 
 namespace korvalto::e2e {
@@ -16,6 +18,20 @@ namespace korvalto::e2e {
 // renderer sends (finish()).
 class FaultRun : public DiaryRun {
  protected:
+  void TearDown() override {
+    disk.reset();  // unmounted before the directory goes
+    DiaryRun::TearDown();
+  }
+
+  // Mounts a tmpfs of `bytes` over the diary's directory (empty then) for the rest of the
+  // test; false where the test may not mount.
+  bool mount_small_disk(std::size_t bytes) {
+    disk.emplace(directory.string(), bytes);
+    if (!disk->mounted()) disk.reset();
+    return disk.has_value();
+  }
+  std::optional<SmallDisk> disk;
+
   // Jane's diary, last weighed yesterday: two weights, and the backup of the day before.
   const std::string old_history = std::string(yesterday) + "\r\n 180 \r\n 181 \r\n";
   const std::string old_backup = "03-05-2027\r\n 180 \r\n";
@@ -125,14 +141,14 @@ class FaultRun : public DiaryRun {
     }
   }
 
-  // The text after "Error number = " on the screen, up to the end of its row: " 61" for 61.
+  // The number after the first "Error number = " on the screen ("61"), or what stands there.
   static std::string error_number_shown(const PtySession& session) {
     const std::string screen = session.screen_text();
     const std::string label = "Error number = ";
     const std::size_t at = screen.find(label);
     if (at == std::string::npos) return "no error number on the screen";
-    const std::size_t start = at + label.size();
-    return screen.substr(start, screen.find('\n', start) - start);
+    const std::size_t start = screen.find_first_not_of(' ', at + label.size());
+    return screen.substr(start, screen.find_first_not_of("0123456789", start) - start);
   }
 };
 
