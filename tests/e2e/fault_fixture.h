@@ -39,6 +39,9 @@ class FaultRun : public DiaryRun {
   const std::string new_history = std::string(today) + "\r\n 180 \r\n 181 \r\n 179 \r\n";
 
   void jane_with_two_weights() {
+    // After a run the backup may be a second name of the history: new files, not that one.
+    std::filesystem::remove(directory / "KORVALTO.DAT");
+    std::filesystem::remove(directory / "KORVALT2.DAT");
     configure_jane();
     write("KORVALTO.DAT", old_history);
     write("KORVALT2.DAT", old_backup);
