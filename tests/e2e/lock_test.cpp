@@ -150,6 +150,31 @@ TEST_F(TwoRuns, WhereTheHostCannotLockTheRunGoesOnUnlocked) {
   }
 }
 
+// The lock adds one open and one flock to the cost of a silent second start, and nothing else.
+TEST_F(TwoRuns, TheLockCostsTheGateOneOpenAndOneFlock) {
+  configure_jane();
+  write("KORVALTO.DAT", std::string(today) + "\r\n 180 \r\n");
+  const auto record = directory / "calls";
+  PtyOptions options = diary();
+  options.preload += std::string(":") + KORVALTO_CALL_RECORD_PATH;
+  options.environment.emplace_back("KORVALTO_CALL_RECORD", record.string());
+  PtySession session(options);
+  finish(session);
+  EXPECT_EQ(session.exit_code(), 0);
+  EXPECT_EQ(session.bytes_written(), 0u);
+  const std::string calls = read("calls");
+  const auto count = [&](const std::string& call) {
+    std::size_t found = 0;
+    for (std::size_t at = calls.find(call + "\n"); at != std::string::npos;
+         at = calls.find(call + "\n", at + 1)) {
+      ++found;
+    }
+    return found;
+  };
+  EXPECT_EQ(count("open directory"), 1u) << calls;
+  EXPECT_EQ(count("flock"), 1u) << calls;
+}
+
 // The options answer without the diary: they take no lock, and answer while a run holds it.
 TEST_F(TwoRuns, HelpAndVersionAnswerWhileTheDiaryIsInUse) {
   jane_with_two_weights();
