@@ -1,10 +1,11 @@
 # Wraps CMake: `make run` builds and starts the diary, `make test` builds and runs every test
-# (the sanitizer build's and the fuzz build's too), `make install` and `make package` build a
+# (the sanitizer builds' and the fuzz build's too), `make install` and `make package` build a
 # release of the program alone and install it or make its Debian package. Each first installs
 # the Debian packages it needs when they are missing.
 
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
+THREAD_DIR ?= build-thread
 FUZZ_DIR ?= build-fuzz
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -49,8 +50,8 @@ FUZZ_TARGETS ?= item_reader numeric_syntax printed_number key_decoder line_edito
 SANITIZER_OPTIONS := ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1 \
                      UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all configure build run test sanitize fuzz-build fuzz-test fuzz sweep-printed-numbers \
-        deps test-deps release install package screenshot bench clean format
+.PHONY: all configure build run test sanitize thread-sanitize fuzz-build fuzz-test fuzz \
+        sweep-printed-numbers deps test-deps release install package screenshot bench clean format
 
 all: build
 
@@ -74,6 +75,7 @@ test: test-deps configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) -- --no-print-directory
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) | scripts/test-summary
 	@$(MAKE) --no-print-directory sanitize
+	@$(MAKE) --no-print-directory thread-sanitize
 	@$(MAKE) --no-print-directory fuzz-test
 
 # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -82,6 +84,14 @@ sanitize: test-deps
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS) -- --no-print-directory
 	@$(SANITIZER_OPTIONS) ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS) -LE format \
 	  | scripts/test-summary sanitizer
+
+# The tone's tests again, built with ThreadSanitizer: the Linux speaker plays on a thread of
+# its own. Only those tests and the libraries under them are built, so it stays quick.
+thread-sanitize: test-deps
+	@cmake -S . -B $(THREAD_DIR) -DCMAKE_BUILD_TYPE=Debug -DKORVALTO_THREAD_SANITIZE=ON >/dev/null
+	@cmake --build $(THREAD_DIR) -j $(JOBS) --target korvalto_thread_tests -- --no-print-directory
+	@TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(THREAD_DIR) --output-on-failure -j $(JOBS) \
+	  -L thread | scripts/test-summary thread-sanitizer
 
 # Builds only what is installed, optimised and without the tests (so without GoogleTest).
 release:
@@ -143,4 +153,4 @@ format:
 	find src tests -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(RELEASE_DIR) $(FUZZ_DIR) $(BENCH_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(THREAD_DIR) $(RELEASE_DIR) $(FUZZ_DIR) $(BENCH_DIR)

@@ -32,6 +32,9 @@ inline constexpr console::ScreenSize smallest_screen{78, 22};
 
 // Where the error handler restarts the history rewrite after error 55: a step of the write-back.
 inline constexpr std::string_view history_rewrite_entry = "open the new history";
+// The one line on standard error of a run that finds the diary locked by another run.
+inline constexpr std::string_view diary_in_use_text =
+    "korvalto: the diary in this directory is in use in another terminal\n";
 
 // One run of the diary: read the configuration, pass the once-a-day gate, greet, weigh in,
 // scan the history; every way out goes through the one end of program.

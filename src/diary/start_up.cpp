@@ -13,6 +13,16 @@ std::vector<Step> Diary::start_up() {
   return {
       {stage::first_steps, "install the error handler",
        [this] { engine_.install_handler(handler_); }},
+      // Two runs in one directory (two terminals opened at login) would both weigh in and
+      // write the history: the second one ends here, before the configuration is read, with
+      // nothing drawn and nothing written. Where the host cannot lock, the run goes on unlocked.
+      {stage::first_steps, "lock the diary",
+       [this] {
+         if (platform_.files.lock_directory() == platform::DirectoryLock::in_use) {
+           platform_.process.write_standard_error(diary_in_use_text);
+           end_the_day();
+         }
+       }},
 
       {stage::configuration, "open the configuration",
        [this] { channels_.open("KORVALTO.CFG", 1, -1, files::FileMode::input); }},

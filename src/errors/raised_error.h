@@ -29,6 +29,7 @@ inline constexpr std::uint16_t out_of_memory = 7;
 inline constexpr std::uint16_t subscript_out_of_range = 9;
 inline constexpr std::uint16_t division_by_zero = 11;
 inline constexpr std::uint16_t type_mismatch = 13;
+inline constexpr std::uint16_t out_of_string_space = 14;
 inline constexpr std::uint16_t device_timeout = 24;
 inline constexpr std::uint16_t bad_file_name_or_number = 52;
 inline constexpr std::uint16_t file_not_found = 53;

@@ -61,7 +61,8 @@ class Channels {
   bool end_of_file(int channel);
 
   // One item each; see item_reader.h for the syntax. Raise 52 for a channel that is not open,
-  // 54 for an output channel, 62 at the end of the file, and 6 or 13 for a number.
+  // 54 for an output channel, 62 at the end of the file, 14 for an item longer than 32,767
+  // bytes, and 6 or 13 for a number.
   std::string read_text_item(int channel);
   errors::Single read_number_item(int channel);
 

@@ -17,6 +17,19 @@ constexpr std::uint8_t carriage_return = '\r';
 constexpr std::uint8_t comma = ',';
 constexpr std::uint8_t quote = '"';
 
+// The diary's texts hold at most 32,767 characters, and an item's text is collected whole
+// before it becomes a text or a number: a longer one exhausts the storage for texts. So a file
+// that is not what the diary wrote (one line of a megabyte) costs no more memory than this.
+constexpr std::size_t longest_item = 32767;
+
+// Adds `byte` to the item's text; raises 14 when the text is full already. Bytes 0 take no
+// room: they are dropped.
+void collect(std::string& text, std::uint8_t byte) {
+  if (byte == 0) return;
+  if (text.size() == longest_item) errors::raise(errors::code::out_of_string_space);
+  text += static_cast<char>(byte);
+}
+
 bool is_line_end(std::uint8_t byte) {
   return byte == carriage_return || byte == line_feed;
 }
@@ -63,7 +76,7 @@ std::string collect_unquoted(InputBuffer& input, std::uint8_t first, bool space_
       return text;
     }
     if (space_ends && *byte == space) break;
-    if (*byte != 0) text += static_cast<char>(*byte);
+    collect(text, *byte);
     byte = input.next();
   }
   finish_after_item(input);
@@ -74,7 +87,7 @@ std::string collect_quoted(InputBuffer& input) {
   std::string text;
   for (std::optional<std::uint8_t> byte = input.next(); byte && *byte != quote;
        byte = input.next()) {
-    if (*byte != 0) text += static_cast<char>(*byte);
+    collect(text, *byte);
   }
   finish_after_item(input);
   return text;

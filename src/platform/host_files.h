@@ -26,6 +26,13 @@ enum class HostAnswer {
   other,
 };
 
+// What came of asking for the lock of the diary's directory.
+enum class DirectoryLock {
+  held,         // this run holds it until its end
+  in_use,       // another run holds it: the diary is in use in another terminal
+  unavailable,  // the host could not lock this directory (a network file system): no lock
+};
+
 // Thrown by the host layer only; the file layer turns it into the diary's numbered error.
 class HostError : public std::exception {
  public:
@@ -87,10 +94,12 @@ class HostFiles {
  public:
   virtual ~HostFiles() = default;
 
-  // A directory or a missing file is refused (access_denied, file_not_found).
+  // A missing file is refused with file_not_found, and anything but an ordinary file (a
+  // directory, a FIFO, a device) with access_denied, without waiting for it.
   virtual std::unique_ptr<ReadableFile> open_for_reading(const std::string& name) = 0;
-  // Checks access at once (a read-only file, a directory: access_denied; a directory that
-  // takes no new file for a missing one: access_denied); the old content stays until commit().
+  // Checks access at once (a read-only file, anything but an ordinary file: access_denied; a
+  // directory that takes no new file for a missing one: access_denied); the old content stays
+  // until commit().
   virtual std::unique_ptr<WritableFile> open_for_writing(const std::string& name) = 0;
   // Deletes one file; a read-only file is refused with access_denied.
   virtual void remove(const std::string& name) = 0;
@@ -120,6 +129,10 @@ class HostFiles {
   // a read-only file or a directory is access_denied; a write that takes only part of the
   // bytes is disk_full, and that part stays at the end of the file.
   virtual void append(const std::string& name, std::span<const std::byte> bytes) = 0;
+  // Takes the advisory lock of the diary's directory (the current one), without waiting, and
+  // holds it for the rest of the run: two runs in one directory never both get past it. Adds
+  // no file to the directory. A second call while it is held answers held. Never throws.
+  virtual DirectoryLock lock_directory() = 0;
 };
 
 }  // namespace korvalto::platform

@@ -14,8 +14,9 @@ class KeyInput {
   enum class Status {
     byte,     // `byte` holds the next byte
     timeout,  // nothing arrived in time
-    end,      // the input is closed for good (end of standard input, terminal hung up)
-    signal,   // a signal arrived while waiting; ask the process which one
+    end,      // the input is closed for good (the end of a standard input that is no terminal)
+    signal,   // a signal arrived while waiting, or the terminal hung up (SIGHUP); ask the
+              // process which one
   };
   struct Input {
     Status status = Status::timeout;

@@ -1,13 +1,16 @@
-// Put in front of the C library with LD_PRELOAD: writes the name of every signal-handler and
-// pipe call the program makes, one a line, to the file named by KORVALTO_CALL_RECORD, and
-// then makes the call. Lets a test see that a run installs nothing. The sanitizers' own calls
+// Put in front of the C library with LD_PRELOAD: writes the name of every signal-handler,
+// pipe and flock call the program makes, and "open directory" for every open of a directory,
+// one a line, to the file named by KORVALTO_CALL_RECORD, and then makes the call. Lets a test
+// see that a run installs nothing, and what its lock costs. The sanitizers' own calls
 // (UndefinedBehaviorSanitizer probes memory through a pipe) are not the program's and are
 // left out.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -61,6 +64,23 @@ int pipe(int ends[2]) {
   if (!from_sanitizer(__builtin_return_address(0))) record("pipe");
   using Pipe = int (*)(int*);
   return real<Pipe>("pipe")(ends);
+}
+
+int flock(int fd, int operation) {
+  record("flock");
+  using Flock = int (*)(int, int);
+  return real<Flock>("flock")(fd, operation);
+}
+
+int open(const char* path, int flags, ...) {
+  va_list arguments;
+  va_start(arguments, flags);
+  const bool takes_a_mode = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+  const auto mode = takes_a_mode ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
+  va_end(arguments);
+  if ((flags & O_DIRECTORY) != 0 && (flags & O_TMPFILE) != O_TMPFILE) record("open directory");
+  using Open = int (*)(const char*, int, ...);
+  return real<Open>("open")(path, flags, mode);
 }
 
 int pipe2(int ends[2], int flags) {

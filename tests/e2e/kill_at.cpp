@@ -2,6 +2,8 @@
 // the n-th call of one file-system or sleeping function, as KORVALTO_KILL_AT names it
 // ("fsync:2", "renameat2:1", "write:3" for the third write to an ordinary file). Lets a test
 // stop a run at a chosen moment of its writing, the way a power cut or `kill -9` would.
+// KORVALTO_KILL_SIGNAL, a signal number, sends that signal instead (SIGTERM, SIGHUP as a
+// shutdown or a closed terminal would, SIGSTOP to look at the process), and the call goes on.
 #include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +19,7 @@ namespace {
 struct Target {
   char name[32] = {};
   long calls_left = -1;  // -1: none
+  int signal = SIGKILL;
 };
 
 Target& target() {
@@ -28,6 +31,9 @@ Target& target() {
     if (colon == nullptr || static_cast<std::size_t>(colon - spec) >= sizeof t.name) return t;
     std::memcpy(t.name, spec, static_cast<std::size_t>(colon - spec));
     t.calls_left = std::strtol(colon + 1, nullptr, 10) - 1;
+    if (const char* signal = std::getenv("KORVALTO_KILL_SIGNAL")) {
+      t.signal = static_cast<int>(std::strtol(signal, nullptr, 10));
+    }
     return t;
   }();
   return chosen;
@@ -36,7 +42,7 @@ Target& target() {
 void count(const char* name) {
   Target& t = target();
   if (t.calls_left < 0 || std::strcmp(t.name, name) != 0) return;
-  if (t.calls_left-- == 0) ::kill(::getpid(), SIGKILL);
+  if (t.calls_left-- == 0) ::kill(::getpid(), t.signal);
 }
 
 template <typename Function>

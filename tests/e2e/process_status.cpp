@@ -16,6 +16,16 @@ std::optional<std::uint64_t> bytes_read_by(pid_t pid) {
   return std::nullopt;
 }
 
+std::optional<std::uint64_t> peak_resident_kilobytes(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string name;
+  while (status >> name) {
+    std::uint64_t value = 0;
+    if (name == "VmHWM:" && status >> value) return value;
+  }
+  return std::nullopt;
+}
+
 char state_of(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string line;

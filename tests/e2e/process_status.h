@@ -13,6 +13,10 @@ namespace korvalto::e2e {
 // nothing when that cannot be read. A key typed has reached the program once it grows.
 std::optional<std::uint64_t> bytes_read_by(pid_t pid);
 
+// The most memory the process has held resident since it started its program (VmHWM of
+// /proc/<pid>/status), in kilobytes; nothing when that cannot be read.
+std::optional<std::uint64_t> peak_resident_kilobytes(pid_t pid);
+
 // The state letter of /proc/<pid>/stat: 'T' stopped, 'S' sleeping, 'R' running, and so on; 0
 // when the process is gone.
 char state_of(pid_t pid);

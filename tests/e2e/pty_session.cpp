@@ -12,6 +12,7 @@
 #include <csignal>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "e2e/utf8_tail.h"
 
@@ -253,6 +254,17 @@ void PtySession::pump(std::chrono::milliseconds duration) {
   const auto deadline = std::chrono::steady_clock::now() + duration;
   while (std::chrono::steady_clock::now() < deadline && read_once(std::chrono::milliseconds(20))) {
   }
+}
+
+bool PtySession::hang_up(std::chrono::milliseconds timeout) {
+  if (master_fd_ >= 0) ::close(std::exchange(master_fd_, -1));
+  drained_ = true;
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (reap(); !exit_; reap()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
 }
 
 ScreenCell PtySession::cell(int row, int column) const {

@@ -75,6 +75,10 @@ class PtySession {
   bool wait_for_exit(std::chrono::milliseconds timeout = default_wait);
   // Reads the program's output for `duration`.
   void pump(std::chrono::milliseconds duration);
+  // The terminal's window is closed: the master side goes, so the terminal hangs up (SIGHUP to
+  // the program, whose reads and writes of it fail from then on). Waits for the program to
+  // end; false on timeout. Nothing it writes after this is read.
+  bool hang_up(std::chrono::milliseconds timeout = default_wait);
   // Bytes straight into the emulator, as if some other program wrote them.
   void feed(std::string_view bytes);
 

@@ -215,6 +215,37 @@ INSTANTIATE_TEST_SUITE_P(
                  "TT",
                  {"a", "?b"}}));
 
+// An item's text is held whole, and a text of the diary has at most 32,767 characters: a
+// longer item runs out of string space (14) instead of growing with the file. What is not
+// collected (the spaces before an item, bytes 0) takes no room, however much of it there is.
+const std::string longest(32767, 'x');
+const std::string too_long(32768, 'x');
+const std::string longest_number = "1" + std::string(32766, '0');
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, ItemReaderTest,
+    ::testing::Values(
+        ReadCase{"a text item of 32,767 bytes", longest + "\r\nnext\r\n", "TT", {longest, "next"}},
+        ReadCase{"a text item of 32,768 bytes", too_long + "\r\n", "T", {"error 14"}},
+        ReadCase{"a quote never closed over a megabyte",
+                 "\"" + std::string(1 << 20, 'x'),
+                 "T",
+                 {"error 14"}},
+        ReadCase{"a number item of 32,767 digits is read, and is too large",
+                 longest_number + "\r\n",
+                 "N",
+                 {"error 6"}},
+        ReadCase{"a number item of 32,768 digits", longest_number + "0\r\n", "N", {"error 14"}},
+        ReadCase{"a megabyte of spaces before an item",
+                 std::string(1 << 20, ' ') + "180\r\n",
+                 "NE",
+                 {"180", "eof"}},
+        ReadCase{
+            "a megabyte of bytes 0 inside an item",
+            "Ja" + std::string(1 << 20, '\0') + "ne\r\n1" + std::string(1 << 20, '\0') + "80\r\n",
+            "TN",
+            {"Jane", "180"}}));
+
 TEST(ItemReader, ReadsAcrossTransferBlocks) {
   std::string content = "03-07-2027\r\n";
   for (int weight = 100; weight < 300; ++weight) content += " " + std::to_string(weight) + " \r\n";

@@ -77,6 +77,26 @@ TEST_F(LinuxHostFilesTest, OpenRefusalsRaiseTheirCodes) {
   EXPECT_EQ(directory_names(), (std::vector<std::string>{"READONLY.DAT", "SUB.DAT"}));
 }
 
+// A FIFO would hold an open until a writer comes, a device reads on for ever: anything but an
+// ordinary file is refused at once, for reading and for writing, as a directory is.
+TEST_F(LinuxHostFilesTest, AFifoOrADeviceIsRefusedAtOnceWith75) {
+  ASSERT_EQ(::mkfifo("PIPE.DAT", 0666), 0);
+  ASSERT_EQ(::symlink("/dev/zero", "ZERO.DAT"), 0);
+  ASSERT_EQ(::symlink("/dev/null", "NULL.DAT"), 0);
+  ::alarm(20);  // a blocked open ends the test instead of hanging it
+  for (const char* name : {"PIPE.DAT", "ZERO.DAT", "NULL.DAT"}) {
+    for (const FileMode mode : {FileMode::input, FileMode::output}) {
+      SCOPED_TRACE(std::string(name) + (mode == FileMode::input ? " input" : " output"));
+      EXPECT_EQ(code_of([&] { channels.open(name, 1, -1, mode); }), 75);
+      channels.close_all();
+    }
+    EXPECT_EQ(code_of([&] { management.link_file(name, "KORVALT2.DAT"); }), 58);
+  }
+  ::alarm(0);
+  EXPECT_TRUE(S_ISFIFO(mode_of("PIPE.DAT")));
+  EXPECT_EQ(directory_names(), (std::vector<std::string>{"NULL.DAT", "PIPE.DAT", "ZERO.DAT"}));
+}
+
 TEST_F(LinuxHostFilesTest, UnreadableFileRaises75) {
   as_ordinary_user([&] {
     write_file("KORVALTO.DAT", "03-07-2027\r\n");

@@ -199,4 +199,10 @@ void MemoryHostFiles::append(const std::string& name, std::span<const std::byte>
   }
 }
 
+platform::DirectoryLock MemoryHostFiles::lock_directory() {
+  ++lock_requests_;
+  lock_held_ = lock_answer_ == platform::DirectoryLock::held;
+  return lock_answer_;
+}
+
 }  // namespace korvalto::testing

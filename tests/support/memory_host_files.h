@@ -51,6 +51,11 @@ class MemoryHostFiles : public platform::HostFiles {
   int read_calls() const { return read_calls_; }
   // Files opened for writing and neither committed nor discarded yet.
   int pending_writers() const { return pending_writers_; }
+  // What lock_directory() answers from now on (held at the start), how often it was asked,
+  // and whether its last answer was held.
+  void set_lock_answer(platform::DirectoryLock answer) { lock_answer_ = answer; }
+  int lock_requests() const { return lock_requests_; }
+  bool lock_held() const { return lock_held_; }
 
   std::unique_ptr<platform::ReadableFile> open_for_reading(const std::string& name) override;
   std::unique_ptr<platform::WritableFile> open_for_writing(const std::string& name) override;
@@ -66,6 +71,7 @@ class MemoryHostFiles : public platform::HostFiles {
   // Adds the bytes to the file (a new file when it is missing), keeping its number; the size
   // of the append is recorded with the writes.
   void append(const std::string& name, std::span<const std::byte> bytes) override;
+  platform::DirectoryLock lock_directory() override;
 
  private:
   struct File {
@@ -86,6 +92,9 @@ class MemoryHostFiles : public platform::HostFiles {
   std::uint64_t last_number_ = 0;
   int read_calls_ = 0;
   int pending_writers_ = 0;
+  platform::DirectoryLock lock_answer_ = platform::DirectoryLock::held;
+  int lock_requests_ = 0;
+  bool lock_held_ = false;
 };
 
 }  // namespace korvalto::testing

@@ -24,6 +24,21 @@ namespace {
 constexpr mode_t any_write_permission = S_IWUSR | S_IWGRP | S_IWOTH;
 constexpr int longest_link_chain = 40;
 
+// Only ordinary files are read and written: a FIFO would hold the open until another program
+// opens its other end, a device would be read or written for ever (/dev/zero) or change the
+// run's terminal, a directory is no file. The kind is looked at on the open file: that open
+// never waits (O_NONBLOCK) and never makes a terminal the run's own (O_NOCTTY). O_NONBLOCK
+// changes nothing for an ordinary file, so it stays set.
+constexpr int ordinary_file_open = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+// Whether the file just opened is an ordinary one; when not, it is closed.
+bool still_ordinary(int fd) {
+  struct stat status {};
+  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) return true;
+  ::close(fd);
+  return false;
+}
+
 bool read_only(const struct stat& status) {
   return S_ISREG(status.st_mode) && (status.st_mode & any_write_permission) == 0;
 }
@@ -123,10 +138,10 @@ class ReplacingFile : public WritableFile {
 };
 
 // Output straight into the target, for a target of one name whose directory takes no new
-// file (or that is no ordinary file): cut to length 0 at the first write or the commit.
+// file: cut to length 0 at the first write or the commit.
 class InPlaceFile : public WritableFile {
  public:
-  InPlaceFile(int fd, bool ordinary) : fd_(fd), ordinary_(ordinary), cut_pending_(ordinary) {}
+  explicit InPlaceFile(int fd) : fd_(fd) {}
   ~InPlaceFile() override { discard(); }
   InPlaceFile(const InPlaceFile&) = delete;
   InPlaceFile& operator=(const InPlaceFile&) = delete;
@@ -138,12 +153,12 @@ class InPlaceFile : public WritableFile {
 
   void sync() override {
     cut();
-    if (ordinary_ && ::fsync(fd_) != 0) throw_host_error(errno, HostStep::data);
+    if (::fsync(fd_) != 0) throw_host_error(errno, HostStep::data);
   }
 
   void commit() override {
     cut();
-    if (ordinary_ && ::fsync(fd_) != 0) throw_host_error(errno, HostStep::data);
+    if (::fsync(fd_) != 0) throw_host_error(errno, HostStep::data);
     if (::close(std::exchange(fd_, -1)) != 0) throw_host_error(errno, HostStep::data);
   }
 
@@ -159,8 +174,7 @@ class InPlaceFile : public WritableFile {
   }
 
   int fd_;
-  bool ordinary_;
-  bool cut_pending_;
+  bool cut_pending_ = true;
 };
 
 HiddenTemporary::Kind temporary_kind(const HostFileFaults& faults) {
@@ -174,13 +188,16 @@ LinuxHostFiles::LinuxHostFiles(HostFileFaults faults) : faults_(std::move(faults
 
 std::unique_ptr<ReadableFile> LinuxHostFiles::open_for_reading(const std::string& name) {
   // The name as written is tried first: a file spelled as on the disk opens without a look-up.
-  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without waiting, so that a FIFO does not hold the run, and never as its terminal;
+  // what is not an ordinary file is then refused before anything of it is read.
+  int fd = ::open(name.c_str(), ordinary_file_open | O_RDONLY);
   if (fd < 0 && errno == ENOENT) {
     const HostPath found = find_host_path(name);
     if (!found.exists) throw HostError(HostAnswer::file_not_found);
-    fd = ::open(found.path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = ::open(found.path.c_str(), ordinary_file_open | O_RDONLY);
   }
   if (fd < 0) throw_host_error(errno, HostStep::naming);
+  if (!still_ordinary(fd)) throw HostError(HostAnswer::access_denied);
   auto file = std::make_unique<HostReadableFile>(fd);
   if (!file->read_first_block()) throw HostError(HostAnswer::access_denied);
   return file;
@@ -199,11 +216,11 @@ std::unique_ptr<WritableFile> LinuxHostFiles::open_for_writing(const std::string
     return std::make_unique<ReplacingFile>(std::move(made));
   }
 
-  if (S_ISDIR(status.st_mode) || read_only(status)) throw HostError(HostAnswer::access_denied);
+  if (!S_ISREG(status.st_mode) || read_only(status)) throw HostError(HostAnswer::access_denied);
   // Opening the target checks access as the system sees it, and is the way to write in place.
-  const int target_fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+  const int target_fd = ::open(target.c_str(), ordinary_file_open | O_WRONLY);
   if (target_fd < 0) throw_host_error(errno, HostStep::naming);
-  if (!S_ISREG(status.st_mode)) return std::make_unique<InPlaceFile>(target_fd, false);
+  if (!still_ordinary(target_fd)) throw HostError(HostAnswer::access_denied);
 
   auto made = std::make_unique<HiddenTemporary>(target, 0600, temporary_kind(faults_));
   if (!made->made()) {
@@ -213,7 +230,7 @@ std::unique_ptr<WritableFile> LinuxHostFiles::open_for_writing(const std::string
       ::close(target_fd);
       throw_host_error(made->refusal(), HostStep::naming);
     }
-    return std::make_unique<InPlaceFile>(target_fd, true);
+    return std::make_unique<InPlaceFile>(target_fd);
   }
   ::close(target_fd);
   if (::fchmod(made->fd(), status.st_mode & 07777) != 0) throw_host_error(errno, HostStep::naming);
@@ -255,7 +272,7 @@ void LinuxHostFiles::link(const std::string& from, const std::string& to) {
   if (new_path.exists) throw HostError(HostAnswer::access_denied);
   struct stat status {};
   if (::stat(old_path.path.c_str(), &status) != 0) throw_host_error(errno, HostStep::naming);
-  if (S_ISDIR(status.st_mode)) throw HostError(HostAnswer::access_denied);
+  if (!S_ISREG(status.st_mode)) throw HostError(HostAnswer::access_denied);
 
   int result = -1;
   if (faults_.hard_link_error != 0) {
@@ -318,6 +335,10 @@ std::optional<FileIdentity> LinuxHostFiles::identify(const std::string& name) {
   } catch (const HostError&) {
     return std::nullopt;
   }
+}
+
+DirectoryLock LinuxHostFiles::lock_directory() {
+  return lock_.take(".", faults_.lock_error);
 }
 
 }  // namespace korvalto::platform::linux_host

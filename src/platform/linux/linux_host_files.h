@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "platform/host_files.h"
+#include "platform/linux/directory_lock.h"
 
 namespace korvalto::platform::linux_host {
 
@@ -15,6 +16,9 @@ struct HostFileFaults {
   bool named_temporaries_only = false;
   // Runs when link()'s copy is whole, just before it takes the new name.
   std::function<void()> before_copy_takes_its_name;
+  // flock() of the directory answers with this errno value instead of locking (EINVAL, ENOLCK
+  // or EBADF, as on NFS and CIFS; EWOULDBLOCK, as while another run holds it); 0: none.
+  int lock_error = 0;
 };
 
 // The diary's files on Linux, in the current directory unless a name says otherwise. Names
@@ -26,7 +30,8 @@ struct HostFileFaults {
 // writable, the target is written in place, unless it has another name (a hard link, such as
 // the history backup): that name would be written too, so the directory's refusal stands
 // then. A file without any write permission bit is read-only, for root as well: it is neither
-// written nor deleted. A second name is a hard link where the file system takes one, else a
+// written nor deleted. Only ordinary files are read or written: a FIFO or a device is refused
+// at once, never waited for. A second name is a hard link where the file system takes one, else a
 // copy made as output is.
 class LinuxHostFiles : public HostFiles {
  public:
@@ -46,9 +51,12 @@ class LinuxHostFiles : public HostFiles {
   // open(2) with O_APPEND (O_CREAT and O_EXCL for a missing file), one write(2), fsync(2); a
   // new file's directory is synced too.
   void append(const std::string& name, std::span<const std::byte> bytes) override;
+  // The current directory's lock (directory_lock.h), held until this object goes.
+  DirectoryLock lock_directory() override;
 
  private:
   HostFileFaults faults_;
+  DirectoryLockHolder lock_;
 };
 
 }  // namespace korvalto::platform::linux_host

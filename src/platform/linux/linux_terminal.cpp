@@ -287,15 +287,24 @@ KeyInput::Input LinuxTerminal::read(std::optional<std::chrono::milliseconds> tim
       continue;
     }
     if (ready == 0) return {Status::timeout, 0};
-    if ((watched[0].revents & POLLIN) == 0) return {Status::end, 0};  // hang-up, closed input
+    if ((watched[0].revents & POLLIN) == 0) return end_of_keys();  // hang-up, closed input
     char bytes[256];
     const ssize_t count = read_terminal(STDIN_FILENO, bytes, sizeof bytes);
     if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (count <= 0) return {Status::end, 0};
+    if (count <= 0) return end_of_keys();
     typed_ahead_.assign(bytes + 1, static_cast<std::size_t>(count - 1));
     typed_ahead_starts_arrival_ = false;
     return {Status::byte, static_cast<std::uint8_t>(bytes[0]), true};
   }
+}
+
+KeyInput::Input LinuxTerminal::end_of_keys() {
+  // A terminal ends only by hanging up (its window closed, the connection gone): SIGHUP, which
+  // this reader may see before the kernel's signal, or without it when the run is no session
+  // leader. A standard input that is no terminal just ends.
+  if (!keys_from_terminal()) return {Status::end, 0};
+  signals::note_hang_up();
+  return {Status::signal, 0};
 }
 
 ssize_t LinuxTerminal::read_terminal(int fd, char* bytes, std::size_t size) {

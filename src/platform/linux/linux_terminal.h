@@ -70,6 +70,8 @@ class LinuxTerminal : public Display, public KeyInput, private signals::Terminal
   void write_terminal(std::string_view bytes);
   // read(2) from the terminal, the keys typed before it was taken handed on as typed.
   ssize_t read_terminal(int fd, char* bytes, std::size_t size);
+  // What read() answers when the keys end: a terminal's hang-up is its SIGHUP.
+  Input end_of_keys();
   std::string final_screen_text() const;
 
   // Whether standard input is the terminal; learnt at its first use, like the two above.

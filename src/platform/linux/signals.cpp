@@ -235,6 +235,10 @@ bool signal_noted() {
   return pending_hang_up.load() > 0 || pending_terminate.load() > 0 || pending_interrupt.load() > 0;
 }
 
+void note_hang_up() {
+  note(SIGHUP);
+}
+
 void set_terminal(TerminalSignals* terminal) {
   terminal_told = terminal;
 }

@@ -63,6 +63,10 @@ int wake_fd();
 void clear_wake();
 // Whether a SIGINT, SIGTERM or SIGHUP waits to be taken.
 bool signal_noted();
+// The terminal hung up: noted as the SIGHUP it is. The kernel signals the hang-up only to the
+// session's leader, and only after waking the process that reads the terminal; the reader
+// notes it itself, so that every hang-up ends the run alike. Async-signal-safe.
+void note_hang_up();
 
 // The terminal that serve_terminal_signals() tells; nullptr for none.
 void set_terminal(TerminalSignals* terminal);

@@ -1,0 +1,158 @@
+#pragma once
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "e2e/diary_fixture.h"
+#include "e2e/small_disk.h"
+#include "e2e/terminal_bytes.h"
+
+namespace korvalto::e2e {
+
+// Whole days of the built diary under a fault: the files, the screen and the next start
+// afterwards. Every byte a run writes to its terminal is checked against the sequences the
+// renderer sends (finish()).
+class FaultRun : public DiaryRun {
+ protected:
+  void TearDown() override {
+    disk.reset();  // unmounted before the directory goes
+    DiaryRun::TearDown();
+  }
+
+  // Mounts a tmpfs of `bytes` over the diary's directory (empty then) for the rest of the
+  // test; false where the test may not mount.
+  bool mount_small_disk(std::size_t bytes) {
+    disk.emplace(directory.string(), bytes);
+    if (!disk->mounted()) disk.reset();
+    return disk.has_value();
+  }
+  std::optional<SmallDisk> disk;
+
+  // Jane's diary, last weighed yesterday: two weights, and the backup of the day before.
+  const std::string old_history = std::string(yesterday) + "\r\n 180 \r\n 181 \r\n";
+  const std::string old_backup = "03-05-2027\r\n 180 \r\n";
+  // The same after a weigh-in of 179 today.
+  const std::string new_history = std::string(today) + "\r\n 180 \r\n 181 \r\n 179 \r\n";
+
+  void jane_with_two_weights() {
+    // After a run the backup may be a second name of the history: new files, not that one.
+    std::filesystem::remove(directory / "KORVALTO.DAT");
+    std::filesystem::remove(directory / "KORVALT2.DAT");
+    configure_jane();
+    write("KORVALTO.DAT", old_history);
+    write("KORVALT2.DAT", old_backup);
+  }
+
+  // The run with the file-system faults of `rules` (see host_faults.cpp), such as
+  // "write=ENOSPC" or "flock=ENOLCK".
+  static PtyOptions with_faults(PtyOptions options, const std::string& rules) {
+    options.preload += std::string(":") + KORVALTO_HOST_FAULTS_PATH;
+    options.environment.emplace_back("KORVALTO_FAULTS", rules);
+    return options;
+  }
+  // The run gets `signal` right before the call `moment` (see kill_at.cpp), such as "fsync:1".
+  static PtyOptions with_signal_at(PtyOptions options, const std::string& moment, int signal) {
+    options.preload += std::string(":") + KORVALTO_KILL_AT_PATH;
+    options.environment.emplace_back("KORVALTO_KILL_AT", moment);
+    options.environment.emplace_back("KORVALTO_KILL_SIGNAL", std::to_string(signal));
+    return options;
+  }
+
+  // CI runs as root, whom no permission bit stops: there the diary runs as the user nobody,
+  // its directory and files given to nobody first. The preloaded libraries go into the diary
+  // alone (libfaketime set up by root would keep its shared memory out of nobody's reach).
+  PtyOptions as_nobody(PtyOptions options) {
+    if (::geteuid() != 0) return options;
+    constexpr uid_t nobody = 65534;
+    EXPECT_EQ(::chown(directory.c_str(), nobody, nobody), 0);
+    for (const std::string& name : names()) {
+      EXPECT_EQ(::lchown((directory / name).c_str(), nobody, nobody), 0) << name;
+    }
+    options.arguments = {"--reuid=nobody", "--regid=nogroup",
+                         "--clear-groups", "--",
+                         "/usr/bin/env",   "LD_PRELOAD=" + options.preload,
+                         options.program};
+    options.program = "/usr/bin/setpriv";
+    options.preload.clear();
+    return options;
+  }
+
+  // Waits for the end of the run; then nothing it wrote to its terminal may drive the
+  // terminal other than the renderer does.
+  static void finish(PtySession& session) {
+    ASSERT_TRUE(session.wait_for_exit());
+    expect_clean_output(session);
+  }
+  static void expect_clean_output(const PtySession& session) {
+    EXPECT_EQ(foreign_controls(session.output()), std::vector<std::string>{})
+        << "the run wrote to its terminal what the renderer never sends";
+  }
+
+  // Weighs in 179 at the prompt and waits for the end.
+  static void weigh_in(PtySession& session) {
+    ASSERT_TRUE(session.wait_for_text("? "));
+    session.type("179\r");
+    finish(session);
+  }
+
+  // Answers the first run's questions up to the present weight's prompt.
+  static void answer_up_to_the_present_weight(PtySession& session) {
+    answer_the_first_five(session);
+    ASSERT_TRUE(session.wait_for_text("What is your present weight?"));
+  }
+  static void answer_the_first_five(PtySession& session) {
+    const std::pair<const char*, const char*> answers[] = {
+        {"Please enter name you are called.", "Jane"},
+        {"wearing clothes and not wearing clothes.", "5"},
+        {"who you wouldn't want to be like.", "Fat Albert"},
+        {"Enter your GOAL weight.", "150"},
+        {"If you have a Color monitor enter", "1"},
+    };
+    for (const auto& [prompt, answer] : answers) {
+      ASSERT_TRUE(session.wait_for_text(prompt));
+      session.type(std::string(answer) + "\r");
+    }
+  }
+  // After a fatal report: the key prompt, and a key once its short pause is over.
+  static void answer_the_key_prompt(PtySession& session) {
+    ASSERT_TRUE(session.wait_for_text("Hit any key to return to system"));
+    session.pump(std::chrono::milliseconds(500));  // keys typed during its pause do not count
+    session.type("x");
+  }
+
+  // No temporary file of a write is left in the directory.
+  void expect_no_temporaries() const {
+    for (const std::string& name : names()) {
+      EXPECT_FALSE(name.starts_with(".")) << "a temporary file was left: " << name;
+    }
+  }
+
+  // The next start of the day works: a weigh-in on the old history, the silent gate on the new.
+  void expect_the_next_start_works() {
+    const bool weighed_in = read("KORVALTO.DAT") == new_history;
+    PtySession next(diary());
+    if (!weighed_in) weigh_in(next);
+    finish(next);
+    EXPECT_EQ(next.exit_code(), 0);
+    EXPECT_EQ(read("KORVALTO.DAT"), new_history);
+    if (weighed_in) {
+      EXPECT_EQ(next.bytes_written(), 0u);
+    }
+  }
+
+  // The number after the first "Error number = " on the screen ("61"), or what stands there.
+  static std::string error_number_shown(const PtySession& session) {
+    const std::string screen = session.screen_text();
+    const std::string label = "Error number = ";
+    const std::size_t at = screen.find(label);
+    if (at == std::string::npos) return "no error number on the screen";
+    const std::size_t start = screen.find_first_not_of(' ', at + label.size());
+    return screen.substr(start, screen.find_first_not_of("0123456789", start) - start);
+  }
+};
+
+}  // namespace korvalto::e2e

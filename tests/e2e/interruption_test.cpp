@@ -1,0 +1,276 @@
+#include <csignal>
+#include <cstring>
+#include <tuple>
+
+#include "e2e/fault_fixture.h"
+
+namespace korvalto::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A moment of a run: the prompt (the line editor waiting), or right before the n-th call of a
+// function (kill_at.cpp).
+struct Moment {
+  const char* what;
+  const char* call;  // empty: at the prompt
+  bool first_of_month = false;
+};
+
+void PrintTo(const Moment& moment, std::ostream* out) {
+  *out << moment.what;
+}
+
+// SIGKILL as a power cut or `kill -9`; SIGTERM as a shutdown; SIGHUP as a closed terminal.
+const int stops[] = {SIGKILL, SIGTERM, SIGHUP};
+
+std::string stop_name(int signal) {
+  return signal == SIGKILL ? "SIGKILL" : signal == SIGTERM ? "SIGTERM" : "SIGHUP";
+}
+
+using Interruption = std::tuple<Moment, int>;
+
+std::string interruption_name(const ::testing::TestParamInfo<Interruption>& info) {
+  std::string name;
+  for (const char c : std::string_view(std::get<0>(info.param).what)) {
+    name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  }
+  return name + "_" + stop_name(std::get<1>(info.param));
+}
+
+class InterruptedRun : public FaultRun, public ::testing::WithParamInterface<Interruption> {
+ protected:
+  const Moment& moment() const { return std::get<0>(GetParam()); }
+  int stop() const { return std::get<1>(GetParam()); }
+
+  PtyOptions stopped_run(PtyOptions options) const {
+    if (*moment().call == '\0') return options;
+    return with_signal_at(options, moment().call, stop());
+  }
+  // At the prompt the test sends the signal itself, a few keys typed.
+  void stop_at_the_prompt(PtySession& session, std::string_view prompt) const {
+    ASSERT_TRUE(session.wait_for_text(prompt));
+    session.type("17");
+    session.pump(100ms);
+    session.send_signal(stop());
+  }
+  // A SIGKILL ends the process where it stands; SIGTERM and SIGHUP are taken in the diary's
+  // flow, which ends the run by its end of program: the files closed, the terminal given back.
+  void expect_ended_by_the_signal(const PtySession& session) const {
+    if (stop() == SIGKILL) {
+      EXPECT_EQ(session.exit_signal(), SIGKILL);
+      return;
+    }
+    EXPECT_EQ(session.exit_code(), 128 + stop());
+    expect_terminal_given_back(session);
+  }
+};
+
+class DayInterrupted : public InterruptedRun {
+ protected:
+  // The diary on its day: the 7th of March, or the 1st of January for the month log.
+  PtyOptions on_the_day() const {
+    PtyOptions options = diary();
+    if (moment().first_of_month) {
+      for (auto& [name, value] : options.environment) {
+        if (name == "FAKETIME") value = "@2027-01-01 08:00:00";
+      }
+    }
+    return options;
+  }
+};
+
+// The history is always the old one or the new one, whole; so are the backup and the month
+// log; and the next start works.
+TEST_P(DayInterrupted, LeavesEveryFileWholeAndTheNextStartWorks) {
+  const bool month = moment().first_of_month;
+  const std::string history_before = month ? "12-31-2026\r\n 180 \r\n 181 \r\n" : old_history;
+  const std::string history_after =
+      month ? "01-01-2027\r\n 180 \r\n 181 \r\n 179 \r\n" : new_history;
+  const std::string old_month_line = "12-01-2026     181 \r\n";
+  const std::string new_month_line = "01-01-2027     179 \r\n";
+  configure_jane();
+  write("KORVALTO.DAT", history_before);
+  write("KORVALT2.DAT", old_backup);
+  write("KORVAYR.DAT", old_month_line);
+  {
+    PtySession session(stopped_run(on_the_day()));
+    if (*moment().call == '\0') {
+      stop_at_the_prompt(session, "? ");
+    } else {
+      ASSERT_TRUE(session.wait_for_text("? "));
+      session.type("179\r");
+    }
+    finish(session);
+    expect_ended_by_the_signal(session);
+  }
+  const std::string history = read("KORVALTO.DAT");
+  ASSERT_TRUE(history == history_before || history == history_after) << history;
+  // The old backup, gone (deleted before its new name was made), or the old history.
+  const std::string backup = read("KORVALT2.DAT");
+  if (history == history_after) {
+    EXPECT_EQ(backup, history_before);
+  } else {
+    EXPECT_TRUE(backup == old_backup || backup == history_before || backup.empty()) << backup;
+  }
+  const std::string month_line = read("KORVAYR.DAT");
+  EXPECT_TRUE(month_line == old_month_line || (month && month_line == new_month_line))
+      << month_line;
+  // Only a SIGKILL between naming the new history and putting it in place can leave its
+  // temporary file, which the next run that writes removes.
+  if (stop() != SIGKILL) expect_no_temporaries();
+
+  const bool weighed_in = history == history_after;
+  {
+    PtySession next(on_the_day());
+    if (weighed_in) {
+      finish(next);
+      EXPECT_EQ(next.bytes_written(), 0u);
+    } else {
+      weigh_in(next);
+    }
+    EXPECT_EQ(next.exit_code(), 0);
+  }
+  EXPECT_EQ(read("KORVALTO.DAT"), history_after);
+  // A month log cut short once the history was written keeps its old line: the day is done.
+  if (month && !weighed_in) {
+    EXPECT_EQ(read("KORVAYR.DAT"), new_month_line);
+  }
+  if (!weighed_in) expect_no_temporaries();
+  // The silent start writes nothing, so a temporary that a SIGKILL left waits for the next
+  // run that writes: the next day's.
+  PtyOptions next_day = on_the_day();
+  for (auto& [name, value] : next_day.environment) {
+    if (name == "FAKETIME") value = month ? "@2027-01-02 08:00:00" : "@2027-03-08 08:00:00";
+  }
+  PtySession day_after(next_day);
+  weigh_in(day_after);
+  EXPECT_EQ(day_after.exit_code(), 0);
+  expect_no_temporaries();
+}
+
+const Moment day_moments[] = {
+    {"at the weight prompt", ""},
+    {"deleting the old backup", "unlink:1"},
+    {"making the backup name", "linkat:1"},
+    {"in the pause", "sleep:1"},
+    {"writing the new history", "write:1"},
+    {"making it durable", "fsync:1"},
+    {"putting it in place", "rename:1"},
+    {"writing the month log", "write:2", true},
+    {"putting the month log in place", "rename:2", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Moments, DayInterrupted,
+                         ::testing::Combine(::testing::ValuesIn(day_moments),
+                                            ::testing::ValuesIn(stops)),
+                         interruption_name);
+
+class FirstRunInterrupted : public InterruptedRun {
+ protected:
+  static std::string first_history() {
+    std::string history = std::string(today) + "\r\n";
+    for (int i = 0; i < 5; ++i) history += " 180 \r\n";
+    return history;
+  }
+};
+
+// The first run makes the whole diary or no configuration: without one, the next start asks
+// again; a history it left is whole.
+TEST_P(FirstRunInterrupted, MakesTheWholeDiaryOrAsksAgain) {
+  {
+    PtySession session(stopped_run(diary()));
+    if (std::string_view(moment().what) == "at the first question") {
+      stop_at_the_prompt(session, "Please enter name you are called.");
+    } else if (std::string_view(moment().what) == "at the goal weight") {
+      for (const char* answer : {"Jane\r", "5\r", "Fat Albert\r"}) session.type(answer);
+      stop_at_the_prompt(session, "Enter your GOAL weight.");
+    } else if (std::string_view(moment().what) != "while the first message is read") {
+      // Typed ahead: the run may end before it asks the last question.
+      ASSERT_TRUE(session.wait_for_text("Please enter name you are called."));
+      session.type("Jane\r5\rFat Albert\r150\r1\r180\r");
+    }
+    finish(session);
+    expect_ended_by_the_signal(session);
+  }
+  if (stop() != SIGKILL) expect_no_temporaries();
+  if (std::filesystem::exists(directory / "KORVALTO.DAT")) {
+    EXPECT_EQ(read("KORVALTO.DAT"), first_history());
+  }
+  if (std::filesystem::exists(directory / "KORVALTO.CFG")) {
+    // The configuration takes its place last: the whole diary is there.
+    EXPECT_EQ(read("KORVALT2.DAT"), std::string(today) + "\r\n");
+    PtySession next(diary());
+    finish(next);
+    EXPECT_EQ(next.exit_code(), 0);
+    EXPECT_EQ(next.bytes_written(), 0u);
+    expect_no_temporaries();
+    return;
+  }
+  const bool history_left = std::filesystem::exists(directory / "KORVALTO.DAT");
+  const bool backup_left = std::filesystem::exists(directory / "KORVALT2.DAT");
+  PtySession next(diary());
+  answer_up_to_the_present_weight(next);
+  next.type("180\r");
+  finish(next);
+  EXPECT_EQ(next.exit_code(), 0);
+  // A history or backup left behind is an old diary: its weights are carried on, with the
+  // present weight once.
+  const std::string history = read("KORVALTO.DAT");
+  if (history_left) {
+    EXPECT_EQ(history, first_history() + " 180 \r\n");
+  } else if (backup_left) {
+    EXPECT_EQ(history, std::string(today) + "\r\n 180 \r\n");
+  } else {
+    EXPECT_EQ(history, first_history());
+  }
+  expect_no_temporaries();
+}
+
+const Moment first_run_moments[] = {
+    {"while the first message is read", "sleep:1"},
+    {"at the first question", ""},
+    {"at the goal weight", ""},
+    {"writing the configuration", "write:1"},
+    {"making the history durable", "fsync:2"},
+    {"putting the backup in place", "rename:1"},
+    {"putting the history in place", "rename:2"},
+    {"putting the configuration in place", "rename:3"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Moments, FirstRunInterrupted,
+                         ::testing::Combine(::testing::ValuesIn(first_run_moments),
+                                            ::testing::ValuesIn(stops)),
+                         interruption_name);
+
+// The terminal's window closed while the line editor waits: the kernel hangs the terminal up,
+// the run ends by itself without writing a file, and the next start works.
+TEST_F(FaultRun, TheTerminalClosedWhileTheEditorWaits) {
+  for (const bool first_run : {false, true}) {
+    SCOPED_TRACE(first_run ? "first run" : "day");
+    for (const std::string& name : names()) std::filesystem::remove(directory / name);
+    if (!first_run) jane_with_two_weights();
+    {
+      PtySession session(diary());
+      ASSERT_TRUE(session.wait_for_text(first_run ? "Please enter name you are called." : "? "));
+      session.type("Ja");
+      session.pump(100ms);
+      ASSERT_TRUE(session.hang_up());
+      EXPECT_EQ(session.exit_code(), 128 + SIGHUP);
+      expect_clean_output(session);
+    }
+    expect_no_temporaries();
+    if (first_run) {
+      EXPECT_EQ(names(), std::vector<std::string>{});
+      PtySession next(diary());
+      ASSERT_TRUE(next.wait_for_text("Please enter name you are called."));
+    } else {
+      EXPECT_EQ(read("KORVALTO.DAT"), old_history);
+      EXPECT_EQ(read("KORVALT2.DAT"), old_backup);
+      expect_the_next_start_works();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace korvalto::e2e
