@@ -88,6 +88,22 @@ TEST_F(DiaryRun, OnlyARunThatPlaysAToneLoadsTheSoundLibrary) {
     }
     EXPECT_FALSE(loaded.empty());
     EXPECT_EQ(loaded.find("libasound") != std::string::npos, run.loads);
+#ifndef KORVALTO_SANITIZED
+    // The C++ run-time and the maths functions it needs are linked in: the program itself
+    // needs glibc's libc and nothing else (libfaketime, preloaded by the test, has needs of
+    // its own). The sanitizer build links the run-time shared.
+    const std::string needed_by_the_diary = std::string(";  needed by ") + KORVALTO_PROGRAM_PATH;
+    std::size_t line = 0;
+    while ((line = loaded.find("file=", line)) != std::string::npos) {
+      const std::size_t end = loaded.find('\n', line);
+      const std::string entry = loaded.substr(line, end - line);
+      line = end;
+      if (entry.find(needed_by_the_diary) == std::string::npos) continue;
+      for (const char* library : {"libstdc++", "libm.so", "libgcc_s"}) {
+        EXPECT_EQ(entry.find(library), std::string::npos) << entry;
+      }
+    }
+#endif
   }
 }
 
