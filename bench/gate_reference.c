@@ -1,17 +1,24 @@
 /* The once-a-day gate's own work and nothing else, as a small C program: the reference the
  * diary's gate is timed against. It takes the lock on the diary's directory (an open of "."
- * and a flock), reads the configuration's first block and the history's first block, takes
- * today's local date, compares it with the history's date line and ends with 0 when they are
- * equal (1 otherwise). The lock is released by the exit. */
+ * and a flock), reads the configuration's first block and the history's first block (each
+ * opened without waiting and looked at to be an ordinary file, as the diary refuses a FIFO or
+ * a device), takes today's local date, compares it with the history's date line and ends with
+ * 0 when they are equal (1 otherwise). The lock is released by the exit. */
 #include <fcntl.h>
 #include <string.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 static long read_block(const char* name, char* block, unsigned long size) {
-  const int fd = open(name, O_RDONLY | O_CLOEXEC);
+  const int fd = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return -1;
+  struct stat status;
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(fd);
+    return -1;
+  }
   const long count = (long)read(fd, block, size);
   close(fd);
   return count;
