@@ -20,9 +20,6 @@ TEST_F(DiaryRun, ASecondStartOnTheSameDayWritesNothingAndLeavesTheFilesAlone) {
 }
 
 TEST_F(DiaryRun, ARunThatEndsAtTheGateInstallsNoSignalHandlerAndMakesNoPipe) {
-#ifdef KORVALTO_SANITIZED
-  GTEST_SKIP() << "the sanitizer run-time makes pipes and installs handlers of its own";
-#endif
   configure_jane();
   const struct {
     const char* last_run;
