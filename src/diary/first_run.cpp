@@ -130,8 +130,8 @@ std::vector<Step> Diary::first_run() {
          state_.old_history_found = history.has_value();
          state_.old_backup_found = backup.has_value();
          state_.carried_weights =
-             history ? *history : backup.value_or(std::vector<errors::Single>{});
-         state_.found_weigh_in = long_view::latest_weigh_in_of(platform_.files, "KORVALTO.DAT");
+             history ? history->weights : backup.value_or(files::CarriedHistory{}).weights;
+         state_.found_weigh_in = long_view::latest_weigh_in(history);
        }},
       {s, "open the first history",
        [this] { channels_.open("KORVALTO.DAT", 1, -1, files::FileMode::output); }},

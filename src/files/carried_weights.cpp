@@ -48,6 +48,7 @@ class WeightLines {
     }
   }
   void end_line() {
+    if (line_number_ == 0) date_line_ = trimmed(line_);
     if (line_number_++ > 0 && line_.size() <= longest_weight_line) {
       if (const auto weight = weight_of(line_)) {
         weights_.push_back(*weight);
@@ -56,9 +57,18 @@ class WeightLines {
     }
     line_.clear();
   }
-  std::vector<errors::Single> weights() const { return {weights_.begin(), weights_.end()}; }
+  CarriedHistory carried() const {
+    return {date_line_, std::vector<errors::Single>(weights_.begin(), weights_.end())};
+  }
 
  private:
+  static std::string trimmed(std::string_view line) {
+    while (line.starts_with(' ')) line.remove_prefix(1);
+    while (line.ends_with(' ')) line.remove_suffix(1);
+    return std::string(line);
+  }
+
+  std::string date_line_;
   std::string line_;
   std::size_t line_number_ = 0;
   std::deque<errors::Single> weights_;
@@ -66,8 +76,7 @@ class WeightLines {
 
 }  // namespace
 
-std::optional<std::vector<errors::Single>> carried_weights(platform::HostFiles& host,
-                                                           const std::string& name) {
+std::optional<CarriedHistory> carried_weights(platform::HostFiles& host, const std::string& name) {
   std::unique_ptr<platform::ReadableFile> file;
   try {
     file = host.open_for_reading(name);
@@ -77,7 +86,7 @@ std::optional<std::vector<errors::Single>> carried_weights(platform::HostFiles& 
     const bool missing = failure.answer() == platform::HostAnswer::file_not_found ||
                          failure.answer() == platform::HostAnswer::path_not_found;
     if (missing) return std::nullopt;
-    return std::vector<errors::Single>{};
+    return CarriedHistory{};
   }
   WeightLines lines;
   std::array<std::byte, 512> block{};
@@ -101,7 +110,7 @@ std::optional<std::vector<errors::Single>> carried_weights(platform::HostFiles& 
     // What was read stays; the rest of the file is out of reach.
   }
   lines.end_line();
-  return lines.weights();
+  return lines.carried();
 }
 
 }  // namespace korvalto::files

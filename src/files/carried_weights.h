@@ -12,16 +12,21 @@ namespace korvalto::files {
 // How many stored weights a diary carries from one history to the next.
 inline constexpr std::size_t carried_weight_limit = 30;
 
-// The weights of a history file that a first run finds beside a missing configuration, to be
-// carried into the new history: its latest 30 weights, oldest first. It raises nothing (the
+// What a first run carries from a history file it finds beside a missing configuration.
+struct CarriedHistory {
+  std::string date_line;  // line 1 without the spaces around it (its first 65 bytes at most)
+  std::vector<errors::Single> weights;  // the latest 30, oldest first
+};
+
+// The history file `name` as a first run carries it into the new history, read once: its
+// date line and its latest 30 weights, oldest first. It raises nothing (the
 // first run reads it inside the error handler, where any error would be fatal) and keeps no
-// more than those 30 in memory, however long the file. Line 1, the date, is skipped; a line
-// that holds exactly one number by the numeric text syntax, with blanks around it, is a
-// weight; every other line (empty, text, two numbers, a line too long to be a weight) is
-// dropped. A byte 26 ends the file, as it does for the diary's reading. Nothing when there is
-// no such file; no weight for a file that is there but cannot be opened; what was read before
-// a read that fails.
-std::optional<std::vector<errors::Single>> carried_weights(platform::HostFiles& host,
-                                                           const std::string& name);
+// more than those 30 and one line in memory, however long the file. Line 1 is the date; of
+// the lines after it, one that holds exactly one number by the numeric text syntax, with
+// blanks around it, is a weight; every other line (empty, text, two numbers, a line too long
+// to be a weight) is dropped. A byte 26 ends the file, as it does for the diary's reading.
+// Nothing when there is no such file; no date and no weight for a file that is there but
+// cannot be opened; what was read before a read that fails.
+std::optional<CarriedHistory> carried_weights(platform::HostFiles& host, const std::string& name);
 
 }  // namespace korvalto::files

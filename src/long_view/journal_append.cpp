@@ -40,20 +40,9 @@ void add_to_journal(platform::HostFiles& host, const std::optional<HistoryWeighI
   }
 }
 
-std::optional<HistoryWeighIn> latest_weigh_in_of(platform::HostFiles& host,
-                                                 const std::string& name) {
-  std::string history;
-  try {
-    history = whole_file(host, name).value_or("");
-  } catch (const platform::HostError&) {
-    return std::nullopt;
-  }
-  const std::optional<std::vector<errors::Single>> weights = files::carried_weights(host, name);
-  if (!weights || weights->empty()) return std::nullopt;
-  std::string_view date = std::string_view(history).substr(0, history.find_first_of("\r\n"));
-  while (date.starts_with(' ')) date.remove_prefix(1);
-  while (date.ends_with(' ')) date.remove_suffix(1);
-  return HistoryWeighIn{std::string(date), weights->back().value()};
+std::optional<HistoryWeighIn> latest_weigh_in(const std::optional<files::CarriedHistory>& history) {
+  if (!history || history->weights.empty()) return std::nullopt;
+  return HistoryWeighIn{history->date_line, history->weights.back().value()};
 }
 
 }  // namespace korvalto::long_view

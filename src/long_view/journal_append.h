@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "files/carried_weights.h"
 #include "platform/host_files.h"
 
 namespace korvalto::long_view {
@@ -26,10 +27,8 @@ struct HistoryWeighIn {
 void add_to_journal(platform::HostFiles& host, const std::optional<HistoryWeighIn>& previous,
                     const HistoryWeighIn& today);
 
-// The latest weigh-in of the history file `name`: its first line, the date, and its last
-// weight, the lines read as a first run reads an old history. Nothing when there is no such
-// file or it holds no weight. Raises nothing.
-std::optional<HistoryWeighIn> latest_weigh_in_of(platform::HostFiles& host,
-                                                 const std::string& name);
+// The latest weigh-in of a history as a first run reads an old one: its date line and its
+// last weight. Nothing when there is no such history or it holds no weight.
+std::optional<HistoryWeighIn> latest_weigh_in(const std::optional<files::CarriedHistory>& history);
 
 }  // namespace korvalto::long_view

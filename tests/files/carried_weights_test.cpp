@@ -13,10 +13,13 @@ namespace {
 
 using errors::Single;
 
+// The weights carried from `history`.
 std::optional<std::vector<Single>> carried(const std::string& history) {
   testing::MemoryHostFiles host;
   host.put("KORVALTO.DAT", history);
-  return carried_weights(host, "KORVALTO.DAT");
+  const std::optional<CarriedHistory> found = carried_weights(host, "KORVALTO.DAT");
+  if (!found) return std::nullopt;
+  return found->weights;
 }
 
 TEST(CarriedWeights, OnlyLinesHoldingOneNumberAreWeights) {
@@ -58,11 +61,13 @@ TEST(CarriedWeights, AreTheLatestThirtyOfALongHistory) {
 
 TEST(CarriedWeights, NothingWhenThereIsNoHistoryAndNoWeightWhenItCannotBeRead) {
   testing::MemoryHostFiles host;
-  EXPECT_EQ(carried_weights(host, "KORVALTO.DAT"), std::nullopt);
+  EXPECT_FALSE(carried_weights(host, "KORVALTO.DAT").has_value());
   host.put("KORVALTO.DAT", "03-06-2027\r\n 180 \r\n");
   host.fail(testing::MemoryHostFiles::Operation::open_for_reading, "KORVALTO.DAT",
             platform::HostAnswer::access_denied);
-  EXPECT_EQ(carried_weights(host, "KORVALTO.DAT"), std::vector<Single>{});
+  const auto unreadable = carried_weights(host, "KORVALTO.DAT");
+  ASSERT_TRUE(unreadable.has_value());
+  EXPECT_EQ(unreadable->weights, std::vector<Single>{});
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ TEST(LatestWeighIn, IsTheHistorysDateLineAndItsLastWeight) {
     SCOPED_TRACE(c.name);
     MemoryHostFiles files;
     if (c.history) files.put("KORVALTO.DAT", *c.history);
-    const auto found = latest_weigh_in_of(files, "KORVALTO.DAT");
+    const auto found = latest_weigh_in(files::carried_weights(files, "KORVALTO.DAT"));
     ASSERT_EQ(found.has_value(), c.date_text.has_value());
     if (!found) continue;
     EXPECT_EQ(found->date_text, *c.date_text);
