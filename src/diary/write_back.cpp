@@ -32,7 +32,9 @@ std::vector<Step> Diary::write_back() {
        [this] { state_.rewrite_start = store(state_.weight_count - state_.kept_count + 1); }},
       {s, "last weight to keep", [this] { state_.rewrite_end = state_.weight_count; }},
 
-      {s, "open the new history",
+      // The rewrite's entry, where the handler restarts it after error 55: the step carries the
+      // name the handler looks it up by.
+      {s, history_rewrite_entry,
        [this] { channels_.open("KORVALTO.DAT", 1, -1, files::FileMode::output); }},
       {s, "take today's date",
        [this] { state_.date_text_copy = files::today_date_text(platform_.clock); }},

@@ -15,7 +15,11 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "preloaded_call.h"
+
 namespace {
+
+using korvalto::e2e::preloaded::real;
 
 // Whether the code at `caller` belongs to a sanitizer's run-time library. Not for signal
 // handlers: only the pipe calls, which no handler makes, ask it.
@@ -37,11 +41,6 @@ void record(const char* name) {
   [[maybe_unused]] auto written = ::write(fd, name, std::strlen(name));
   written = ::write(fd, "\n", 1);
   ::close(fd);
-}
-
-template <typename Function>
-Function real(const char* name) {
-  return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
 }
 
 }  // namespace

@@ -283,29 +283,25 @@ TEST_F(DiaryRun, CtrlCAtThePromptBreaksAndWaitsForAKeyWritingNothing) {
 }
 
 TEST_F(DiaryRun, SigtermAtThePromptEndsAtOnceAndGivesTheTerminalBack) {
-  configure_jane();
-  write("KORVALTO.DAT", "01-01-2020\r\n 180 \r\n");  // a past day on the real date too
-  PtyOptions options = diary();
-  options.preload.clear();  // no faketime: the signal reaches the program alone
-  PtySession session(options);
+  PtySession session(diary_of_a_past_day());
   ASSERT_TRUE(session.wait_for_text("? "));
   session.type("18");
-  session.pump(100ms);
+  ASSERT_TRUE(session.wait_for_text("? 18"));
   session.send_signal(SIGTERM);
   ASSERT_TRUE(session.wait_for_exit(2s));
   EXPECT_EQ(session.exit_code(), 143);
   EXPECT_EQ(session.screen_text().find("Hit any key"), std::string::npos);
+  EXPECT_EQ(cells(session, 7, 49, 4), "? 18");
+  // The shell's prompt comes on a line of its own.
+  EXPECT_EQ(session.cursor_row(), 8);
+  EXPECT_EQ(session.cursor_column(), 1);
   expect_terminal_given_back(session);
 }
 
 TEST_F(DiaryRun, EveryOtherEndingSignalGivesTheTerminalBackAndEndsTheRunByItself) {
-  configure_jane();
   for (const int number : {SIGQUIT, SIGSEGV, SIGUSR1, SIGPIPE, SIGRTMIN}) {
     SCOPED_TRACE(number);
-    write("KORVALTO.DAT", "01-01-2020\r\n 180 \r\n");  // a past day on the real date too
-    PtyOptions options = diary();
-    options.preload.clear();  // no faketime: the signal reaches the program alone
-    PtySession session(options);
+    PtySession session(diary_of_a_past_day());
     ASSERT_TRUE(session.wait_for_text("? "));
     session.type("18");
     ASSERT_TRUE(session.wait_for_text("? 18"));
@@ -313,7 +309,7 @@ TEST_F(DiaryRun, EveryOtherEndingSignalGivesTheTerminalBackAndEndsTheRunByItself
     ASSERT_TRUE(session.wait_for_exit());
     EXPECT_EQ(session.exit_signal(), number);
     expect_terminal_given_back(session);
-    EXPECT_EQ(read("KORVALTO.DAT"), "01-01-2020\r\n 180 \r\n");
+    EXPECT_EQ(read("KORVALTO.DAT"), past_history);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -57,6 +58,31 @@ class DiaryRun : public ::testing::Test {
   }
   void configure_jane(const std::string& colour_flag = " 1 ") {
     write("KORVALTO.CFG", "Jane\r\n 5 \r\nFat Albert\r\n 150 \r\n" + colour_flag + "\r\n");
+  }
+
+  // CI runs as root, whom no permission bit stops: there `options` run the diary as the user
+  // nobody, through setpriv. The preloaded libraries go into the diary alone (libfaketime set
+  // up by root would keep its shared memory out of nobody's reach). Elsewhere the options stay.
+  static PtyOptions run_as_nobody(PtyOptions options) {
+    if (::geteuid() != 0) return options;
+    options.arguments = {"--reuid=nobody", "--regid=nogroup",
+                         "--clear-groups", "--",
+                         "/usr/bin/env",   "LD_PRELOAD=" + options.preload,
+                         options.program};
+    options.program = "/usr/bin/setpriv";
+    options.preload.clear();
+    return options;
+  }
+
+  // Jane's diary last weighed on a day that is past on the real date too, run without
+  // faketime, so that a signal sent to the session reaches the program alone.
+  static constexpr const char* past_history = "01-01-2020\r\n 180 \r\n";
+  PtyOptions diary_of_a_past_day() {
+    configure_jane();
+    write("KORVALTO.DAT", past_history);
+    PtyOptions options = diary();
+    options.preload.clear();
+    return options;
   }
 
   // Jane's diary, last weighed yesterday at 180, with the backup of the day before.

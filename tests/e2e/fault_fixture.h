@@ -62,9 +62,7 @@ class FaultRun : public DiaryRun {
     return options;
   }
 
-  // CI runs as root, whom no permission bit stops: there the diary runs as the user nobody,
-  // its directory and files given to nobody first. The preloaded libraries go into the diary
-  // alone (libfaketime set up by root would keep its shared memory out of nobody's reach).
+  // As run_as_nobody(), the diary's directory and files given to nobody first.
   PtyOptions as_nobody(PtyOptions options) {
     if (::geteuid() != 0) return options;
     constexpr uid_t nobody = 65534;
@@ -72,13 +70,7 @@ class FaultRun : public DiaryRun {
     for (const std::string& name : names()) {
       EXPECT_EQ(::lchown((directory / name).c_str(), nobody, nobody), 0) << name;
     }
-    options.arguments = {"--reuid=nobody", "--regid=nogroup",
-                         "--clear-groups", "--",
-                         "/usr/bin/env",   "LD_PRELOAD=" + options.preload,
-                         options.program};
-    options.program = "/usr/bin/setpriv";
-    options.preload.clear();
-    return options;
+    return run_as_nobody(std::move(options));
   }
 
   // Waits for the end of the run; then nothing it wrote to its terminal may drive the

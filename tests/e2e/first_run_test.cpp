@@ -160,18 +160,7 @@ TEST_F(FirstRun, ADirectoryThatTakesNoFileGetsTheFatalReportAndNothingIsLeft) {
   std::filesystem::permissions(
       directory, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
                      std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
-  PtyOptions options = diary();
-  if (::geteuid() == 0) {
-    // libfaketime goes into the diary alone: set up by root, its shared memory would be out of
-    // nobody's reach.
-    options.arguments = {"--reuid=nobody", "--regid=nogroup",
-                         "--clear-groups", "--",
-                         "/usr/bin/env",   "LD_PRELOAD=" + options.preload,
-                         options.program};
-    options.program = "/usr/bin/setpriv";
-    options.preload.clear();
-  }
-  PtySession session(options);
+  PtySession session(run_as_nobody(diary()));
   // The configuration is the first file, opened right after the fifth answer.
   answer_the_first_five(session);
   ASSERT_TRUE(session.wait_for_text("Hit any key to return to system"));

@@ -24,7 +24,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "preloaded_call.h"
+
 namespace {
+
+using korvalto::e2e::preloaded::ordinary_file;
+using korvalto::e2e::preloaded::real;
 
 enum Call { write_call, fsync_call, create_call, link_call, rename_call, unlink_call, flock_call };
 constexpr const char* call_names[] = {"write",  "fsync",  "create", "link",
@@ -83,16 +88,6 @@ bool fails(Call call) {
   return true;
 }
 
-template <typename Function>
-Function real(const char* name) {
-  return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
-}
-
-bool ordinary_file(int fd) {
-  struct stat status {};
-  return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-}
-
 bool takes_a_mode(int flags) {
   return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
 }
@@ -105,6 +100,14 @@ bool may_write(const char* path, int flags) {
 
 mode_t mode_argument(int flags, va_list arguments) {
   return takes_a_mode(flags) ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
+}
+
+// An open through the C library's `name` ("open" or "open64"), failed when it may write and
+// the fault says so.
+int open_through(const char* name, const char* path, int flags, mode_t mode) {
+  if (may_write(path, flags) && fails(create_call)) return -1;
+  using Open = int (*)(const char*, int, ...);
+  return real<Open>(name)(path, flags, mode);
 }
 
 }  // namespace
@@ -128,9 +131,7 @@ int open(const char* path, int flags, ...) {
   va_start(arguments, flags);
   const mode_t mode = mode_argument(flags, arguments);
   va_end(arguments);
-  if (may_write(path, flags) && fails(create_call)) return -1;
-  using Open = int (*)(const char*, int, ...);
-  return real<Open>("open")(path, flags, mode);
+  return open_through("open", path, flags, mode);
 }
 
 int open64(const char* path, int flags, ...) {
@@ -138,9 +139,7 @@ int open64(const char* path, int flags, ...) {
   va_start(arguments, flags);
   const mode_t mode = mode_argument(flags, arguments);
   va_end(arguments);
-  if (may_write(path, flags) && fails(create_call)) return -1;
-  using Open = int (*)(const char*, int, ...);
-  return real<Open>("open64")(path, flags, mode);
+  return open_through("open64", path, flags, mode);
 }
 
 int openat(int directory, const char* path, int flags, ...) {

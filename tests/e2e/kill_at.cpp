@@ -13,7 +13,12 @@
 #include <cstring>
 #include <ctime>
 
+#include "preloaded_call.h"
+
 namespace {
+
+using korvalto::e2e::preloaded::ordinary_file;
+using korvalto::e2e::preloaded::real;
 
 // The function to stop at and how many of its calls to let through first; read once.
 struct Target {
@@ -43,16 +48,6 @@ void count(const char* name) {
   Target& t = target();
   if (t.calls_left < 0 || std::strcmp(t.name, name) != 0) return;
   if (t.calls_left-- == 0) ::kill(::getpid(), t.signal);
-}
-
-template <typename Function>
-Function real(const char* name) {
-  return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
-}
-
-bool ordinary_file(int fd) {
-  struct stat status {};
-  return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
 }
 
 }  // namespace

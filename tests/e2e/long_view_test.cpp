@@ -10,11 +10,13 @@
 #include "e2e/diary_fixture.h"
 #include "long_view/journal.h"
 #include "long_view/trend_report.h"
+#include "support/text_lines.h"
 
 namespace korvalto::e2e {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::lines_of;
 
 class LongViewRun : public DiaryRun {
  protected:
@@ -66,17 +68,6 @@ class LongViewRun : public DiaryRun {
   std::string expected_report(const long_view::ChartStyle& style) const {
     const long_view::JournalReading journal = long_view::read_journal(read("KORVALTO.CSV"));
     return long_view::trend_report({journal.weigh_ins, {}}, 150, style);
-  }
-
-  static std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-      const std::size_t end = text.find('\n', start);
-      lines.push_back(text.substr(start, end - start));
-      start = end + 1;
-    }
-    return lines;
   }
 };
 

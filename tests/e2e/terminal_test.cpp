@@ -107,23 +107,6 @@ TEST_F(DiaryRun, EveryEndingLeavesTheCursorAtTheStartOfALine) {
   }
 }
 
-TEST_F(DiaryRun, SigtermAtThePromptLeavesTheCursorOnTheNextLine) {
-  configure_jane();
-  write("KORVALTO.DAT", "01-01-2020\r\n 180 \r\n");  // a past day on the real date too
-  PtyOptions options = diary();
-  options.preload.clear();  // no faketime: the signal reaches the program alone
-  PtySession session(options);
-  ASSERT_TRUE(session.wait_for_text("? "));
-  session.type("18");
-  ASSERT_TRUE(session.wait_for_text("? 18"));
-  session.send_signal(SIGTERM);
-  ASSERT_TRUE(session.wait_for_exit());
-  EXPECT_EQ(session.exit_code(), 143);
-  EXPECT_EQ(cells(session, 7, 49, 4), "? 18");
-  EXPECT_EQ(session.cursor_row(), 8);
-  EXPECT_EQ(session.cursor_column(), 1);
-}
-
 // Esc typed, then a digit 10 ms later: two reads of the terminal, as inside GNU screen or over
 // a slow link. The test waits until the program has read the Esc before it types the digit.
 TEST_F(DiaryRun, EscThenADigitTypedApartErasesTheLineAndTypesTheDigit) {

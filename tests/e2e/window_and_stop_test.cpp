@@ -123,6 +123,17 @@ class StoppedRun : public WaitingRun {
     });
     return pid;
   }
+  // In a session under the job shell: types 18 at the prompt, then stops the diary there with
+  // SIGTSTP; the diary's process id, or 0 when it never got that far.
+  pid_t stopped_at_the_prompt(PtySession& session) {
+    if (!session.wait_for_text("? ")) return 0;
+    session.type("18");
+    if (!session.wait_until([&] { return prompt_shown(session, "18"); })) return 0;
+    const pid_t diary_pid = job(session);
+    if (diary_pid <= 0) return 0;
+    ::kill(diary_pid, SIGTSTP);
+    return session.wait_for_text("[1]+  Stopped") ? diary_pid : 0;
+  }
   static void expect_shell_has_the_terminal(const PtySession& session) {
     expect_terminal_given_back(session);
     EXPECT_EQ(session.cursor_shape(), VTERM_PROP_CURSORSHAPE_BLOCK);
@@ -133,14 +144,8 @@ class StoppedRun : public WaitingRun {
 TEST_F(StoppedRun, SigtstpGivesTheTerminalToTheShellAndTheContinueTakesItBack) {
   jane_weighed_yesterday();
   PtySession session(under_job_shell());
-  ASSERT_TRUE(session.wait_for_text("? "));
-  session.type("18");
-  ASSERT_TRUE(session.wait_until([&] { return prompt_shown(session, "18"); }));
-  const pid_t diary_pid = job(session);
-  ASSERT_GT(diary_pid, 0);
-
-  ::kill(diary_pid, SIGTSTP);
-  ASSERT_TRUE(session.wait_for_text("[1]+  Stopped"));
+  const pid_t diary_pid = stopped_at_the_prompt(session);
+  ASSERT_GT(diary_pid, 0) << session.screen_text();
   EXPECT_EQ(state_of(diary_pid), 'T');
   expect_shell_has_the_terminal(session);
 
@@ -157,13 +162,8 @@ TEST_F(StoppedRun, SigtstpGivesTheTerminalToTheShellAndTheContinueTakesItBack) {
 TEST_F(StoppedRun, ContinuedInTheBackgroundTheRunLeavesTheTerminalUntilItIsInTheForeground) {
   jane_weighed_yesterday();
   PtySession session(under_job_shell());
-  ASSERT_TRUE(session.wait_for_text("? "));
-  session.type("18");
-  ASSERT_TRUE(session.wait_until([&] { return prompt_shown(session, "18"); }));
-  const pid_t diary_pid = job(session);
-  ASSERT_GT(diary_pid, 0);
-  ::kill(diary_pid, SIGTSTP);
-  ASSERT_TRUE(session.wait_for_text("[1]+  Stopped"));
+  const pid_t diary_pid = stopped_at_the_prompt(session);
+  ASSERT_GT(diary_pid, 0) << session.screen_text();
 
   session.send_signal(SIGUSR2);  // bg
   // Going on, it waits for keys again, asleep: the continue has been dealt with.

@@ -7,12 +7,14 @@
 
 #include "support/fake_platform.h"
 #include "support/memory_host_files.h"
+#include "support/text_lines.h"
 
 namespace korvalto::long_view {
 namespace {
 
 using Operation = testing::MemoryHostFiles::Operation;
 using platform::HostAnswer;
+using testing::lines_of;
 
 // The view over files in memory and a process whose standard output is an 80-column UTF-8
 // terminal with NO_COLOR unset.
@@ -38,17 +40,6 @@ class LongViewTest : public ::testing::Test {
           day <= 28 ? "2027-02-" + std::string(day < 10 ? "0" : "") + std::to_string(day)
                     : "2027-03-0" + std::to_string(day - 28);
       lines += date + "," + std::to_string(185.5 - 0.5 * i).substr(0, 5) + "\r\n";
-    }
-    return lines;
-  }
-
-  static std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-      const std::size_t end = text.find('\n', start);
-      lines.push_back(text.substr(start, end - start));
-      start = end + 1;
     }
     return lines;
   }

@@ -1,0 +1,21 @@
+#pragma once
+
+// What the libraries the end-to-end tests put in front of the C library (LD_PRELOAD) share.
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+namespace korvalto::e2e::preloaded {
+
+// The C library's own `name`, which the preloaded one stands in front of.
+template <typename Function>
+Function real(const char* name) {
+  return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
+
+// Whether `fd` is an ordinary file (not the terminal, a pipe or a device).
+inline bool ordinary_file(int fd) {
+  struct stat status {};
+  return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+}  // namespace korvalto::e2e::preloaded
