@@ -63,6 +63,9 @@ expect_field() {
   [ "$value" = "$3" ] || fail "$2 is '$value', not '$3'"
 }
 
+# The two programs of the package: the command and the day's program it starts.
+programs=(usr/bin/korvalto usr/libexec/korvalto/korvalto-day)
+
 case "$1" in
   build)
     build_dir="$2" scratch="$3"
@@ -92,33 +95,39 @@ case "$1" in
     [ "$(wc -l <<<"$description")" -ge 3 ] || fail "no long description"
     awk 'length > 80 { exit 1 }' <<<"$description" || fail "a description line is too long"
 
-    # Depends holds what the binary is really linked against, as dpkg-shlibdeps computed it,
-    # each with its least version; the sound library is loaded when a tone plays, not linked.
+    # Depends holds what the programs are really linked against, as dpkg-shlibdeps computed
+    # it, each with its least version; the sound library is loaded when a tone plays, not
+    # linked.
     root=$(unpacked "$scratch" root-metadata)
-    binary="$root/usr/bin/korvalto"
     depends=$(field "$deb" Depends)
-    expected=$(packages_of_needed_libraries "$binary")
-    [ -n "$expected" ] || fail "the binary needs no shared library"
+    expected=$(for binary in "${programs[@]}"; do
+      packages_of_needed_libraries "$root/$binary"
+    done | sort -u)
+    [ -n "$expected" ] || fail "the programs need no shared library"
     [ "$(names_of "$depends")" = "$expected" ] ||
-      fail "Depends: $depends; the binary needs the libraries of: $(echo $expected)"
+      fail "Depends: $depends; the programs need the libraries of: $(echo $expected)"
     while read -r dependency; do
       [[ "$dependency" =~ ^[a-z0-9.+-]+(\ \(\>=\ [^\)]+\))?$ ]] ||
         fail "'$dependency' is not a package with its least version"
     done < <(tr ',' '\n' <<<"$depends" | sed 's/^ *//')
     # The C library's least version comes from the symbols the binary uses.
     [[ "$depends" =~ (^|,\ )libc6\ \(\>=\ 2\.[0-9]+\) ]] || fail "no computed libc6 version: $depends"
-    if readelf -d "$binary" | grep -q 'NEEDED.*libasound'; then
-      fail "the binary is linked against the sound library"
-    fi
+    for binary in "${programs[@]}"; do
+      if readelf -d "$root/$binary" | grep -q 'NEEDED.*libasound'; then
+        fail "$binary is linked against the sound library"
+      fi
+    done
     if grep -q libasound <<<"$depends"; then fail "Depends names the sound library: $depends"; fi
     ;;
 
   contents)
     scratch="$2" manual_page="$3"
     deb=$(package_in "$scratch")
-    # The regular files: the program and the manual page, owned by root, with their modes.
-    files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $1, $2, $6 }')
+    # The regular files: the command, the day's program and the manual page, owned by root,
+    # with their modes.
+    files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $1, $2, $6 }' | sort -k3)
     expected_files="-rwxr-xr-x root/root ./usr/bin/korvalto
+-rwxr-xr-x root/root ./usr/libexec/korvalto/korvalto-day
 -rw-r--r-- root/root ./usr/share/man/man1/korvalto.1.gz"
     [ "$files" = "$expected_files" ] || fail "the package holds: $files"
     root=$(unpacked "$scratch" root-contents)
@@ -138,11 +147,13 @@ case "$1" in
     scratch="$2" version="$3"
     root=$(unpacked "$scratch" root-runs)
     binary="$root/usr/bin/korvalto"
-    if readelf -S "$binary" | grep -Eq '\.(symtab|debug_info)'; then
-      fail "the packaged program is not stripped"
-    fi
-    # From an empty directory, with no terminal and no standard input: each answer, and
-    # nothing created.
+    for program in "${programs[@]}"; do
+      if readelf -S "$root/$program" | grep -Eq '\.(symtab|debug_info)'; then
+        fail "the packaged $program is not stripped"
+      fi
+    done
+    # From an empty directory, with no terminal and no standard input: each answer (which the
+    # command leaves to the day's program it finds in the unpacked tree), and nothing created.
     directory="$scratch/run-directory"
     rm -rf "$directory"
     mkdir -p "$directory"
@@ -171,11 +182,17 @@ case "$1" in
       >"$scratch/install.log" 2>&1 || { cat "$scratch/install.log" >&2; fail "install failed"; }
     files=$(cd "$stage" && find . -type f -printf '%m %p\n' | sort)
     expected_files="644 ./opt/korvalto/share/man/man1/korvalto.1.gz
-755 ./opt/korvalto/bin/korvalto"
+755 ./opt/korvalto/bin/korvalto
+755 ./opt/korvalto/libexec/korvalto/korvalto-day"
     [ "$files" = "$expected_files" ] || fail "installed: $files"
-    if readelf -S "$stage/opt/korvalto/bin/korvalto" | grep -Eq '\.(symtab|debug_info)'; then
-      fail "the installed program is not stripped"
-    fi
+    for program in bin/korvalto libexec/korvalto/korvalto-day; do
+      if readelf -S "$stage/opt/korvalto/$program" | grep -Eq '\.(symtab|debug_info)'; then
+        fail "the installed $program is not stripped"
+      fi
+    done
+    # The command finds the day's program under another prefix too.
+    out=$("$stage/opt/korvalto/bin/korvalto" --version </dev/null) || fail "--version exits with $?"
+    [[ "$out" == "korvalto "* ]] || fail "the installed command says '$out'"
     ;;
 
   *)

@@ -3,15 +3,13 @@
 #include <cerrno>
 #include <ctime>
 
+#include "platform/linux/local_date.h"
 #include "platform/linux/signals.h"
 
 namespace korvalto::platform::linux_host {
 
 Date LinuxClock::today() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+  return local_date();
 }
 
 void LinuxClock::pause(std::chrono::nanoseconds duration) {

@@ -16,6 +16,7 @@
 #include "platform/linux/file_copy.h"
 #include "platform/linux/hidden_temporary.h"
 #include "platform/linux/host_error_map.h"
+#include "platform/linux/ordinary_files.h"
 #include "platform/linux/signals.h"
 
 namespace korvalto::platform::linux_host {
@@ -23,21 +24,6 @@ namespace {
 
 constexpr mode_t any_write_permission = S_IWUSR | S_IWGRP | S_IWOTH;
 constexpr int longest_link_chain = 40;
-
-// Only ordinary files are read and written: a FIFO would hold the open until another program
-// opens its other end, a device would be read or written for ever (/dev/zero) or change the
-// run's terminal, a directory is no file. The kind is looked at on the open file: that open
-// never waits (O_NONBLOCK) and never makes a terminal the run's own (O_NOCTTY). O_NONBLOCK
-// changes nothing for an ordinary file, so it stays set.
-constexpr int ordinary_file_open = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-
-// Whether the file just opened is an ordinary one; when not, it is closed.
-bool still_ordinary(int fd) {
-  struct stat status {};
-  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) return true;
-  ::close(fd);
-  return false;
-}
 
 bool read_only(const struct stat& status) {
   return S_ISREG(status.st_mode) && (status.st_mode & any_write_permission) == 0;

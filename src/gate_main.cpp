@@ -1,0 +1,51 @@
+// The korvalto command. Every start but the first of a day ends at the once-a-day gate, most of
+// them at a login: the command passes the gate itself, with the lock, two small reads and
+// today's date, and ends. Every other start (the first of the day, an option, a file it cannot
+// be sure of, the diary in use in another terminal) becomes the day's program, korvalto-day,
+// which decides everything again with the whole of the diary's rules and reports.
+#include <array>
+#include <cstdlib>
+
+#include "diary/once_a_day_gate.h"
+#include "platform/linux/day_program.h"
+#include "platform/linux/directory_lock.h"
+#include "platform/linux/local_date.h"
+#include "platform/linux/ordinary_files.h"
+
+namespace {
+
+using namespace korvalto::platform::linux_host;
+
+// Far more than the diary's files hold before the items the gate reads.
+constexpr std::size_t read_size = 4096;
+
+korvalto::diary::FileStart file_start(const char* name, std::array<char, read_size>& buffer) {
+  const auto count = read_file_start(name, buffer);
+  if (!count) return {};
+  return {{buffer.data(), *count}, *count < buffer.size()};
+}
+
+// Whether this start ends here. The lock is taken as the day takes it and goes with the
+// process; where another run holds it, the day's program says so.
+bool ends_at_the_gate(DirectoryLockHolder& lock) {
+  // A start with NO87 set shows its value first, which the day's program does.
+  const char* const no87 = std::getenv("NO87");
+  if (no87 != nullptr && *no87 != '\0') return false;
+  if (lock.take(".") == korvalto::platform::DirectoryLock::in_use) return false;
+  std::array<char, read_size> configuration;
+  std::array<char, read_size> history;
+  return korvalto::diary::surely_ends_at_the_gate(
+      file_start("KORVALTO.CFG", configuration), file_start("KORVALTO.DAT", history), local_date());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Arguments are the day program's to read: only a start without any is judged here.
+  if (argc == 1) {
+    DirectoryLockHolder lock;
+    if (ends_at_the_gate(lock)) return 0;
+  }
+  // The lock is let go by now; the day's program takes it again.
+  return start_day_program(argv, KORVALTO_DAY_PROGRAM_DIRECTORY);
+}
