@@ -21,9 +21,9 @@ struct FileStart {
 // goal weight, the colour flag) read without an error, and the history's date item is today's
 // date. Only the form the diary itself writes, and plain edits of it, is recognised: a text
 // item of printable characters, a number item of up to seven digits with an optional sign and
-// point, each on a line of its own. Anything else (quotes, commas, control bytes, a byte-order
-// mark, an exponent or type mark, a line the bytes cut short) answers false, and the day's
-// program reads the files with the whole item syntax, which passes the gate there or reports.
+// point, each on a line of its own. Anything else (quotes, commas, control bytes, an exponent or
+// type mark, a line the bytes cut short) answers false, and the day's program reads the files
+// with the whole item syntax, which passes the gate there or reports.
 bool surely_ends_at_the_gate(FileStart configuration, FileStart history,
                              const platform::Date& today);
 

@@ -19,6 +19,48 @@ TEST_F(DiaryRun, ASecondStartOnTheSameDayWritesNothingAndLeavesTheFilesAlone) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory), {}), 2);
 }
 
+// The korvalto command passes the gate by itself: copied alone to a directory of its own, it
+// still ends a second start of the day, and says so when it is left no day's program to start.
+TEST_F(DiaryRun, TheCommandEndsASecondStartWithoutTheDaysProgram) {
+  const std::filesystem::path alone = directory / "bin" / "korvalto";
+  std::filesystem::create_directories(alone.parent_path());
+  std::filesystem::copy_file(KORVALTO_PROGRAM_PATH, alone);
+  configure_jane();
+  PtyOptions options = diary();
+  options.program = alone.string();
+  for (const char* last_run : {today, yesterday}) {
+    SCOPED_TRACE(last_run);
+    const std::string history = std::string(last_run) + "\r\n 180 \r\n";
+    write("KORVALTO.DAT", history);
+    PtySession session(options);
+    ASSERT_TRUE(session.wait_for_exit());
+    if (last_run == today) {
+      EXPECT_EQ(session.exit_code(), 0);
+      EXPECT_EQ(session.bytes_written(), 0u);
+    } else {
+      EXPECT_EQ(session.exit_code(), 127);
+      EXPECT_EQ(session.output(),
+                "korvalto: cannot start the diary's program " +
+                    (alone.parent_path() / "../libexec/korvalto/korvalto-day").string() +
+                    ": No such file or directory\r\n");
+    }
+    EXPECT_EQ(read("KORVALTO.DAT"), history);
+  }
+}
+
+// NO87's value is shown even at the gate: such a start is the day's program's.
+TEST_F(DiaryRun, NO87IsShownAtTheGate) {
+  configure_jane();
+  write("KORVALTO.DAT", std::string(today) + "\r\n 180 \r\n");
+  PtyOptions options = diary();
+  options.environment.emplace_back("NO87", "  No coprocessor wanted");
+  PtySession session(options);
+  ASSERT_TRUE(session.wait_for_exit());
+  EXPECT_EQ(session.exit_code(), 0);
+  EXPECT_TRUE(session.screen_text().starts_with("No coprocessor wanted\n")) << session.output();
+  EXPECT_EQ(session.output().find('\x1b'), std::string::npos) << session.output();
+}
+
 TEST_F(DiaryRun, ARunThatEndsAtTheGateInstallsNoSignalHandlerAndMakesNoPipe) {
   configure_jane();
   const struct {

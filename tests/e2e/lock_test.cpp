@@ -111,12 +111,17 @@ TEST_F(TwoRuns, TwoFirstRunsAtOnceMakeOneDiary) {
 }
 
 // A run that finds the diary locked reads nothing, draws nothing and writes nothing, on a
-// new day and on a first run alike, and ends as a run should.
+// new day, on a day whose weight is in already and on a first run alike, and ends as a run
+// should.
 TEST_F(TwoRuns, ALockedDiaryPrintsItsLineAndWritesNothing) {
-  for (const bool first_run : {false, true}) {
-    SCOPED_TRACE(first_run ? "first run" : "new day");
+  enum class Day { new_day, weighed_today, first_run };
+  for (const Day day : {Day::new_day, Day::weighed_today, Day::first_run}) {
+    SCOPED_TRACE(static_cast<int>(day));
     for (const std::string& name : names()) std::filesystem::remove(directory / name);
+    const bool first_run = day == Day::first_run;
     if (!first_run) jane_with_two_weights();
+    if (day == Day::weighed_today) write("KORVALTO.DAT", new_history);
+    const std::string history = first_run ? "" : read("KORVALTO.DAT");
     const std::vector<std::string> names_before = names();
     {
       HeldLock other_run(directory);
@@ -129,7 +134,7 @@ TEST_F(TwoRuns, ALockedDiaryPrintsItsLineAndWritesNothing) {
     }
     EXPECT_EQ(names(), names_before);
     if (!first_run) {
-      EXPECT_EQ(read("KORVALTO.DAT"), old_history);
+      EXPECT_EQ(read("KORVALTO.DAT"), history);
       EXPECT_EQ(read("KORVALT2.DAT"), old_backup);
     }
   }
