@@ -97,8 +97,10 @@ TEST_F(OnceADayGateTest, ItemsTheBytesCutShortAreLeftToTheDay) {
 // that the day would not have ended silently.
 TEST_F(OnceADayGateTest, AChangedFileNeverEndsAStartTheDayWouldNot) {
   std::mt19937 random(20261223);
-  const std::string alphabet =
-      std::string(" \r\n,\"\t\x1a-.0159EeD%&!#A\xef\xbb\xbf\x80\xff", 28) + std::string(1, '\0');
+  // The bytes the item syntax gives a meaning, some that it does not, and byte 0 (the
+  // literal's own end).
+  static constexpr char bytes[] = " \r\n,\"\t\x1a-.0159EeD%&!#A\xef\xbb\xbf\x80\xff";
+  const std::string alphabet(bytes, sizeof bytes);
   int still_ending = 0;
   constexpr int changes = 1500;
   for (int i = 0; i < changes; ++i) {
