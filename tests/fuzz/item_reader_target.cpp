@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bytes_file.h"
 #include "errors/raised_error.h"
 #include "files/input_buffer.h"
 #include "files/item_reader.h"
@@ -21,24 +22,6 @@
 
 namespace korvalto::fuzz {
 namespace {
-
-// The input as a file on the host.
-class BytesFile : public platform::ReadableFile {
- public:
-  explicit BytesFile(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-
-  std::size_t read(std::span<std::byte> buffer) override {
-    const std::size_t count = std::min(buffer.size(), bytes_.size() - position_);
-    if (count > 0) std::memcpy(buffer.data(), bytes_.data() + position_, count);
-    position_ += count;
-    return count;
-  }
-  std::optional<platform::FileIdentity> identity() const override { return std::nullopt; }
-
- private:
-  std::span<const std::uint8_t> bytes_;
-  std::size_t position_ = 0;
-};
 
 enum class Item { text, number };
 // Which item the read of a given index (from 0) asks for.
