@@ -25,8 +25,8 @@ korvalto::diary::FileStart file_start(const char* name, std::array<char, read_si
   return {{buffer.data(), *count}, *count < buffer.size()};
 }
 
-// Whether this start ends here. The lock is taken as the day takes it and goes with the
-// process; where another run holds it, the day's program says so.
+// Whether this start ends here. The lock is taken as the day takes it, so no other run changes
+// the files while they are read; where another run holds it, the day's program says so.
 bool ends_at_the_gate(DirectoryLockHolder& lock) {
   // A start with NO87 set shows its value first, which the day's program does.
   const char* const no87 = std::getenv("NO87");
