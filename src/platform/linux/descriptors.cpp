@@ -66,6 +66,13 @@ WriteStatus write_fully(int fd, const void* bytes, std::size_t length, int patie
   return WriteStatus::complete;
 }
 
+ssize_t read_some(int fd, void* bytes, std::size_t size) noexcept {
+  for (;;) {
+    const ssize_t count = ::read(fd, bytes, size);
+    if (count >= 0 || errno != EINTR) return count;
+  }
+}
+
 bool is_terminal(int fd) {
   return ::isatty(fd) == 1;
 }

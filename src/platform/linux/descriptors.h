@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 
 namespace korvalto::platform::linux_host {
@@ -30,6 +32,10 @@ inline constexpr int wait_for_ever = -1;
 WriteStatus write_fully(int fd, const void* bytes, std::size_t length,
                         int patience_ms = wait_for_ever,
                         Transfer transfer = Transfer::write) noexcept;
+
+// Reads up to `size` bytes from `fd` into `bytes`, again for a read that a signal interrupted:
+// read(2)'s answer otherwise (0 at the end of a file, -1 with errno set for a failure).
+ssize_t read_some(int fd, void* bytes, std::size_t size) noexcept;
 
 // Whether `fd` is open on a terminal.
 bool is_terminal(int fd);

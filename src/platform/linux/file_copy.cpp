@@ -10,6 +10,7 @@
 
 #include "platform/host_files.h"
 #include "platform/linux/case_insensitive_path.h"
+#include "platform/linux/descriptors.h"
 #include "platform/linux/host_error_map.h"
 
 namespace korvalto::platform::linux_host {
@@ -52,12 +53,9 @@ HostAnswer transfer_answer(HostAnswer answer) {
 void copy_bytes(int from, HiddenTemporary& to) {
   std::array<std::byte, block_size> block;
   for (;;) {
-    const ssize_t count = ::read(from, block.data(), block.size());
+    const ssize_t count = read_some(from, block.data(), block.size());
     if (count == 0) return;
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      throw HostError(transfer_answer(host_answer_for(errno, HostStep::data)));
-    }
+    if (count < 0) throw HostError(transfer_answer(host_answer_for(errno, HostStep::data)));
     try {
       to.write(std::span<const std::byte>(block.data(), static_cast<std::size_t>(count)));
     } catch (const HostError& failure) {

@@ -12,6 +12,7 @@
 
 #include "platform/file_name_case.h"
 #include "platform/linux/case_insensitive_path.h"
+#include "platform/linux/descriptors.h"
 #include "platform/linux/durable_writes.h"
 #include "platform/linux/file_copy.h"
 #include "platform/linux/hidden_temporary.h"
@@ -63,7 +64,7 @@ class HostReadableFile : public ReadableFile {
 
   // Reads the first block; false for a directory.
   bool read_first_block() {
-    const ssize_t count = read_some(first_block_.data(), first_block_.size());
+    const ssize_t count = read_some(fd_, first_block_.data(), first_block_.size());
     if (count < 0) {
       if (errno == EISDIR) return false;
       first_error_ = errno;
@@ -82,7 +83,7 @@ class HostReadableFile : public ReadableFile {
       first_taken_ += count;
       return count;
     }
-    const ssize_t count = read_some(buffer.data(), buffer.size());
+    const ssize_t count = read_some(fd_, buffer.data(), buffer.size());
     if (count < 0) throw_host_error(errno, HostStep::data);
     return static_cast<std::size_t>(count);
   }
@@ -94,13 +95,6 @@ class HostReadableFile : public ReadableFile {
   }
 
  private:
-  ssize_t read_some(std::byte* bytes, std::size_t size) const {
-    for (;;) {
-      const ssize_t count = ::read(fd_, bytes, size);
-      if (count >= 0 || errno != EINTR) return count;
-    }
-  }
-
   int fd_;
   std::array<std::byte, 512> first_block_{};
   std::size_t first_held_ = 0;

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include "platform/linux/descriptors.h"
 
 namespace korvalto::platform::linux_host {
 
@@ -17,10 +17,7 @@ bool still_ordinary(int fd) {
 std::optional<std::size_t> read_file_start(const char* name, std::span<char> buffer) {
   const int fd = ::open(name, ordinary_file_open | O_RDONLY);
   if (fd < 0 || !still_ordinary(fd)) return std::nullopt;
-  ssize_t count = 0;
-  do {
-    count = ::read(fd, buffer.data(), buffer.size());
-  } while (count < 0 && errno == EINTR);
+  const ssize_t count = read_some(fd, buffer.data(), buffer.size());
   ::close(fd);
   if (count < 0) return std::nullopt;
   return static_cast<std::size_t>(count);
