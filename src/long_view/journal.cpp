@@ -1,7 +1,6 @@
 #include "long_view/journal.h"
 
 #include <algorithm>
-#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -92,31 +91,70 @@ const WeighIn* JournalReading::on(CalendarDay day) const {
   return found != weigh_ins.end() && found->day == day ? &*found : nullptr;
 }
 
-JournalReading read_journal(std::string_view bytes) {
-  if (bytes.starts_with(byte_order_mark)) bytes.remove_prefix(byte_order_mark.size());
-  JournalReading reading;
-  std::map<CalendarDay, float> by_day;
-  bool first_line = true;
+JournalReader::JournalReader(Start start)
+    : piece_of_a_line_(start == Start::inside_file), first_line_(start == Start::file_start) {}
+
+void JournalReader::feed(std::string_view bytes) {
   while (!bytes.empty()) {
     const std::size_t end = bytes.find('\n');
-    if (end == std::string_view::npos) {
-      if (!trimmed(bytes).empty() && bytes != "\r") ++reading.skipped_lines;
-      break;
+    const std::string_view piece = bytes.substr(0, end);
+    if (!overlong_ && !piece_of_a_line_) {
+      // Room for a carriage return after the longest line, and a byte-order mark before it.
+      const std::size_t room =
+          longest_journal_line + 1 + (first_line_ ? byte_order_mark.size() : 0);
+      if (line_.size() + piece.size() > room) {
+        overlong_ = true;
+        line_.clear();
+      } else {
+        line_ += piece;
+      }
     }
-    std::string_view line = bytes.substr(0, end);
+    if (end == std::string_view::npos) return;
     bytes.remove_prefix(end + 1);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    const bool header_place = std::exchange(first_line, false);
-    if (trimmed(line).empty()) continue;
-    if (header_place && is_header(line)) continue;
-    if (const auto weigh_in = weigh_in_of(line)) {
-      by_day[weigh_in->day] = weigh_in->weight;
-    } else {
-      ++reading.skipped_lines;
-    }
+    end_line();
   }
-  for (const auto& [day, weight] : by_day) reading.weigh_ins.push_back({day, weight});
+}
+
+void JournalReader::end_line() {
+  if (std::exchange(piece_of_a_line_, false)) return;
+  const bool header_place = std::exchange(first_line_, false);
+  std::string_view line = line_;
+  if (header_place && line.starts_with(byte_order_mark)) line.remove_prefix(byte_order_mark.size());
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  if (overlong_ || line.size() > longest_journal_line) {
+    ++skipped_lines_;
+  } else if (trimmed(line).empty() || (header_place && is_header(line))) {
+    // no part of the journal's weigh-ins
+  } else if (const auto weigh_in = weigh_in_of(line)) {
+    by_day_[weigh_in->day] = weigh_in->weight;
+  } else {
+    ++skipped_lines_;
+  }
+  line_.clear();
+  overlong_ = false;
+}
+
+JournalReading JournalReader::finish() {
+  // A last line without its line end: an append cut short, or a hand edit not yet finished.
+  if (!piece_of_a_line_) {
+    std::string_view line = line_;
+    if (first_line_ && line.starts_with(byte_order_mark)) {
+      line.remove_prefix(byte_order_mark.size());
+    }
+    if (overlong_ || (!trimmed(line).empty() && line != "\r")) ++skipped_lines_;
+  }
+  JournalReading reading;
+  reading.skipped_lines = skipped_lines_;
+  reading.weigh_ins.reserve(by_day_.size());
+  for (const auto& [day, weight] : by_day_) reading.weigh_ins.push_back({day, weight});
+  by_day_.clear();
   return reading;
+}
+
+JournalReading read_journal(std::string_view bytes) {
+  JournalReader reader;
+  reader.feed(bytes);
+  return reader.finish();
 }
 
 std::string journal_line(const WeighIn& weigh_in) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,10 +35,47 @@ struct JournalReading {
   const WeighIn* on(CalendarDay day) const;
 };
 
-// Reads the journal, a CSV file (RFC 4180) of lines "date,weight": an ISO 8601 date and the
-// weight as std::from_chars reads a single, each field with blanks around it or in double
-// quotes if the hand that edited it wants. Lines end in CR LF or LF alone. A byte-order mark
-// at the start, the header line "date,weight" first, and empty lines are no part of it.
+// A line longer than this (its line end and a byte-order mark aside) holds no weigh-in: the
+// reader passes over it without keeping it, so that a journal of one endless line (a file of
+// zeros) costs no more memory than any other.
+inline constexpr std::size_t longest_journal_line = 4096;
+
+// Reads the journal as a stream, a piece at a time: a CSV file (RFC 4180) of lines
+// "date,weight": an ISO 8601 date and the weight as std::from_chars reads a single, each field
+// with blanks around it or in double quotes if the hand that edited it wants. Lines end in
+// CR LF or LF alone. A byte-order mark at the start, the header line "date,weight" first, and
+// empty lines are no part of it. It holds one line and one weigh-in for each date, never the
+// file's bytes.
+class JournalReader {
+ public:
+  // Where the bytes fed begin.
+  enum class Start {
+    file_start,   // the journal's first byte
+    inside_file,  // somewhere further on (the end of a large journal): what comes before the
+                  // first line end is a piece of a line, passed over without a count, and no
+                  // header is looked for
+  };
+  explicit JournalReader(Start start = Start::file_start);
+
+  // Takes the next bytes of the journal, cut anywhere.
+  void feed(std::string_view bytes);
+  // What the bytes fed hold, a last line without its line end included. Once, after the last
+  // feed.
+  JournalReading finish();
+
+ private:
+  // The line that has just ended (line_ without its line feed).
+  void end_line();
+
+  std::string line_;       // the line read so far, while it is not too long
+  bool overlong_ = false;  // the line read so far is longer than longest_journal_line
+  bool piece_of_a_line_;   // the bytes so far are the end of a line that began before them
+  bool first_line_;        // the line read so far is the file's first
+  std::map<CalendarDay, float> by_day_;
+  int skipped_lines_ = 0;
+};
+
+// Reads `bytes`, a whole journal, as the reader does.
 JournalReading read_journal(std::string_view bytes);
 
 // The journal's line of `weigh_in`: the ISO 8601 date, a comma, the shortest form of the

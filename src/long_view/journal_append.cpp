@@ -1,12 +1,13 @@
 #include "long_view/journal_append.h"
 
+#include <new>
 #include <span>
 #include <string_view>
 
 #include "files/carried_weights.h"
 #include "long_view/calendar_day.h"
 #include "long_view/journal.h"
-#include "long_view/whole_file.h"
+#include "long_view/journal_file.h"
 
 namespace korvalto::long_view {
 
@@ -15,8 +16,8 @@ void add_to_journal(platform::HostFiles& host, const std::optional<HistoryWeighI
   const std::optional<CalendarDay> today_day = day_of_date_text(today.date_text);
   if (!today_day) return;
   try {
-    const std::string journal = whole_file(host, std::string(journal_name)).value_or("");
-    const JournalReading reading = read_journal(journal);
+    const JournalEnd end = read_journal_end(host);
+    const JournalReading& reading = end.reading;
     std::string lines;
     if (previous) {
       const std::optional<CalendarDay> day = day_of_date_text(previous->date_text);
@@ -29,14 +30,16 @@ void add_to_journal(platform::HostFiles& host, const std::optional<HistoryWeighI
       lines += journal_line({*today_day, today.weight});
     }
     if (lines.empty()) return;
-    if (journal.empty()) {
+    if (end.empty) {
       lines.insert(0, std::string(journal_header) + "\r\n");
-    } else if (!journal.ends_with('\n')) {
+    } else if (!end.ends_with_line_end) {
       lines.insert(0, "\r\n");
     }
     host.append(std::string(journal_name), std::as_bytes(std::span(lines)));
   } catch (const platform::HostError&) {
     // Nothing more to do today: tomorrow's append adds this weigh-in as its previous one.
+  } catch (const std::bad_alloc&) {
+    // The same for memory the day cannot spare: the journal is never worth an error.
   }
 }
 

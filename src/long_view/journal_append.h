@@ -16,14 +16,16 @@ struct HistoryWeighIn {
 };
 
 // Adds `today` to the journal, and first `previous` (the latest weigh-in of the history as it
-// stood before the run) when the journal has no line of its date: so an existing diary's
-// journal starts with the day before, and a day whose append failed is added the next day.
-// Either is left out where its date text is no date, `previous` where it is of today's date,
-// and `today` where the journal has it already (a rewrite made again). A new or empty journal
-// starts with its header; a last line without its line end is ended first. All of it goes in
-// one append. Raises nothing: the history is safe already when this runs, and a journal that
-// cannot be read or written stays as it was, or with a last line cut short that the reader
-// passes over.
+// stood before the run) when the journal's last lines have no line of its date: so an
+// existing diary's journal starts with the day before, and a day whose append failed is added
+// the next day. Only the journal's end is read (read_journal_end), however large it is: a date
+// that stands only further up is added again, and its later line wins. Either is left out
+// where its date text is no date, `previous` where it is of today's date, and `today` where
+// the journal's end has it already (a rewrite made again). A new or empty journal starts with
+// its header; a last line without its line end is ended first. All of it goes in one append.
+// Raises nothing, for memory neither: the history is safe already when this runs, and a
+// journal that cannot be read or written stays as it was, or with a last line cut short that
+// the reader passes over.
 void add_to_journal(platform::HostFiles& host, const std::optional<HistoryWeighIn>& previous,
                     const HistoryWeighIn& today);
 

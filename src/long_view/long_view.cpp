@@ -8,8 +8,8 @@
 #include "files/host_answer_codes.h"
 #include "long_view/diary_files.h"
 #include "long_view/journal.h"
+#include "long_view/journal_file.h"
 #include "long_view/trend_report.h"
-#include "long_view/whole_file.h"
 
 namespace korvalto::long_view {
 namespace {
@@ -41,8 +41,7 @@ ViewOutput long_view(View view, platform::HostFiles& files, const platform::Proc
   try {
     const Configuration configuration = read_configuration(channels);
     reading = journal_name;
-    const JournalReading journal =
-        read_journal(whole_file(files, std::string(journal_name)).value_or(""));
+    const JournalReading journal = read_journal_file(files);
     ViewOutput output;
     if (journal.skipped_lines > 0) output.standard_error = skipped_note(journal.skipped_lines);
     // The history stands in for a journal of fewer than two weigh-ins, and tells a diary

@@ -61,6 +61,11 @@ class ReadableFile {
   virtual ~ReadableFile() = default;
   // Reads up to buffer.size() bytes; 0 at the end of the file. Throws HostError.
   virtual std::size_t read(std::span<std::byte> buffer) = 0;
+  // Passes over all but the last `count` bytes of the file unread, so that the reads that
+  // follow give at most those: the end of a file however large it is. Returns how many bytes
+  // it passed over, 0 for a file no longer than `count`. Only before the first read. Throws
+  // HostError.
+  virtual std::uint64_t skip_to_last(std::uint64_t count) = 0;
   // The identity of the file that is open; nothing when the host cannot tell. Never throws.
   virtual std::optional<FileIdentity> identity() const = 0;
 };

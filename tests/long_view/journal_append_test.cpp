@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "long_view/journal.h"
+#include "long_view/journal_file.h"
 #include "support/memory_host_files.h"
 
 namespace korvalto::long_view {
@@ -66,6 +68,36 @@ TEST(AddToJournal, AddsNothingWhenTheJournalHasItAll) {
   add_to_journal(files, yesterday, today);
   EXPECT_EQ(files.bytes("KORVALTO.CSV"), journal);
   EXPECT_TRUE(files.write_sizes("KORVALTO.CSV").empty());
+}
+
+// A journal of many years: the day reads its end alone, so a date that stands only further
+// up is added again, and its later line is the one that counts.
+TEST(AddToJournal, ReadsOnlyTheJournalsEnd) {
+  std::string years = "date,weight\r\n2027-03-06,181\r\n";
+  for (int day = 0; years.size() < 1'000'000; ++day) {
+    years += "20" + std::to_string(10 + day / 365 % 10) + "-01-" + std::to_string(10 + day % 18) +
+             ",185\r\n";
+  }
+  const struct {
+    const char* name;
+    std::string journal;
+    std::string added;
+  } cases[] = {
+      {"the day before in the last lines", years + "2027-03-06,180\r\n", "2027-03-07,179.5\r\n"},
+      {"the day before only further up", years, "2027-03-06,180\r\n2027-03-07,179.5\r\n"},
+      {"a torn last line", years + "2027-03-06,180\r\n2027-03-07,17", "\r\n2027-03-07,179.5\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryHostFiles files;
+    files.put("KORVALTO.CSV", c.journal);
+    add_to_journal(files, yesterday, today);
+    EXPECT_EQ(files.bytes("KORVALTO.CSV"), c.journal + c.added);
+    EXPECT_LE(files.bytes_read(), journal_end_size);
+    const JournalReading reading = read_journal(*files.bytes("KORVALTO.CSV"));
+    ASSERT_NE(reading.on(CalendarDay{std::chrono::year{2027} / 3 / 6}), nullptr);
+    EXPECT_EQ(reading.on(CalendarDay{std::chrono::year{2027} / 3 / 6})->weight, 180);
+  }
 }
 
 TEST(AddToJournal, AJournalThatCannotBeReadOrWrittenStaysAsItWasAndNothingIsRaised) {

@@ -26,8 +26,9 @@ struct ReadingCase {
   int skipped_lines;
 };
 
-TEST(JournalReader, TakesHandEdits) {
-  const ReadingCase cases[] = {
+// The journals of hand edits and torn appends, with what the reader makes of them.
+std::vector<ReadingCase> hand_edited_journals() {
+  return {
       {"as the diary writes it",
        "date,weight\r\n2027-03-01,185\r\n2027-03-02,184.5\r\n",
        {{march(1), 185}, {march(2), 184.5f}},
@@ -82,9 +83,86 @@ TEST(JournalReader, TakesHandEdits) {
        {{march(2), 184}},
        10},
   };
-  for (const ReadingCase& c : cases) {
+}
+
+TEST(JournalReader, TakesHandEdits) {
+  for (const ReadingCase& c : hand_edited_journals()) {
     SCOPED_TRACE(c.name);
     const JournalReading reading = read_journal(c.bytes);
+    EXPECT_EQ(reading.weigh_ins, c.weigh_ins);
+    EXPECT_EQ(reading.skipped_lines, c.skipped_lines);
+  }
+}
+
+// A journal is read a block at a time, and a block ends anywhere: inside a line, between its
+// carriage return and its line feed, inside the byte-order mark.
+TEST(JournalReader, ReadsTheSameWhereverTheBytesAreCut) {
+  for (const ReadingCase& c : hand_edited_journals()) {
+    SCOPED_TRACE(c.name);
+    for (std::size_t cut = 0; cut <= c.bytes.size(); ++cut) {
+      JournalReader reader;
+      reader.feed(std::string_view(c.bytes).substr(0, cut));
+      reader.feed(std::string_view(c.bytes).substr(cut));
+      const JournalReading reading = reader.finish();
+      EXPECT_EQ(reading.weigh_ins, c.weigh_ins) << "cut at " << cut;
+      EXPECT_EQ(reading.skipped_lines, c.skipped_lines) << "cut at " << cut;
+    }
+    JournalReader byte_by_byte;
+    for (const char byte : c.bytes) byte_by_byte.feed(std::string_view(&byte, 1));
+    const JournalReading reading = byte_by_byte.finish();
+    EXPECT_EQ(reading.weigh_ins, c.weigh_ins);
+    EXPECT_EQ(reading.skipped_lines, c.skipped_lines);
+  }
+}
+
+TEST(JournalReader, PassesOverALineTooLongToHold) {
+  // A weigh-in padded with blanks to exactly the longest line, and to one byte more.
+  const std::string longest = "2027-03-02," + std::string(longest_journal_line - 14, ' ') + "184";
+  ASSERT_EQ(longest.size(), longest_journal_line);
+  const std::string zeros(1 << 20, '\0');
+  const ReadingCase cases[] = {
+      {"the longest line", longest + "\r\n", {{march(2), 184}}, 0},
+      {"the longest line ended by a line feed", longest + "\n", {{march(2), 184}}, 0},
+      {"a byte-order mark before the longest line",
+       "\xEF\xBB\xBF" + longest + "\r\n",
+       {{march(2), 184}},
+       0},
+      {"one byte more", " " + longest + "\r\n", {}, 1},
+      {"a megabyte of zeros between two weigh-ins",
+       "2027-03-01,185\r\n" + zeros + "\r\n2027-03-03,183\r\n",
+       {{march(1), 185}, {march(3), 183}},
+       1},
+      {"a megabyte of zeros at the end", "2027-03-01,185\r\n" + zeros, {{march(1), 185}}, 1},
+  };
+  for (const ReadingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::size_t block : {std::size_t{1000}, c.bytes.size()}) {
+      JournalReader reader;
+      for (std::size_t at = 0; at < c.bytes.size(); at += block) {
+        reader.feed(std::string_view(c.bytes).substr(at, block));
+      }
+      const JournalReading reading = reader.finish();
+      EXPECT_EQ(reading.weigh_ins, c.weigh_ins) << "blocks of " << block;
+      EXPECT_EQ(reading.skipped_lines, c.skipped_lines) << "blocks of " << block;
+    }
+  }
+}
+
+// The end of a large journal starts inside one of its lines: that piece is passed over, and a
+// header there is a line like any other.
+TEST(JournalReader, FromInsideTheFilePassesOverThePieceOfALineItStartsIn) {
+  const ReadingCase cases[] = {
+      {"a weigh-in cut at its start", "7-03-01,185\r\n2027-03-02,184\r\n", {{march(2), 184}}, 0},
+      {"a start right after a line end", "\n2027-03-02,184\r\n", {{march(2), 184}}, 0},
+      {"nothing but a piece", "27-03-02,18", {}, 0},
+      {"a header further on", "ght\r\ndate,weight\r\n2027-03-02,184\r\n", {{march(2), 184}}, 1},
+      {"a torn last line", "5\r\n2027-03-02,184\r\n2027-03-03,18", {{march(2), 184}}, 1},
+  };
+  for (const ReadingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    JournalReader reader(JournalReader::Start::inside_file);
+    reader.feed(c.bytes);
+    const JournalReading reading = reader.finish();
     EXPECT_EQ(reading.weigh_ins, c.weigh_ins);
     EXPECT_EQ(reading.skipped_lines, c.skipped_lines);
   }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -95,6 +96,49 @@ TEST_F(LinuxHostFilesTest, AFifoOrADeviceIsRefusedAtOnceWith75) {
   ::alarm(0);
   EXPECT_TRUE(S_ISFIFO(mode_of("PIPE.DAT")));
   EXPECT_EQ(directory_names(), (std::vector<std::string>{"NULL.DAT", "PIPE.DAT", "ZERO.DAT"}));
+}
+
+// The end of a file, however large: within the block read at the open, past it, and in a
+// sparse file of a gigabyte, whose hole is never read.
+TEST_F(LinuxHostFilesTest, ASkipToTheLastBytesReadsOnlyThose) {
+  std::string pattern;
+  for (int i = 0; pattern.size() < 20000; ++i) pattern += std::to_string(i) + ",";
+  const struct {
+    const char* name;
+    std::size_t size;
+    std::uint64_t count;
+  } cases[] = {
+      {"an empty file", 0, 4096},
+      {"a file shorter than the end", 300, 4096},
+      {"a file as long as the end", 4096, 4096},
+      {"a skip inside the first block", 600, 400},
+      {"a skip to the first block's end", 1000, 488},
+      {"a skip past the first block", 20000, 4096},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string bytes = pattern.substr(0, c.size);
+    write_file("KORVALTO.CSV", bytes);
+    const auto file = host.open_for_reading("korvalto.csv");
+    const std::uint64_t skipped = file->skip_to_last(c.count);
+    EXPECT_EQ(skipped, c.size > c.count ? c.size - c.count : 0);
+    std::string read;
+    std::array<std::byte, 100> block{};
+    while (const std::size_t count = file->read(block)) {
+      read.append(reinterpret_cast<const char*>(block.data()), count);
+    }
+    EXPECT_EQ(read, bytes.substr(static_cast<std::size_t>(skipped)));
+  }
+  write_file("KORVALTO.CSV", "date,weight\r\n");
+  std::filesystem::resize_file("KORVALTO.CSV", std::uint64_t{1} << 30);
+  std::ofstream("KORVALTO.CSV", std::ios::binary | std::ios::app) << "\r\n2027-03-06,180\r\n";
+  const auto file = host.open_for_reading("KORVALTO.CSV");
+  EXPECT_EQ(file->skip_to_last(18), (std::uint64_t{1} << 30));
+  std::array<std::byte, 64> block{};
+  const std::size_t count = file->read(block);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(block.data()), count),
+            "\r\n2027-03-06,180\r\n");
+  EXPECT_EQ(file->read(block), 0u);
 }
 
 TEST_F(LinuxHostFilesTest, UnreadableFileRaises75) {

@@ -21,7 +21,15 @@ class MemoryHostFiles::Reader : public platform::ReadableFile {
     const std::size_t count = std::min(buffer.size(), bytes_.size() - position_);
     std::memcpy(buffer.data(), bytes_.data() + position_, count);
     position_ += count;
+    host_.bytes_read_ += count;
     return count;
+  }
+
+  std::uint64_t skip_to_last(std::uint64_t count) override {
+    host_.check(Operation::read, name_);
+    if (bytes_.size() <= count) return 0;
+    position_ = bytes_.size() - static_cast<std::size_t>(count);
+    return position_;
   }
 
   // The file that was opened, whatever its name is now.

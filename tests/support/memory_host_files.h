@@ -46,9 +46,11 @@ class MemoryHostFiles : public platform::HostFiles {
   void fail(Operation operation, const std::string& name, platform::HostAnswer answer);
   void clear_failures() { failures_.clear(); }
 
-  // The sizes of the blocks written to `name`, in order, and the number of host reads.
+  // The sizes of the blocks written to `name`, in order, the number of host reads, and the
+  // bytes they gave. A failing read fails a skip to the end of a file too.
   std::vector<std::size_t> write_sizes(const std::string& name) const;
   int read_calls() const { return read_calls_; }
+  std::size_t bytes_read() const { return bytes_read_; }
   // Files opened for writing and neither committed nor discarded yet.
   int pending_writers() const { return pending_writers_; }
   // What lock_directory() answers from now on (held at the start), how often it was asked,
@@ -91,6 +93,7 @@ class MemoryHostFiles : public platform::HostFiles {
   std::map<std::string, std::vector<std::size_t>> write_sizes_;
   std::uint64_t last_number_ = 0;
   int read_calls_ = 0;
+  std::size_t bytes_read_ = 0;
   int pending_writers_ = 0;
   platform::DirectoryLock lock_answer_ = platform::DirectoryLock::held;
   int lock_requests_ = 0;

@@ -88,6 +88,25 @@ class HostReadableFile : public ReadableFile {
     return static_cast<std::size_t>(count);
   }
 
+  // The first block read at the open stands for the start of the file: a skip within it
+  // takes its bytes from there, and one past it moves the file's offset.
+  std::uint64_t skip_to_last(std::uint64_t count) override {
+    struct stat status {};
+    if (::fstat(fd_, &status) != 0) throw_host_error(errno, HostStep::data);
+    const auto size = static_cast<std::uint64_t>(status.st_size);
+    if (size <= count) return 0;
+    const std::uint64_t skipped = size - count;
+    if (skipped <= first_held_) {
+      first_taken_ = static_cast<std::size_t>(skipped);
+      return skipped;
+    }
+    if (::lseek(fd_, static_cast<off_t>(skipped), SEEK_SET) < 0) {
+      throw_host_error(errno, HostStep::data);
+    }
+    first_taken_ = first_held_;
+    return skipped;
+  }
+
   std::optional<FileIdentity> identity() const override {
     struct stat status {};
     if (::fstat(fd_, &status) != 0) return std::nullopt;

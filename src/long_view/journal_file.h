@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+
+#include "long_view/journal.h"
+#include "platform/host_files.h"
+
+namespace korvalto::long_view {
+
+// The journal on disk read as a stream, a block at a time, so that a journal of any size costs
+// a block, a line and its weigh-ins. An empty reading where there is no journal. Throws
+// platform::HostError for a journal that is there but cannot be read.
+JournalReading read_journal_file(platform::HostFiles& host);
+
+// How much of the journal's end the day's append reads: its last lines, some two hundred days
+// of the lines the diary writes.
+inline constexpr std::size_t journal_end_size = 4096;
+
+// The end of the journal, as the day's append needs it.
+struct JournalEnd {
+  // The whole lines among its last journal_end_size bytes, and a last line without its line
+  // end; the header and the byte-order mark are looked for only where that is the whole file.
+  JournalReading reading;
+  bool empty = true;  // no journal, or one without a byte: the append starts it with its header
+  bool ends_with_line_end = true;  // its last byte is a line feed
+};
+
+// Reads no more than journal_end_size bytes however large the journal is. Throws
+// platform::HostError for a journal that is there but cannot be read.
+JournalEnd read_journal_end(platform::HostFiles& host);
+
+}  // namespace korvalto::long_view
