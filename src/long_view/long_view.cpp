@@ -1,5 +1,6 @@
 #include "long_view/long_view.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "errors/message_table.h"
@@ -50,6 +51,14 @@ ViewOutput long_view(View view, platform::HostFiles& files, const platform::Proc
     if (journal.weigh_ins.size() < (view == View::trend ? 2u : 1u)) {
       reading = history_name;
       history = read_history_weights(channels);
+    }
+    // A first run writes the present weight into the journal once and into the history five
+    // times: copies of the journal's one weigh-in are no weights of their own. An old diary's
+    // history, carried over by its first run, holds weights of its own and stands in still.
+    if (journal.weigh_ins.size() == 1 &&
+        std::all_of(history.begin(), history.end(),
+                    [&](float weight) { return weight == journal.weigh_ins.front().weight; })) {
+      history.clear();
     }
     if (journal.weigh_ins.empty() && history.empty()) {
       return refusal("no weight in this diary yet: neither " + std::string(journal_name) + " nor " +

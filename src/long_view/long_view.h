@@ -21,12 +21,16 @@ struct ViewOutput {
   int exit_code = 0;
 };
 
-// Reads the configuration and the journal of the current directory, and the history where
-// the journal holds fewer than two weigh-ins, and makes `view` of them; writes no file and
-// takes no lock. Standard output's terminal, its width, the locale and NO_COLOR choose how
-// the chart is drawn. A directory without a configuration, a diary without any weight, or a
-// file that is there but cannot be read gives one line on standard error and exit code 1;
-// lines of the journal passed over are counted in a note there.
+// Reads the configuration and the journal of the current directory and makes `view` of the
+// journal's weigh-ins. Where the journal holds fewer than two, the history is read too: it
+// tells a diary without any weight from one whose journal is still empty, and for the trend
+// its weights stand in, without dates, unless they are only copies of the journal's one
+// weigh-in (the history a first run writes). The journal is read a block at a time, keeping
+// one weigh-in a date, whatever its size. Writes no file and takes no lock. Standard
+// output's terminal, its width, the locale and NO_COLOR choose how the chart is drawn. A
+// directory without a configuration, a diary without any weight, or a file that is there but
+// cannot be read gives one line on standard error and exit code 1; lines of the journal
+// passed over are counted in a note there.
 ViewOutput long_view(View view, platform::HostFiles& files, const platform::Process& process);
 
 }  // namespace korvalto::long_view

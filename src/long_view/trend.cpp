@@ -14,7 +14,7 @@ std::vector<double> trend_of(std::span<const float> weights) {
   return trend;
 }
 
-std::optional<double> weekly_rate(std::span<const TrendDay> days) {
+std::optional<WeeklyRate> weekly_rate(std::span<const TrendDay> days) {
   if (days.empty()) return std::nullopt;
   const CalendarDay latest = days.back().day;
   std::size_t first = days.size() - 1;
@@ -39,7 +39,8 @@ std::optional<double> weekly_rate(std::span<const TrendDay> days) {
     covariance += x * (d.trend - mean_trend);
     variance += x * x;
   }
-  return 7 * covariance / variance;
+  return WeeklyRate{7 * covariance / variance,
+                    static_cast<int>((latest - window.front().day).count()) + 1};
 }
 
 GoalOutlook goal_outlook(double first_weight, double latest_trend,

@@ -28,11 +28,18 @@ struct TrendDay {
   double trend = 0;
 };
 
+// The trend's rate, and the days it was taken over.
+struct WeeklyRate {
+  double change = 0;  // in a week
+  // From the first weigh-in it was taken over to the latest, both counted: 8 to 28.
+  int days_covered = 0;
+};
+
 // The change of the trend in a week: the least-squares slope of the trend against the date,
 // over the weigh-ins of the 28 days that end with the latest one, times 7. Nothing with fewer
 // than two weigh-ins in those days, or less than a week between the first and the last.
 // `days` are in date order, one for each date.
-std::optional<double> weekly_rate(std::span<const TrendDay> days);
+std::optional<WeeklyRate> weekly_rate(std::span<const TrendDay> days);
 
 // When the trend reaches the goal weight.
 struct GoalOutlook {

@@ -77,13 +77,19 @@ std::string dated_report(const std::vector<WeighIn>& weigh_ins, float goal_weigh
       points, goal_weight, [](long long x) { return iso_date(CalendarDay{std::chrono::days{x}}); },
       style);
 
-  const std::optional<double> rate = weekly_rate(days);
-  report += "\nTrend: " + shown_trend(trend.back()) + " on " + iso_date(latest) + "\n";
-  report += rate ? "Weekly rate: " + shown_rate(*rate) + " over the last 28 days\n"
-                 : "Weekly rate: none yet, it needs weigh-ins a week apart in the last 28 days\n";
+  const std::optional<WeeklyRate> rate = weekly_rate(days);
+  // One weigh-in is a point, not yet a trend.
+  report += weigh_ins.size() == 1
+                ? "\nTrend: none yet, it starts with the second weigh-in\n"
+                : "\nTrend: " + shown_trend(trend.back()) + " on " + iso_date(latest) + "\n";
+  report += rate ? "Weekly rate: " + shown_rate(rate->change) + " a week over the last " +
+                       std::to_string(rate->days_covered) + " days\n"
+                 : "Weekly rate: none yet, it needs weigh-ins a week apart in the last " +
+                       std::to_string(rate_window_days) + " days\n";
+  const std::optional<double> change = rate ? std::optional(rate->change) : std::nullopt;
   report +=
       goal_line(shortest_weight(goal_weight),
-                goal_outlook(weigh_ins.front().weight, trend.back(), latest, rate, goal_weight));
+                goal_outlook(weigh_ins.front().weight, trend.back(), latest, change, goal_weight));
   return report;
 }
 

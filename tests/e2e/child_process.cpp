@@ -1,5 +1,6 @@
 #include "e2e/child_process.h"
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,10 @@ void become_program(const ChildSetup& setup) {
   ::setenv("TERM", "xterm", 1);
   for (const auto& [name, value] : setup.environment) ::setenv(name.c_str(), value.c_str(), 1);
   if (!setup.preload.empty()) ::setenv("LD_PRELOAD", setup.preload.c_str(), 1);
+  if (setup.address_space_limit != 0) {
+    const rlimit limit{setup.address_space_limit, setup.address_space_limit};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(127);
+  }
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(setup.program.c_str()));
   for (const auto& argument : setup.arguments) argv.push_back(const_cast<char*>(argument.c_str()));

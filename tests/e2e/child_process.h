@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,9 @@ struct ChildSetup {
   // LC_ALL=C.UTF-8 and TERM=xterm are set first, so a test may override them.
   std::vector<std::pair<std::string, std::string>> environment;
   std::string preload;  // LD_PRELOAD for the child, empty for none
+  // The program's address space in bytes (RLIMIT_AS), to hold a run to bounded memory; 0 keeps
+  // the test's own.
+  std::uint64_t address_space_limit = 0;
 };
 
 // In a freshly forked child: changes directory, sets the environment and executes the

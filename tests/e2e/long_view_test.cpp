@@ -2,8 +2,10 @@
 // middle of its append, and --trend and --csv over a pseudo-terminal and a file.
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,23 @@ class LongViewRun : public DiaryRun {
     return options;
   }
 
+  // Answers the first run's questions as Jane, weighing `present_weight`, and waits for its end.
+  void first_run(const std::string& present_weight) {
+    PtySession session(diary());
+    for (const auto& [prompt, answer] : std::vector<std::pair<std::string, std::string>>{
+             {"Please enter name you are called.", "Jane"},
+             {"wearing clothes", "5"},
+             {"who you wouldn't", "Fat Albert"},
+             {"Enter your GOAL weight.", "150"},
+             {"Color monitor enter 1", "1"},
+             {"What is your present weight?", present_weight}}) {
+      ASSERT_TRUE(session.wait_for_text(prompt));
+      session.type(answer + "\r");
+    }
+    ASSERT_TRUE(session.wait_for_exit());
+    EXPECT_EQ(session.exit_code(), 0);
+  }
+
   // Thirty days of weigh-ins up to yesterday, with a gap, a date given twice and a line of
   // text, as a hand may leave them.
   void month_of_weigh_ins() {
@@ -87,20 +106,45 @@ TEST_F(LongViewRun, ADayAddsItsWeighInAndTheDayBeforeToTheJournal) {
 }
 
 TEST_F(LongViewRun, TheFirstRunStartsTheJournalWithThePresentWeight) {
-  PtySession session(diary());
-  for (const auto& [prompt, answer] : std::vector<std::pair<std::string, std::string>>{
-           {"Please enter name you are called.", "Jane"},
-           {"wearing clothes", "5"},
-           {"who you wouldn't", "Fat Albert"},
-           {"Enter your GOAL weight.", "150"},
-           {"Color monitor enter 1", "1"},
-           {"What is your present weight?", "181.5"}}) {
-    ASSERT_TRUE(session.wait_for_text(prompt));
-    session.type(answer + "\r");
-  }
-  ASSERT_TRUE(session.wait_for_exit());
-  EXPECT_EQ(session.exit_code(), 0);
+  first_run("181.5");
   EXPECT_EQ(read("KORVALTO.CSV"), "date,weight\r\n2027-03-07,181.5\r\n");
+}
+
+// Right after a first run the journal holds the present weight once and the history five
+// times: the trend shows one weigh-in. A first run that carried an old history over (here
+// one of today, the configuration lost after the day's weigh-in) shows the weights it kept.
+TEST_F(LongViewRun, TheTrendRightAfterAFirstRun) {
+  const struct {
+    const char* name;
+    std::optional<std::string> old_history;
+    std::string first_line, trend_line, rate_line;
+  } cases[] = {
+      {"a new diary", std::nullopt, "1 weigh-in, 2027-03-07",
+       "Trend: none yet, it starts with the second weigh-in",
+       "Weekly rate: none yet, it needs weigh-ins a week apart in the last 28 days"},
+      {"an old history carried over", std::string(today) + "\r\n 185 \r\n 183 \r\n",
+       "The history's 3 weights, oldest first, without dates",
+       "Trend: 184.5 after the history's 3 weights",
+       "Weekly rate: none, the history's weights have no dates"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& name : names()) std::filesystem::remove_all(directory / name);
+    if (c.old_history) write("KORVALTO.DAT", *c.old_history);
+    first_run("181.5");
+    ASSERT_EQ(read("KORVALTO.CSV"), "date,weight\r\n2027-03-07,181.5\r\n");
+    PtyOptions options = view({"--trend"});
+    options.standard_output_file = (directory / "trend.txt").string();
+    PtySession session(options);
+    ASSERT_TRUE(session.wait_for_exit());
+    EXPECT_EQ(session.exit_code(), 0);
+    EXPECT_EQ(session.output(), "");
+    const std::vector<std::string> lines = lines_of(read("trend.txt"));
+    ASSERT_EQ(lines.size(), 24u);
+    EXPECT_EQ(lines[0], c.first_line);
+    EXPECT_EQ(lines[21], c.trend_line);
+    EXPECT_EQ(lines[22], c.rate_line);
+  }
 }
 
 // A SIGKILL at any write or flush of the day, as a power cut would: the journal reads back
@@ -161,6 +205,8 @@ TEST_F(LongViewRun, TheTrendInATerminalComparedAsText) {
               "korvalto: KORVALTO.CSV: 1 line skipped (no date and weight, or unfinished)");
     const std::vector<std::string> lines = lines_of(expected_report({c.columns, c.utf8, false}));
     ASSERT_EQ(lines.size(), 24u);
+    // The 28 days from the 7th of February to the 6th of March.
+    EXPECT_EQ(session.row_text(24), "Weekly rate: -1.78 a week over the last 28 days");
     for (std::size_t i = 0; i < lines.size(); ++i) {
       EXPECT_EQ(session.row_text(static_cast<int>(i) + 2), lines[i]) << "row " << i + 2;
     }
@@ -215,6 +261,77 @@ TEST_F(LongViewRun, TheCsvIsTheJournalWithItsTrend) {
             "date,weight,trend\r\n2027-03-01,180,180.00\r\n2027-03-02,190,181.00\r\n"
             "2027-03-09,190,181.90\r\n");
   EXPECT_EQ(session.output(), "");
+}
+
+// A journal of a gigabyte, nearly all of it one line of zeros (a sparse file), under an
+// address space far smaller than the file: the day reads the journal's end alone and appends
+// its line, --trend and --csv read it a block at a time. The sanitizers' run-time reserves
+// more address space than any such limit, so their build runs without one.
+TEST_F(LongViewRun, AJournalOfAGigabyteIsReadInBoundedMemory) {
+  constexpr std::uintmax_t gigabyte = std::uintmax_t{1} << 30;
+#ifdef KORVALTO_SANITIZED
+  constexpr std::uint64_t limit = 0;
+#else
+  constexpr std::uint64_t limit = std::uint64_t{64} << 20;
+#endif
+  constexpr std::chrono::seconds reading_a_gigabyte{120};  // a sanitized build on a busy machine
+  jane_weighed_yesterday();
+  const std::string head = "date,weight\r\n2027-03-01,180\r\n2027-03-02,190\r\n";
+  const std::string end = "\r\n2027-03-05,190\r\n2027-03-06,170\r\n";
+  const auto journal = directory / "KORVALTO.CSV";
+  write("KORVALTO.CSV", head);
+  std::filesystem::resize_file(journal, gigabyte);
+  std::ofstream(journal, std::ios::binary | std::ios::app) << end;
+  const std::uintmax_t size = std::filesystem::file_size(journal);
+  // The bytes of the journal from `offset` on, `count` of them.
+  const auto bytes_at = [&](std::uintmax_t offset, std::size_t count) {
+    std::ifstream in(journal, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(offset));
+    std::string bytes(count, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(count));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+  };
+
+  PtyOptions day = diary();
+  day.address_space_limit = limit;
+  PtySession session(day);
+  ASSERT_TRUE(session.wait_for_text("? "));
+  session.type("179\r");
+  ASSERT_TRUE(session.wait_for_exit(reading_a_gigabyte));
+  EXPECT_EQ(session.exit_code(), 0);
+  EXPECT_EQ(session.screen_text().find("Error number"), std::string::npos) << session.screen_text();
+  EXPECT_EQ(read("KORVALTO.DAT"), std::string(today) + "\r\n 180 \r\n 179 \r\n");
+  // The day before stands among the last lines: only the day is added.
+  const std::string added = "2027-03-07,179\r\n";
+  ASSERT_EQ(std::filesystem::file_size(journal), size + added.size());
+  EXPECT_EQ(bytes_at(0, head.size()), head);
+  EXPECT_EQ(bytes_at(size - end.size(), end.size() + added.size() + 1), end + added);
+
+  const long_view::JournalReading small =
+      long_view::read_journal(head + "a line in place of the zeros" + end + added);
+  ASSERT_EQ(small.weigh_ins.size(), 5u);
+  for (const char* option : {"--trend", "--csv"}) {
+    SCOPED_TRACE(option);
+    PtyOptions options = view({option});
+    options.address_space_limit = limit;
+    options.standard_output_file = (directory / "view.txt").string();
+    PtySession shown(options);
+    ASSERT_TRUE(shown.wait_for_exit(reading_a_gigabyte));
+    EXPECT_EQ(shown.exit_code(), 0);
+    // The zeros are one line, passed over.
+    EXPECT_EQ(shown.output(),
+              "korvalto: KORVALTO.CSV: 1 line skipped (no date and weight, or unfinished)\r\n");
+    const std::string text = read("view.txt");
+    if (std::string_view(option) == "--trend") {
+      EXPECT_TRUE(text.starts_with("5 weigh-ins, 2027-03-01 to 2027-03-07\n")) << text;
+      EXPECT_EQ(text, long_view::trend_report({small.weigh_ins, {}}, 150, {80, true, false}));
+    } else {
+      EXPECT_EQ(text,
+                "date,weight,trend\r\n2027-03-01,180,180.00\r\n2027-03-02,190,181.00\r\n"
+                "2027-03-05,190,181.90\r\n2027-03-06,170,180.71\r\n2027-03-07,179,180.54\r\n");
+    }
+  }
 }
 
 TEST_F(LongViewRun, WhatCannotBeShownIsOneLineOnStandardErrorAndExitCode1) {

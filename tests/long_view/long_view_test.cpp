@@ -144,7 +144,7 @@ TEST_F(LongViewTest, AMonthOfWeighInsGivesTheTrendTheRateAndTheGoalsDate) {
   EXPECT_EQ(lines[0], "28 weigh-ins, 2027-02-08 to 2027-03-07");
   EXPECT_EQ(lines[20], "");
   EXPECT_EQ(lines[21], "Trend: 176.5 on 2027-03-07");
-  EXPECT_EQ(lines[22], "Weekly rate: -3.50 over the last 28 days");
+  EXPECT_EQ(lines[22], "Weekly rate: -3.50 a week over the last 28 days");
   // 26.5 to go at 0.5 a day: 53 days after the 7th of March.
   EXPECT_EQ(lines[23], "Goal 150: about 2027-04-29 at this rate");
 }
@@ -160,14 +160,27 @@ TEST_F(LongViewTest, TheSummarySaysSoWhereThereIsNoRateOrNoDate) {
        "Weekly rate: none yet, it needs weigh-ins a week apart in the last 28 days",
        "Goal 150: no date without a weekly rate"},
       {"a steady weight", " 150 ", "2027-02-20,180\r\n2027-03-01,180\r\n2027-03-07,180\r\n",
-       "Weekly rate: 0.00 over the last 28 days", "Goal 150: no date, the trend is not moving"},
+       "Weekly rate: 0.00 a week over the last 16 days",
+       "Goal 150: no date, the trend is not moving"},
       // The trend goes from 180 to 181 in 15 days: 7/15 a week.
       {"going up", " 150 ", "2027-02-20,180\r\n2027-03-07,190\r\n",
-       "Weekly rate: +0.47 over the last 28 days",
+       "Weekly rate: +0.47 a week over the last 16 days",
        "Goal 150: no date, the trend is moving away from it"},
       // From 185 to 181.5 in 15 days, past 182.
       {"past the goal", " 182 ", "2027-02-20,185\r\n2027-03-07,150\r\n",
-       "Weekly rate: -1.63 over the last 28 days", "Goal 182: reached"},
+       "Weekly rate: -1.63 a week over the last 16 days", "Goal 182: reached"},
+      // Eight days, each 0.7 below the day before: the trend falls 0.07, 0.133, 0.19, ...
+      // a day, to 178.39, fitted as 1.63 a week.
+      {"eight days of weigh-ins", " 150 ",
+       "2027-02-28,180\r\n2027-03-01,179.3\r\n2027-03-02,178.6\r\n2027-03-03,177.9\r\n"
+       "2027-03-04,177.2\r\n2027-03-05,176.5\r\n2027-03-06,175.8\r\n2027-03-07,175.1\r\n",
+       "Weekly rate: -1.63 a week over the last 8 days", "Goal 150: about 2027-07-07 at this rate"},
+      // The weigh-in of a month and a half ago is out of the 28 days: the trend goes from 189
+      // to 188.1 in the 13 days after it.
+      {"a month ago, then a fortnight", " 150 ",
+       "2027-01-20,190\r\n2027-02-22,180\r\n2027-03-07,180\r\n",
+       "Weekly rate: -0.48 a week over the last 14 days",
+       "Goal 150: about 2028-09-08 at this rate"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -200,6 +213,42 @@ TEST_F(LongViewTest, WithFewerThanTwoWeighInsTheHistorysWeightsStandInWithoutDat
   const std::vector<std::string> alone = lines_of(show().standard_output);
   ASSERT_FALSE(alone.empty());
   EXPECT_EQ(alone[0], "1 weigh-in, 2027-03-07");
+}
+
+// A first run writes the present weight once into the journal and five times into the
+// history: that is one weigh-in, and no trend yet.
+TEST_F(LongViewTest, AFirstRunsHistoryIsTheJournalsOneWeighIn) {
+  const struct {
+    const char* name;
+    std::optional<std::string> history;
+    std::string first_line, trend_line;
+  } cases[] = {
+      {"a new diary's first run",
+       "03-07-2027\r\n 181.5 \r\n 181.5 \r\n 181.5 \r\n 181.5 \r\n 181.5 \r\n",
+       "1 weigh-in, 2027-03-07", "Trend: none yet, it starts with the second weigh-in"},
+      {"no history", std::nullopt, "1 weigh-in, 2027-03-07",
+       "Trend: none yet, it starts with the second weigh-in"},
+      // The old history's date was no date, so the journal has the present weight alone. The
+      // trend: 185, 184.8, 184.47.
+      {"a first run that carried an old history over",
+       "03-07-2027\r\n 185 \r\n 183 \r\n 181.5 \r\n",
+       "The history's 3 weights, oldest first, without dates",
+       "Trend: 184.5 after the history's 3 weights"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& name : files.names()) files.remove(name);
+    configure();
+    journal("2027-03-07,181.5\r\n");
+    if (c.history) files.put("KORVALTO.DAT", *c.history);
+    const ViewOutput output = show();
+    EXPECT_EQ(output.exit_code, 0);
+    const std::vector<std::string> lines = lines_of(output.standard_output);
+    ASSERT_EQ(lines.size(), 24u);
+    EXPECT_EQ(lines[0], c.first_line);
+    EXPECT_EQ(lines[21], c.trend_line);
+    EXPECT_EQ(show(View::csv).standard_output, "date,weight,trend\r\n2027-03-07,181.5,181.50\r\n");
+  }
 }
 
 TEST_F(LongViewTest, ColourOnlyOnATerminalWithoutNoColorAndWithTheColourFlag) {

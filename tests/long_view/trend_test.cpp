@@ -44,9 +44,9 @@ std::vector<TrendDay> straight_line(int count, int every, double start, double p
 }
 
 TEST(WeeklyRate, IsTheSlopeOfAStraightLineTimesSeven) {
-  EXPECT_NEAR(*weekly_rate(straight_line(28, 1, 200, -0.5)), -3.5, 1e-9);
-  EXPECT_NEAR(*weekly_rate(straight_line(10, 3, 150, 0.25)), 1.75, 1e-9);
-  EXPECT_EQ(*weekly_rate(straight_line(8, 1, 180, 0)), 0.0);
+  EXPECT_NEAR(weekly_rate(straight_line(28, 1, 200, -0.5))->change, -3.5, 1e-9);
+  EXPECT_NEAR(weekly_rate(straight_line(10, 3, 150, 0.25))->change, 1.75, 1e-9);
+  EXPECT_EQ(weekly_rate(straight_line(8, 1, 180, 0))->change, 0.0);
 }
 
 TEST(WeeklyRate, TakesOnlyTheLast28Days) {
@@ -56,12 +56,12 @@ TEST(WeeklyRate, TakesOnlyTheLast28Days) {
   for (int d = 0; d <= 60; ++d) {
     days_of_trend.push_back({march_1 + days{d}, d <= 20 ? 200.0 - d : 180.0 - 0.5 * (d - 20)});
   }
-  EXPECT_NEAR(*weekly_rate(days_of_trend), -3.5, 1e-9);
+  EXPECT_NEAR(weekly_rate(days_of_trend)->change, -3.5, 1e-9);
   // The day 28 days before the latest one is out: days 32 and 60 alone would give a rate.
   const std::vector<TrendDay> apart = {{march_1, 200}, {march_1 + days{28}, 190}};
   EXPECT_EQ(weekly_rate(apart), std::nullopt);
   const std::vector<TrendDay> just_in = {{march_1, 200}, {march_1 + days{27}, 191}};
-  EXPECT_NEAR(*weekly_rate(just_in), -7.0 / 3.0, 1e-9);
+  EXPECT_NEAR(weekly_rate(just_in)->change, -7.0 / 3.0, 1e-9);
 }
 
 TEST(WeeklyRate, SaysThereIsNoneWithoutTwoWeighInsAWeekApart) {
@@ -82,7 +82,30 @@ TEST(WeeklyRate, SaysThereIsNoneWithoutTwoWeighInsAWeekApart) {
     EXPECT_EQ(weekly_rate(c.days).has_value(), c.rate);
   }
   const std::vector<TrendDay> seven_apart = {{march_1, 180}, {march_1 + days{7}, 179}};
-  EXPECT_NEAR(*weekly_rate(seven_apart), -1.0, 1e-9);
+  EXPECT_NEAR(weekly_rate(seven_apart)->change, -1.0, 1e-9);
+}
+
+TEST(WeeklyRate, CountsTheDaysItIsTakenOver) {
+  const struct {
+    const char* name;
+    std::vector<TrendDay> days;
+    int covered;
+  } cases[] = {
+      {"28 days of weigh-ins", straight_line(28, 1, 200, -0.5), 28},
+      {"every third day for a month", straight_line(10, 3, 150, 0.25), 28},
+      {"two months: only the last 28 days", straight_line(60, 1, 200, -0.5), 28},
+      {"eight days of weigh-ins", straight_line(8, 1, 180, -0.1), 8},
+      {"seven days apart", {{march_1, 180}, {march_1 + days{7}, 179}}, 8},
+      {"a gap, then a fortnight",
+       {{march_1 - days{40}, 185}, {march_1, 180}, {march_1 + days{13}, 179}},
+       14},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<WeeklyRate> rate = weekly_rate(c.days);
+    ASSERT_TRUE(rate.has_value());
+    EXPECT_EQ(rate->days_covered, c.covered);
+  }
 }
 
 TEST(GoalOutlook, ADateAheadAlongTheRate) {
