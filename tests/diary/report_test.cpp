@@ -44,7 +44,11 @@ TEST_F(ReportTest, TheFiguresCoverTodayAndEveryStoredWeight) {
       // A diary in grams: beyond the 16-bit whole numbers, rounded all the same.
       {"a diary in grams", {" 80000 ", " 80500 "}, "80001", " 80000 ", " 80500 ", " 80167 "},
       {"32767 and 32768", {" 32767 "}, "32768", " 32767 ", " 32768 ", " 32768 "},
-      {"a mean above 2^24", {" 16777216 "}, "16777218", " 1.677722E+07 ", " 1.677722E+07 ",
+      {"a mean above 2^24",
+       {" 16777216 "},
+       "16777218",
+       " 1.677722E+07 ",
+       " 1.677722E+07 ",
        " 1.677722E+07 "},
   };
   for (const Case& c : cases) {

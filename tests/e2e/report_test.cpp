@@ -103,9 +103,9 @@ TEST_F(ReportRun, ADiaryInGramsHasItsWholeDay) {
   EXPECT_EQ(cells(session, 7, 28, 24), "Todays weight is  80500 ");
   EXPECT_EQ(cells(session, 9, 18, 42), "Lowest  weight in last 30 days was  80000 ");
   EXPECT_EQ(cells(session, 10, 18, 42), "Highest weight in last 30 days was  80600 ");
-  EXPECT_EQ(cells(session, 11, 18, 42), "Average weight in last 30 days  is  80367 ");  // 241100 / 3
-  EXPECT_EQ(cells(session, 13, 14, 55),
-            "You are  5500  pounds from your Goal of  75000  pounds.");
+  EXPECT_EQ(cells(session, 11, 18, 42),
+            "Average weight in last 30 days  is  80367 ");  // 241100 / 3
+  EXPECT_EQ(cells(session, 13, 14, 55), "You are  5500  pounds from your Goal of  75000  pounds.");
   EXPECT_EQ(cells(session, 17, 31, 19), "That's great Dovik!");
   EXPECT_EQ(session.screen_text().find("Error number"), std::string::npos);
   EXPECT_EQ(read("KORVALTO.DAT"), std::string(today) + "\r\n 80000 \r\n 80600 \r\n 80500 \r\n");
