@@ -43,6 +43,18 @@ std::string PromptedInput::line(std::string_view prompt, AfterEnter after) {
   return typed;
 }
 
+std::string PromptedInput::line(std::string_view prompt, const LineRefusal& refusal,
+                                AfterEnter after) {
+  for (;;) {
+    std::string typed = line(prompt, after);
+    const std::optional<std::string_view> reason = refusal(typed);
+    if (!reason) return typed;
+    if (after == AfterEnter::stay_on_line) screen_.line_end();
+    screen_.write_text(*reason);
+    screen_.line_end();
+  }
+}
+
 std::optional<float> PromptedInput::converted(std::string_view line) {
   files::ScannedNumber number = files::scan_number(line);
   std::size_t rest = number.length;

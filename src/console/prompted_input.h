@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,14 @@ class PromptedInput {
                         AfterEnter after = AfterEnter::line_end);
   // Shows the prompt and returns the line exactly as typed: commas, quotes and spaces kept.
   std::string line(std::string_view prompt, AfterEnter after = AfterEnter::line_end);
+
+  // Why a typed line is asked again; nothing for a line that is taken.
+  using LineRefusal = std::function<std::optional<std::string_view>(std::string_view line)>;
+  // As line(), but asks again while `refusal` gives a reason for the line typed, as a bad
+  // number entry is asked again: the reason on the next row from column 1, then the prompt
+  // once more below it.
+  std::string line(std::string_view prompt, const LineRefusal& refusal,
+                   AfterEnter after = AfterEnter::line_end);
 
  private:
   // The line's value, or nothing when more than one number and blanks stands on it.

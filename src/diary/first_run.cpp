@@ -17,6 +17,7 @@
 #include "errors/raised_error.h"
 #include "files/carried_weights.h"
 #include "files/date_text.h"
+#include "files/readable_text_line.h"
 #include "long_view/journal_append.h"
 
 namespace korvalto::diary {
@@ -50,6 +51,22 @@ constexpr std::string_view publisher_and_donation[] = {
 // How long "Error number =  53" stays in view before the questionnaire clears it.
 constexpr std::chrono::milliseconds message_moment{800};
 
+// A name is asked again when the configuration could not give it back as typed.
+std::optional<std::string_view> name_refusal(std::string_view typed) {
+  if (files::readable_text_line(typed)) return std::nullopt;
+  switch (files::unreadable_reason(typed)) {
+    case files::UnreadableText::end_of_file_byte:
+      return "A name cannot hold a Ctrl-Z";
+    case files::UnreadableText::quote_at_start:
+      return "A name cannot hold a double quote at its start";
+    case files::UnreadableText::quote_and_comma:
+      return "A name cannot hold both a double quote and a comma";
+    case files::UnreadableText::misread_characters:
+      break;
+  }
+  return "A name cannot hold these characters side by side";
+}
+
 }  // namespace
 
 std::vector<Step> Diary::first_run() {
@@ -68,9 +85,12 @@ std::vector<Step> Diary::first_run() {
       {s, "ask for answers",
        [print_line] { print_line("Please answer these questions to create a config file..."); }},
       {s, "blank line after the request", [print_line] { print_line(""); }},
-      // The whole lines are taken, commas included.
+      // The whole lines are taken, commas included; a name the configuration could not give
+      // back is asked again.
       {s, "ask the user's name",
-       [this] { state_.user_name = input_.line("Please enter name you are called. "); }},
+       [this] {
+         state_.user_name = input_.line("Please enter name you are called. ", name_refusal);
+       }},
       {s, "introduce the allowance",
        [print_line] { print_line("Enter difference in your weight between"); }},
       {s, "ask the clothes allowance",
@@ -81,7 +101,9 @@ std::vector<Step> Diary::first_run() {
       {s, "introduce the fat person",
        [print_line] { print_line("Enter name of a very fat person"); }},
       {s, "ask the fat person's name",
-       [this] { state_.fat_person_name = input_.line("who you wouldn't want to be like. "); }},
+       [this] {
+         state_.fat_person_name = input_.line("who you wouldn't want to be like. ", name_refusal);
+       }},
       {s, "ask the goal weight",
        [this] {
          state_.goal_weight = input_.number("Enter your GOAL weight. ", QuestionMark::left_out);
@@ -106,9 +128,10 @@ std::vector<Step> Diary::first_run() {
        [this] { channels_.open("KORVALTO.CFG", 1, -1, files::FileMode::output); }},
       {s, "write the answers",
        [this] {
-         channels_.write_text_line(1, state_.user_name);
+         // Each name in the form that reads back as typed: a name with a comma in quotes.
+         channels_.write_text_line(1, files::readable_text_line(state_.user_name).value());
          channels_.write_number_line(1, state_.clothes_allowance);
-         channels_.write_text_line(1, state_.fat_person_name);
+         channels_.write_text_line(1, files::readable_text_line(state_.fat_person_name).value());
          channels_.write_number_line(1, state_.goal_weight);
          channels_.write_number_line(1, state_.colour_flag);
          for (std::string_view line : explanation) channels_.write_text_line(1, line);

@@ -17,9 +17,10 @@ std::vector<Step> Diary::history_scan() {
       {stage::day, "start the highest weight",
        [this] { state_.highest_weight = state_.todays_weight; }},
       {stage::day, "start the weight count", [this] { state_.weight_count = 0; }},
-      // The whole file is read, not only the latest 30 weights; a 43rd weight raises 9.
+      // The whole file is read, not only the latest 30 weights; a 43rd weight raises 9. Blank
+      // lines are no weights.
       errors::test(
-          stage::day, "end of the history?", [this] { return channels_.end_of_file(1); },
+          stage::day, "end of the history?", [this] { return channels_.end_of_weight_list(1); },
           "work out the average"),
       {stage::day, "count the weight",
        [this] { state_.weight_count = store(state_.weight_count + 1); }},

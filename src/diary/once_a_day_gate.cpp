@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 
 namespace korvalto::diary {
 namespace {
@@ -30,11 +31,11 @@ bool is_digit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// A character a text item may hold here: anything but the control codes (line ends, tabs, the
-// end-of-file byte 26, bytes 0), quotes and commas, which the item syntax gives a meaning.
+// A byte a text item may hold here: anything but the bytes that end an item (the line ends,
+// a comma, the end-of-file byte 26) and those that the diary never writes in a name (a tab,
+// byte 0). A quoted text holds commas as well.
 bool is_plain_text(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte >= 0x20 && byte != 0x7F && c != '"' && c != ',';
+  return c != '\r' && c != '\n' && c != ',' && c != '\x1a' && c != '\t' && c != '\0';
 }
 
 // The end of an item's line: a carriage return and line feed, a line feed alone, or the end of
@@ -54,36 +55,77 @@ bool line_end(Rest& rest) {
   return rest.surely_at_end() || (!rest.at_end() && rest.peek() != '\r');
 }
 
-// A line of printable text with at least one character that is not a space.
-bool text_line(Rest& rest) {
-  rest.skip_spaces();
-  bool seen = false;
-  while (!rest.at_end() && is_plain_text(rest.peek())) {
-    seen = seen || rest.peek() != ' ';
+// A text in double quotes on one line, then spaces up to the line end: the form a name with a
+// comma is written in.
+bool quoted_text_line(Rest& rest) {
+  rest.skip();  // the opening quote
+  while (!rest.at_end() && rest.peek() != '"') {
+    if (!is_plain_text(rest.peek()) && rest.peek() != ',') return false;
     rest.skip();
   }
-  return seen && line_end(rest);
+  if (rest.at_end()) return false;
+  rest.skip();  // the closing quote
+  rest.skip_spaces();
+  return line_end(rest);
 }
 
-// A line holding one number: an optional minus, one to seven digits, optionally a point and
-// up to seven more, blanks around it. Such a number never overflows a single.
-bool number_line(Rest& rest) {
-  constexpr int most_digits = 7;
+// A text item on a line of its own, as the first run writes a name: plain text that does not
+// start with a double quote (a double quote further on is only a character), or a quoted text;
+// spaces around it. An empty one ends at its line end: at the end of the file there is no item.
+bool text_line(Rest& rest) {
   rest.skip_spaces();
-  if (!rest.at_end() && rest.peek() == '-') rest.skip();
-  int digits = 0;
-  while (!rest.at_end() && is_digit(rest.peek())) {
-    if (++digits > most_digits) return false;
+  if (!rest.at_end() && rest.peek() == '"') return quoted_text_line(rest);
+  bool any = false;
+  while (!rest.at_end() && is_plain_text(rest.peek())) {
+    any = true;
     rest.skip();
   }
-  if (digits == 0) return false;
+  if (!any && rest.at_end()) return false;
+  return line_end(rest);
+}
+
+// The count of the digits that follow, up to `most`; nothing for more.
+std::optional<int> digits(Rest& rest, int most) {
+  int count = 0;
+  while (!rest.at_end() && is_digit(rest.peek())) {
+    if (++count > most) return std::nullopt;
+    rest.skip();
+  }
+  return count;
+}
+
+// A line holding one number as the printed number form writes it, or as it is typed: an
+// optional minus, up to seven digits before a point and up to seven after it (one at least),
+// and an optional exponent, "E", a sign and one or two digits; blanks around it. The digits
+// before the point and a positive exponent add up to 38 at most, so such a number stays below
+// 10^38 and never overflows a single.
+bool number_line(Rest& rest) {
+  constexpr int most_digits = 7;
+  constexpr int largest_power = 38;
+  rest.skip_spaces();
+  if (!rest.at_end() && rest.peek() == '-') rest.skip();
+  const std::optional<int> whole = digits(rest, most_digits);
+  std::optional<int> fraction = 0;
   if (!rest.at_end() && rest.peek() == '.') {
     rest.skip();
-    int decimals = 0;
-    while (!rest.at_end() && is_digit(rest.peek())) {
-      if (++decimals > most_digits) return false;
+    fraction = digits(rest, most_digits);
+  }
+  if (!whole || !fraction || *whole + *fraction == 0) return false;
+  if (!rest.at_end() && rest.peek() == 'E') {
+    rest.skip();
+    bool negative = false;
+    if (!rest.at_end() && (rest.peek() == '+' || rest.peek() == '-')) {
+      negative = rest.peek() == '-';
       rest.skip();
     }
+    int power = 0;
+    int power_digits = 0;
+    while (!rest.at_end() && is_digit(rest.peek())) {
+      if (++power_digits > 2) return false;
+      power = power * 10 + (rest.peek() - '0');
+      rest.skip();
+    }
+    if (power_digits == 0 || (!negative && *whole + power > largest_power)) return false;
   }
   rest.skip_spaces();
   return line_end(rest);

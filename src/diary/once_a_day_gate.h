@@ -19,11 +19,13 @@ struct FileStart {
 // True only when the day's start-up would end at the gate with these files on `today`: the
 // configuration's five items (the user name, the clothes allowance, the fat-person name, the
 // goal weight, the colour flag) read without an error, and the history's date item is today's
-// date. Only the form the diary itself writes, and plain edits of it, is recognised: a text
-// item of printable characters, a number item of up to seven digits with an optional sign and
-// point, each on a line of its own. Anything else (quotes, commas, control bytes, an exponent or
-// type mark, a line the bytes cut short) answers false, and the day's program reads the files
-// with the whole item syntax, which passes the gate there or reports.
+// date. Only the forms the diary itself writes, and plain edits of them, are recognised, each
+// on a line of its own: a text item as the first run writes a name (plain, or in double quotes
+// where it holds a comma), a number item in the printed number form (up to seven digits with an
+// optional minus and point, an exponent that keeps it below 10^38). Anything else (a comma
+// outside quotes, a quote never closed or followed by more, a tab, byte 26, a type mark, a line
+// the bytes cut short) answers false, and the day's program reads the files with the whole item
+// syntax, which passes the gate there or reports.
 bool surely_ends_at_the_gate(FileStart configuration, FileStart history,
                              const platform::Date& today);
 

@@ -20,12 +20,13 @@ const std::string report_blanks = console::repeated_characters(74, ' ');
 std::vector<Step> Diary::report() {
   const errors::Stage s = stage::day;
   return {
-      // The mean of every stored weight and today's, summed and divided in extended and rounded
-      // once, straight to a whole number.
+      // The mean of every stored weight and today's, summed and divided in extended, rounded to
+      // the nearest whole number there, and stored. No 16-bit range applies: a diary in grams
+      // (80000) has an average as well, and a mean of singles is never too large for one.
       {s, "work out the average",
        [this] {
-         state_.average_weight = errors::round_to_whole(
-             errors::divide(state_.weight_sum + state_.todays_weight, state_.weight_count + 1));
+         state_.average_weight = errors::store(errors::nearest_whole(
+             errors::divide(state_.weight_sum + state_.todays_weight, state_.weight_count + 1)));
        }},
       {s, "count the kept weights", [this] { state_.kept_count = state_.weight_count; }},
       {s, "keep at most 30",

@@ -15,17 +15,6 @@ namespace {
 constexpr long double single_overflow_threshold =
     static_cast<long double>(std::numeric_limits<float>::max()) + 0x1p103L;
 
-// The whole number nearest `value` in the rounding in force (to nearest, ties to even), as
-// nearbyint gives it but without the maths library, which a run would otherwise load at every
-// start: beside 2^63 an extended value has no fraction bits left, so adding 2^63 and taking it
-// away again rounds. A value that large is whole already.
-long double nearest_whole(long double value) {
-  constexpr long double no_fraction_left = 0x1p63L;
-  if (!(std::fabs(value) < no_fraction_left)) return value;
-  return value < 0 ? (value - no_fraction_left) + no_fraction_left
-                   : (value + no_fraction_left) - no_fraction_left;
-}
-
 // The one check of the whole-number range, for a rounded value or an integer result.
 template <class Whole>
 std::int16_t in_sixteen_bits(Whole value) {
@@ -41,9 +30,21 @@ Single store(Extended value) {
   return static_cast<float>(value.value());
 }
 
+// The whole number nearest `value` in the rounding in force (to nearest, ties to even), as
+// nearbyint gives it but without the maths library, which a run would otherwise load at every
+// start: beside 2^63 an extended value has no fraction bits left, so adding 2^63 and taking it
+// away again rounds. A value that large is whole already.
+Extended nearest_whole(Extended value) {
+  constexpr long double no_fraction_left = 0x1p63L;
+  const long double number = value.value();
+  if (!(std::fabs(number) < no_fraction_left)) return number;
+  return number < 0 ? (number - no_fraction_left) + no_fraction_left
+                    : (number + no_fraction_left) - no_fraction_left;
+}
+
 std::int16_t round_to_whole(Extended value) {
   if (std::isnan(value.value())) raise(code::overflow);
-  return in_sixteen_bits(nearest_whole(value.value()));
+  return in_sixteen_bits(nearest_whole(value).value());
 }
 
 std::int16_t whole_number(int value) {

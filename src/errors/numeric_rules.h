@@ -19,6 +19,12 @@ Single store(Extended value);
 // NaN. Converting the result back to a single is exact.
 std::int16_t round_to_whole(Extended value);
 
+// The nearest whole number, ties to even, as round_to_whole() finds it, but kept in extended:
+// no range is checked and no fixed-width integer is made, so that the mean of any singles (a
+// diary kept in grams) has one. store() then makes it a single; inside -32768 to 32767 that is
+// exactly round_to_whole()'s number. A NaN stays a NaN.
+Extended nearest_whole(Extended value);
+
 // A 16-bit whole-number result (the frame's coordinates): raises 6 outside -32768 to 32767.
 std::int16_t whole_number(int value);
 

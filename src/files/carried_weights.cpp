@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "errors/raised_error.h"
+#include "files/item_reader.h"
 #include "files/numeric_syntax.h"
 
 namespace korvalto::files {
@@ -20,11 +21,11 @@ bool is_blank(char c) {
   return c == ' ' || c == '\t';
 }
 
-// The weight of one line, or nothing.
+// The weight of one line, or nothing: a blank line is no weight, for the day's reading too.
 std::optional<errors::Single> weight_of(std::string_view line) {
+  if (is_blank_line(line)) return std::nullopt;
   while (!line.empty() && is_blank(line.front())) line.remove_prefix(1);
   while (!line.empty() && is_blank(line.back())) line.remove_suffix(1);
-  if (line.empty()) return std::nullopt;
   try {
     const ScannedNumber number = scan_number(line);
     if (number.length != line.size()) return std::nullopt;

@@ -23,10 +23,10 @@ struct CarriedHistory {
 // first run reads it inside the error handler, where any error would be fatal) and keeps no
 // more than those 30 and one line in memory, however long the file. Line 1 is the date; of
 // the lines after it, one that holds exactly one number by the numeric text syntax, with
-// blanks around it, is a weight; every other line (empty, text, two numbers, a line too long
-// to be a weight) is dropped. A byte 26 ends the file, as it does for the diary's reading.
-// Nothing when there is no such file; no date and no weight for a file that is there but
-// cannot be opened; what was read before a read that fails.
+// blanks around it, is a weight; every other line (a blank one, which no reader of the weights
+// takes for one, text, two numbers, a line too long to be a weight) is dropped. A byte 26 ends the
+// file, as it does for the diary's reading. Nothing when there is no such file; no date and no
+// weight for a file that is there but cannot be opened; what was read before a read that fails.
 std::optional<CarriedHistory> carried_weights(platform::HostFiles& host, const std::string& name);
 
 }  // namespace korvalto::files

@@ -150,6 +150,12 @@ bool Channels::end_of_file(int channel) {
   return input_of(channel).at_end();
 }
 
+bool Channels::end_of_weight_list(int channel) {
+  InputBuffer& input = input_of(channel);
+  skip_blank_lines(input);
+  return input.at_end();
+}
+
 std::string Channels::read_text_item(int channel) {
   return files::read_text_item(input_of(channel));
 }

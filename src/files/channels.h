@@ -59,6 +59,10 @@ class Channels {
   // True when no byte is left before the logical end of the file; consumes nothing. Raises 52
   // for a channel that is not open and 54 for an output channel.
   bool end_of_file(int channel);
+  // The end test of the history's weight list: skips the blank lines ahead (item_reader.h),
+  // then tests for the end of the file as end_of_file() does. Raises as end_of_file() does,
+  // and what reading bytes raises.
+  bool end_of_weight_list(int channel);
 
   // One item each; see item_reader.h for the syntax. Raise 52 for a channel that is not open,
   // 54 for an output channel, 62 at the end of the file, 14 for an item longer than 32,767

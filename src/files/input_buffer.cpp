@@ -17,7 +17,11 @@ InputBuffer::InputBuffer(std::unique_ptr<platform::ReadableFile> file, std::size
     : file_(std::move(file)), buffer_(block_size) {}
 
 std::optional<std::uint8_t> InputBuffer::next() {
-  if (put_back_) return std::exchange(put_back_, std::nullopt);
+  if (!put_back_.empty()) {
+    const auto byte = static_cast<std::uint8_t>(put_back_.back());
+    put_back_.pop_back();
+    return byte;
+  }
   if (!more_data_) return std::nullopt;
   while (position_ == held_) {
     try {
@@ -51,7 +55,7 @@ void InputBuffer::skip_byte_order_mark() {
 }
 
 void InputBuffer::put_back(std::uint8_t byte) {
-  put_back_ = byte;
+  put_back_ += static_cast<char>(byte);
 }
 
 bool InputBuffer::at_end() {

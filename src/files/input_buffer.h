@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/host_files.h"
@@ -22,7 +23,8 @@ class InputBuffer {
   // The next byte, or nothing at the logical end. A host read failure raises 70, 75 or 57;
   // the channel stays as it was.
   std::optional<std::uint8_t> next();
-  // Hands `byte` to the next call of next().
+  // Hands `byte` to the next call of next(). Bytes put back one after another come back in the
+  // reverse order, the last one first.
   void put_back(std::uint8_t byte);
   // True exactly when next() would meet the logical end; consumes nothing.
   bool at_end();
@@ -36,7 +38,7 @@ class InputBuffer {
   std::vector<std::byte> buffer_;
   std::size_t held_ = 0;      // bytes of the buffer filled by the last block
   std::size_t position_ = 0;  // read position in the buffer
-  std::optional<std::uint8_t> put_back_;
+  std::string put_back_;      // the next byte at its end
   bool more_data_ = true;
   bool first_block_ = true;
 };

@@ -34,6 +34,10 @@ bool is_line_end(std::uint8_t byte) {
   return byte == carriage_return || byte == line_feed;
 }
 
+bool is_blank(std::uint8_t byte) {
+  return byte == space || byte == tab;
+}
+
 // The first byte of an item that is not a space; 62 at the logical end.
 std::uint8_t first_byte(InputBuffer& input) {
   std::optional<std::uint8_t> byte = input.next();
@@ -115,6 +119,48 @@ std::string read_text_item(InputBuffer& input) {
 float read_number_item(InputBuffer& input) {
   const std::uint8_t first = first_byte(input);
   return scan_number(collect_unquoted(input, first, true)).value;
+}
+
+bool is_blank_line(std::string_view line) {
+  for (const char c : line) {
+    if (!is_blank(static_cast<std::uint8_t>(c))) return false;
+  }
+  return true;
+}
+
+void skip_blank_lines(InputBuffer& input) {
+  for (;;) {
+    // Spaces at a line's start are skipped by every read of an item as well.
+    std::optional<std::uint8_t> byte = input.next();
+    while (byte == space) byte = input.next();
+    if (!byte) return;
+    if (is_line_end(*byte)) {
+      consume_line_end_partner(input, *byte);
+      continue;
+    }
+    if (*byte != tab) {
+      input.put_back(*byte);
+      return;
+    }
+    // A tab is part of a number item: from it on, the line goes back as it was unless blanks
+    // alone follow. No more of them is held than an item may hold; a longer run is read as
+    // it stands.
+    std::string blanks(1, static_cast<char>(tab));
+    for (byte = input.next(); byte && is_blank(*byte) && blanks.size() < longest_item;
+         byte = input.next()) {
+      blanks += static_cast<char>(*byte);
+    }
+    if (!byte) return;
+    if (is_line_end(*byte)) {
+      consume_line_end_partner(input, *byte);
+      continue;
+    }
+    input.put_back(*byte);
+    for (auto blank = blanks.rbegin(); blank != blanks.rend(); ++blank) {
+      input.put_back(static_cast<std::uint8_t>(*blank));
+    }
+    return;
+  }
 }
 
 }  // namespace korvalto::files

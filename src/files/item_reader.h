@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "files/input_buffer.h"
 
@@ -24,5 +25,16 @@ std::string read_text_item(InputBuffer& input);
 // A number item, read by the numeric text syntax (text after the number inside the item is
 // ignored, a word reads as 0). Raises 6 or 13 as the syntax does.
 float read_number_item(InputBuffer& input);
+
+// The history's weight list holds no blank lines: a line with nothing but blanks (spaces and
+// tabs) between the weights or at the end is no weight, where the item syntax alone would read
+// it as a 0 (editors leave such a line at the end, and "\r\r\n" line ends one after each line).
+// The diary never writes one. Every reader of the history's weights follows this rule.
+bool is_blank_line(std::string_view line);
+// From a line's start (where a read of a weight leaves the read position): skips every blank
+// line up to the next line that holds something else, or to the logical end. The bytes of a
+// line that is not blank are read as they stand, so it gives the items it always gave. Raises
+// what reading bytes raises.
+void skip_blank_lines(InputBuffer& input);
 
 }  // namespace korvalto::files

@@ -30,7 +30,7 @@ std::vector<float> read_history_weights(files::Channels& channels) {
   }
   std::vector<float> weights;
   channels.read_text_item(channel);  // the date of the last run
-  while (!channels.end_of_file(channel)) {
+  while (!channels.end_of_weight_list(channel)) {
     weights.push_back(channels.read_number_item(channel).value());
   }
   channels.close(channel);

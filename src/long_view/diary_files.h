@@ -18,8 +18,8 @@ struct Configuration {
 Configuration read_configuration(files::Channels& channels);
 
 // The weights of the history, oldest first, read as the diary's scan reads them after the
-// date line; none where there is no history. Raises what the channels raise for a history
-// that is there.
+// date line (blank lines are no weights); none where there is no history. Raises what the channels
+// raise for a history that is there.
 std::vector<float> read_history_weights(files::Channels& channels);
 
 }  // namespace korvalto::long_view

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "console/line_editor.h"
 #include "console/text_screen.h"
@@ -135,6 +138,29 @@ TEST(PromptedLineInput, KeepsTheWholeLine) {
     EXPECT_EQ(weigh_in.screen.cursor_row(), 6);
     EXPECT_EQ(weigh_in.screen.cursor_column(), 1);
   }
+}
+
+// A line the caller refuses is asked again: its reason on the next row at column 1, the prompt
+// again below it, as often as it takes; the line taken is returned as typed.
+TEST(PromptedLineInput, AsksAgainWithTheReasonWhileTheLineIsRefused) {
+  WeighIn weigh_in;
+  weigh_in.screen.place_cursor(5, 1);
+  weigh_in.keys.type("\"Al\rAl, \"B\"\r  Al, Bo \r");
+  std::vector<std::string> asked;
+  const auto refusal = [&asked](std::string_view line) -> std::optional<std::string_view> {
+    asked.emplace_back(line);
+    if (line.find('"') == std::string_view::npos) return std::nullopt;
+    return asked.size() == 1 ? "No quote, please" : "Still a quote";
+  };
+  EXPECT_EQ(weigh_in.input.line("Name? ", refusal), "  Al, Bo ");
+  EXPECT_EQ(asked, (std::vector<std::string>{"\"Al", "Al, \"B\"", "  Al, Bo "}));
+  EXPECT_EQ(weigh_in.shown(5), "Name? \"Al");
+  EXPECT_EQ(weigh_in.shown(6), "No quote, please");
+  EXPECT_EQ(weigh_in.shown(7), "Name? Al, \"B\"");
+  EXPECT_EQ(weigh_in.shown(8), "Still a quote");
+  EXPECT_EQ(weigh_in.shown(9), "Name?   Al, Bo");
+  EXPECT_EQ(weigh_in.screen.cursor_row(), 10);
+  EXPECT_EQ(weigh_in.screen.cursor_column(), 1);
 }
 
 }  // namespace

@@ -73,15 +73,55 @@ TEST_F(FirstRunTest, TheQuestionnaireFillsTheScreenFromTheTop) {
   EXPECT_EQ(attribute(1, 1), 0x07);  // the start colours
 }
 
-TEST_F(FirstRunTest, ANameWithACommaIsWrittenWhole) {
-  keys.type("Smith, Jane\r5\rFat Albert\r150\r1\r180\r");
+// A name with a comma is written in quotes, and the next day reads it back whole.
+TEST_F(FirstRunTest, ANameWithACommaIsWrittenInQuotesAndReadBackWhole) {
+  keys.type("  Smith, Jane \r5\rFat Albert\r150\r1\r180\r");
   run();
-  EXPECT_EQ(files.bytes("KORVALTO.CFG"), configuration("Smith, Jane"));
-  // The next day reads it back up to the comma.
+  EXPECT_EQ(files.bytes("KORVALTO.CFG"), configuration("\"Smith, Jane\""));
   clock.date = {2027, 3, 8};
   keys.type("181\r");
   run();
-  EXPECT_EQ(text_at(4, 30), "Good Morning, Smith");
+  EXPECT_EQ(text_at(4, 30), "Good Morning, Smith, Jane");
+  EXPECT_EQ(text_at(13, 14), "You are  31  pounds from your Goal of  150  pounds.");
+}
+
+// A name that no form of the file can give back is asked again: the reason on the row below
+// it, then the question once more.
+TEST_F(FirstRunTest, ANameNoFormCanHoldIsAskedAgainWithItsReason) {
+  const struct {
+    const char* what;
+    std::string name, fat_person;  // the refused one, then the answer taken, as typed
+    int row;                       // the refused answer's row on the last screen
+    std::string prompt, shown, reason;
+  } cases[] = {
+      {"a Ctrl-Z",
+       "Al\x1a"
+       "ice\rJane",
+       "Fat Albert", 2, "Please enter name you are called. ",
+       "Al\x1a"
+       "ice",
+       "A name cannot hold a Ctrl-Z"},
+      {"a double quote at the start", "  \"Jane\"\rJane", "Fat Albert", 2,
+       "Please enter name you are called. ", "  \"Jane\"",
+       "A name cannot hold a double quote at its start"},
+      {"a double quote and a comma", "Jane", "Fat \"Al\", the big\rFat Albert", 6,
+       "who you wouldn't want to be like. ", "Fat \"Al\", the big",
+       "A name cannot hold both a double quote and a comma"},
+      // A box piece and a sign that the file would hold as the UTF-8 of an accented letter.
+      {"code page 437 that reads as UTF-8", "Jane", "\xE2\x94\x9C\xE2\x8C\x90\rFat Albert", 6,
+       "who you wouldn't want to be like. ", "\xC3\xA9",
+       "A name cannot hold these characters side by side"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    files = {};
+    keys.type(c.name + "\r5\r" + c.fat_person + "\r150\r1\r180\r");
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(text_at(c.row, 1, 80), c.prompt + c.shown);
+    EXPECT_EQ(text_at(c.row + 1, 1, 80), c.reason);
+    EXPECT_EQ(text_at(c.row + 2, 1, 80).substr(0, c.prompt.size()), c.prompt);
+    EXPECT_EQ(files.bytes("KORVALTO.CFG"), configuration());
+  }
 }
 
 TEST_F(FirstRunTest, TheNextDaysScanFindsTheFiveWeights) {

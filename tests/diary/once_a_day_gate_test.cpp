@@ -58,14 +58,40 @@ TEST_F(OnceADayGateTest, EndsOnlyWhenTheDayWouldEndAtItsGate) {
       // The mark is taken for part of the name, which is all the same at the gate.
       {"a byte-order mark", "\xef\xbb\xbf" + std::string(jane), today_history, true},
       {"a byte-order mark before the date", jane, "\xef\xbb\xbf" + today_history, false},
-      {"a name in quotes", "\"Smith, Jane\"\r\n5\r\nAl\r\n150\r\n1\r\n", today_history, false},
+      // The forms the first run writes a name in.
+      {"a name in quotes", "\"Smith, Jane\"\r\n5\r\nAl\r\n150\r\n1\r\n", today_history, true},
+      {"a name in quotes, spaces after it", "\"Smith, Jane\"  \r\n5\r\n\"Al, B\"\n150\r\n1\r\n",
+       today_history, true},
+      {"a double quote inside a name", "Jane \"JJ\" Doe\r\n5\r\nAl\"\r\n150\r\n1\r\n",
+       today_history, true},
+      {"control characters with glyphs",
+       "Al\x01\x04\x0f\x11\x16\x19\x7f\r\n5\r\nAl\r\n150\r\n1\r\n", today_history, true},
       {"a comma in the name", "Smith, Jane\r\n5\r\nAl\r\n150\r\n1\r\n", today_history, false},
+      {"a quote never closed", "\"Smith\r\n5\r\nAl\r\n150\r\n1\r\n", today_history, false},
+      {"a quoted name across lines", "\"Smith\r\nJane\"\r\n5\r\nAl\r\n150\r\n1\r\n", today_history,
+       false},
+      {"text after the closing quote", "\"Smith\" Jane\r\n5\r\nAl\r\n150\r\n1\r\n", today_history,
+       false},
+      {"an end-of-file byte in quotes", "\"Sm\x1a\"\r\n5\r\nAl\r\n150\r\n1\r\n", today_history,
+       false},
+      {"a name of spaces at the end of the file", "Jane\r\n5\r\n   ", today_history, false},
+      // The printed number form.
+      {"a fraction without a whole part", "Jane\r\n .5 \r\nAl\r\n-.25\r\n1\r\n", today_history,
+       true},
+      {"the exponent form", "Jane\r\n 1E-07 \r\nAl\r\n 1.5E+07 \r\n 3.402823E+37 \r\n",
+       today_history, true},
+      {"a point alone", "Jane\r\n.\r\nAl\r\n150\r\n1\r\n", today_history, false},
+      {"an exponent that may overflow", "Jane\r\n5\r\nAl\r\n 3.402823E+38 \r\n1\r\n", today_history,
+       false},
+      {"an exponent without digits", "Jane\r\n5\r\nAl\r\n 1E+\r\n1\r\n", today_history, false},
+      {"an exponent of three digits", "Jane\r\n5\r\nAl\r\n 1E-100\r\n1\r\n", today_history, false},
       {"no colour flag", "Jane\r\n5\r\nAl\r\n150\r\n", today_history, false},
       {"a word for the goal", "Jane\r\n5\r\nAl\r\nlots\r\n1\r\n", today_history, false},
       {"a type mark", "Jane\r\n5\r\nAl\r\n150%\r\n1\r\n", today_history, false},
       {"an exponent", "Jane\r\n5\r\nAl\r\n1E39\r\n1\r\n", today_history, false},
       {"two numbers on a line", "Jane\r\n5 6\r\nAl\r\n150\r\n1\r\n", today_history, false},
-      {"an empty name", "\r\n5\r\nAl\r\n150\r\n1\r\n", today_history, false},
+      {"an empty name", "\r\n5\r\nAl\r\n150\r\n1\r\n", today_history, true},
+      {"a name of spaces", "   \r\n5\r\n\n150\r\n1\r\n", today_history, true},
       {"a tab in the name", "\tJane\r\n5\r\nAl\r\n150\r\n1\r\n", today_history, false},
       {"an end-of-file byte", "Jane\r\n5\r\n\x1a\r\n150\r\n1\r\n", today_history, false},
       {"a line feed then a carriage return", "Jane\n\r5\r\nAl\r\n150\r\n1\r\n", today_history,
@@ -133,17 +159,36 @@ TEST_F(OnceADayGateTest, AChangedFileNeverEndsAStartTheDayWouldNot) {
   EXPECT_GT(still_ending, changes / 10);
 }
 
-// What the diary writes, the gate recognises: the first run's files, and the next day's.
+// What the diary writes, the gate recognises: the first run's files, and the next day's, for
+// every form the first run writes a name or a number in.
 TEST_F(OnceADayGateTest, TheDiarysOwnFilesEndTheNextStart) {
-  keys.type("Jane Doe\r5\rFat Albert\r150\r1\r180\r");
-  ASSERT_EQ(run(), 0);
-  EXPECT_TRUE(command_ends(*files.bytes("KORVALTO.CFG"), *files.bytes("KORVALTO.DAT")));
+  const struct {
+    const char* what;
+    std::string answers;  // the first five, as typed
+  } first_runs[] = {
+      {"plain names", "Jane Doe\r5\rFat Albert\r150\r1\r"},
+      {"names with commas", "Smith, Jane\r5\rAlbert, the fat\r150\r1\r"},
+      {"quotes inside names", "Jane \"JJ\" Doe\r5\rAl\"\r150\r1\r"},
+      {"empty names", "\r5\r  \r150\r1\r"},
+      {"control characters", "J\x01\x19\x7f\r5\rA\x16\x0f\r150\r1\r"},
+      {"code page 437 letters", "Zo\xC3\xAB\r5\rM\xC3\xBCller, A\r150\r1\r"},
+      {"fractions and exponents", "Jane\r0.5\rAl\r12345678\r0.0000001\r"},
+      {"negative numbers", "Jane\r-5\rAl\r-150.25\r-1\r"},
+  };
+  for (const auto& first_run : first_runs) {
+    SCOPED_TRACE(first_run.what);
+    files = {};
+    clock.date = {2027, 3, 7};
+    keys.type(first_run.answers + "180\r");
+    ASSERT_EQ(run(), 0);
+    EXPECT_TRUE(command_ends(*files.bytes("KORVALTO.CFG"), *files.bytes("KORVALTO.DAT")));
 
-  clock.date = {2027, 3, 8};
-  keys.type("181\r");
-  ASSERT_EQ(run(), 0);
-  ASSERT_EQ(files.bytes("KORVALTO.DAT")->substr(0, 10), "03-08-2027");
-  EXPECT_TRUE(command_ends(*files.bytes("KORVALTO.CFG"), *files.bytes("KORVALTO.DAT")));
+    clock.date = {2027, 3, 8};
+    keys.type("181\r");
+    ASSERT_EQ(run(), 0);
+    ASSERT_EQ(files.bytes("KORVALTO.DAT")->substr(0, 10), "03-08-2027");
+    EXPECT_TRUE(command_ends(*files.bytes("KORVALTO.CFG"), *files.bytes("KORVALTO.DAT")));
+  }
 }
 
 }  // namespace

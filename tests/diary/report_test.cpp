@@ -41,6 +41,15 @@ TEST_F(ReportTest, TheFiguresCoverTodayAndEveryStoredWeight) {
          return weights;
        }(),
        "100", " 100 ", " 200 ", " 182 "},  // 5835 / 32
+      // A diary in grams: beyond the 16-bit whole numbers, rounded all the same.
+      {"a diary in grams", {" 80000 ", " 80500 "}, "80001", " 80000 ", " 80500 ", " 80167 "},
+      {"32767 and 32768", {" 32767 "}, "32768", " 32767 ", " 32768 ", " 32768 "},
+      {"a mean above 2^24",
+       {" 16777216 "},
+       "16777218",
+       " 1.677722E+07 ",
+       " 1.677722E+07 ",
+       " 1.677722E+07 "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -75,11 +84,13 @@ TEST_F(ReportTest, BelowTheGoalTheDistanceIsNegative) {
   EXPECT_EQ(text_at(13, 14), "You are -9.5  pounds from your Goal of  150  pounds.");
 }
 
-TEST_F(ReportTest, AnAverageBeyondTheWholeNumbersIsAnOverflowAndNoReportLineFollows) {
-  EXPECT_EQ(weigh_in({" 32767 "}, "32768"), 1);  // the mean 32767.5 rounds to 32768
-  EXPECT_EQ(text_at(10, 1), "Error number =  6");
-  EXPECT_EQ(text_at(6, 18), "Please enter today's weight,");  // not replaced
-  EXPECT_EQ(files.bytes("KORVALTO.DAT")->substr(0, 10), yesterday);
+// An average beyond the 16-bit whole numbers raises nothing: the day goes on to its end.
+TEST_F(ReportTest, AnAverageBeyondSixteenBitsEndsTheDayAsAnyOther) {
+  EXPECT_EQ(weigh_in({" 80000 ", " 80002 "}, "80001"), 0);
+  EXPECT_EQ(text_at(11, 18), "Average weight in last 30 days  is  80001");
+  EXPECT_EQ(text_at(17, 31, 49), "That's great Dovik!");
+  EXPECT_EQ(files.bytes("KORVALTO.DAT"),
+            std::string(today) + "\r\n 80000 \r\n 80002 \r\n 80001 \r\n");
 }
 
 }  // namespace

@@ -148,5 +148,37 @@ TEST_F(DayTest, NO87IsShownBeforeAnythingElseEvenAtTheGate) {
   EXPECT_EQ(display.opens, 0);
 }
 
+// NO87's value is outside text: its characters are shown as glyphs, as a name's are, and no
+// byte of it is a control.
+TEST_F(DayTest, NO87IsShownAsGlyphs) {
+  configure_jane();
+  history(std::string(today) + "\r\n");
+  const struct {
+    const char* what;
+    std::string value;
+    bool utf8;
+    std::string shown;
+  } cases[] = {
+      {"a window title", "\x1b]0;pwned\x07", true,
+       "\xE2\x86\x90]0;pwned\xE2\x80\xA2"},  // <- and the bullet
+      {"a C1 CSI byte",
+       "\x9b"
+       "31m",
+       true,
+       "\xC2\xA2"
+       "31m"},  // the cent sign, code page 437's 155
+      {"UTF-8, read as a name is", "Zo\xC3\xAB \xC2\x9B", true, "Zo\xC3\xAB ?"},
+      {"ASCII stand-ins where the locale is not UTF-8", "\x1b[2J\x82", false, "?[2J?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    process.standard_output.clear();
+    process.variables["NO87"] = c.value;
+    process.utf8_locale = c.utf8;
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(process.standard_output, c.shown + "\r\n");
+  }
+}
+
 }  // namespace
 }  // namespace korvalto::diary

@@ -1,4 +1,6 @@
 #include "diary/day_fixture.h"
+#include "files/carried_weights.h"
+#include "long_view/diary_files.h"
 
 namespace korvalto::diary {
 namespace {
@@ -73,16 +75,59 @@ TEST_F(WeighInTest, AFortyThirdWeightStopsWithError9AtTheStartOfRow10) {
   EXPECT_EQ(files.bytes("KORVALTO.DAT")->substr(0, 10), yesterday);  // not rewritten
 }
 
-// A blank line after the last weight is one more weight, 0: the lowest, and the base of the
-// change, which any weight above 0 gains on.
-TEST_F(WeighInTest, ATrailingBlankLineGivesALastWeightOfZero) {
-  stored_weights(2, "\r\n");
+// Histories of the weights 150 and 151 with lines of nothing but blanks, at the end or between
+// the weights.
+struct BlankLines {
+  const char* name;
+  std::string history;
+};
+const std::string date = "03-06-2027";
+const BlankLines blank_lines[] = {
+    {"an empty line at the end", date + "\r\n 150 \r\n 151 \r\n\r\n"},
+    {"spaces and a tab on the last line", date + "\r\n 150 \r\n 151 \r\n  \t \r\n"},
+    {"carriage return, carriage return, line feed", date + "\r\r\n 150 \r\r\n 151 \r\r\n"},
+    {"blank lines between the weights", date + "\r\n\r\n 150 \r\n\r\n \t\r\n 151 \r\n"},
+    {"spaces after the last line end", date + "\r\n 150 \r\n 151 \r\n   "},
+    {"line feeds alone", date + "\n150\n\n151\n\n"},
+};
+
+// Blank lines are no weights: the day and the history it writes are those of the two weights.
+TEST_F(WeighInTest, BlankLinesInTheHistoryAreNoWeights) {
+  for (const BlankLines& c : blank_lines) {
+    SCOPED_TRACE(c.name);
+    history(c.history);
+    keys.type("170\r");
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(text_at(9, 18), "Lowest  weight in last 30 days was  150");
+    EXPECT_EQ(text_at(11, 18), "Average weight in last 30 days  is  157");  // 471 / 3
+    EXPECT_EQ(text_at(17, 31, 48), "Baad boy, Jane....");
+    EXPECT_EQ(files.bytes("KORVALTO.DAT"), std::string(today) + "\r\n 150 \r\n 151 \r\n 170 \r\n");
+  }
+}
+
+// The other readers of the history's weights find the same two: the first run's carry-over and
+// the long view.
+TEST_F(WeighInTest, EveryReaderOfTheWeightsPassesOverBlankLines) {
+  const std::vector<float> both = {150.0f, 151.0f};
+  for (const BlankLines& c : blank_lines) {
+    SCOPED_TRACE(c.name);
+    history(c.history);
+    const auto carried = files::carried_weights(files, "KORVALTO.DAT");
+    ASSERT_TRUE(carried.has_value());
+    EXPECT_EQ(carried->weights, (std::vector<errors::Single>{150.0f, 151.0f}));
+    files::Channels channels(files);
+    EXPECT_EQ(long_view::read_history_weights(channels), both);
+  }
+}
+
+// A line that is not blank reads as the item syntax says, blanks and all: a tab then a space
+// before a weight is a 0 and the weight; a word after a weight is a 0.
+TEST_F(WeighInTest, ALineThatIsNotBlankReadsAsTheItemSyntaxSays) {
+  history(std::string(yesterday) + "\r\n\t 150 \r\n 151 lbs\r\n");
   keys.type("170\r");
-  run();
-  EXPECT_EQ(text_at(9, 18), "Lowest  weight in last 30 days was  0");
-  EXPECT_EQ(text_at(17, 31, 48), "Baad boy, Jane....");
+  EXPECT_EQ(run(), 0);
   EXPECT_EQ(files.bytes("KORVALTO.DAT"),
-            std::string(today) + "\r\n 150 \r\n 151 \r\n 0 \r\n 170 \r\n");
+            std::string(today) + "\r\n 0 \r\n 150 \r\n 151 \r\n 0 \r\n 170 \r\n");
 }
 
 }  // namespace

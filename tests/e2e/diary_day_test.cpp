@@ -46,6 +46,13 @@ TEST_F(DiaryRun, TheCommandEndsASecondStartWithoutTheDaysProgram) {
     }
     EXPECT_EQ(read("KORVALTO.DAT"), history);
   }
+  // So it does for every form the first run writes names and numbers in.
+  write("KORVALTO.CFG", "\"Lee, Sam\"\r\n .5 \r\nAl \"Big\"\r\n 1.234568E+07 \r\n-1 \r\n");
+  write("KORVALTO.DAT", std::string(today) + "\r\n 180 \r\n");
+  PtySession session(options);
+  ASSERT_TRUE(session.wait_for_exit());
+  EXPECT_EQ(session.exit_code(), 0);
+  EXPECT_EQ(session.bytes_written(), 0u);
 }
 
 // NO87's value is shown even at the gate: such a start is the day's program's.

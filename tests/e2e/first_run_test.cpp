@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <string>
@@ -175,6 +176,129 @@ TEST_F(FirstRun, ADirectoryThatTakesNoFileGetsTheFatalReportAndNothingIsLeft) {
   std::filesystem::permissions(directory, std::filesystem::perms::owner_all);
   EXPECT_EQ(names(), std::vector<std::string>{});
 }
+
+// Names typed at the first run: taken, each reads back as typed on the next day (the spaces
+// around it aside); refused, its reason stands on the row below it and the question is asked
+// again, which the next answer ("Jane", "Fat Albert") then takes.
+enum class Refused { neither, name, fat_person };
+
+struct TypedName {
+  const char* what;
+  std::string name, fat_person;  // as typed, UTF-8 for the letters beyond ASCII
+  Refused refused;
+  std::string reason;            // shown for the refused one
+  std::string greeting, called;  // the next day: the name greeted, the fat person's name shown
+};
+
+void PrintTo(const TypedName& typed, std::ostream* out) {
+  *out << typed.what;
+}
+
+const TypedName typed_names[] = {
+    {"a comma in the name", "Lee, Sam", "Fat Albert", Refused::neither, "", "Lee, Sam",
+     "Fat Albert"},
+    {"a comma in the fat person's name", "Jane", "Al, big", Refused::neither, "", "Jane",
+     "Al, big"},
+    {"spaces around a name with a comma", "  Lee, Sam  ", "Fat Albert", Refused::neither, "",
+     "Lee, Sam", "Fat Albert"},
+    {"double quotes inside", "Jane \"JJ\" Doe", "Al \"Big\"", Refused::neither, "",
+     "Jane \"JJ\" Doe", "Al \"Big\""},
+    {"letters beyond ASCII beside a comma", "Zo\xC3\xAB, M\xC3\xBCller", "\xC3\x89mile, A",
+     Refused::neither, "", "Zo\xC3\xAB, M\xC3\xBCller", "\xC3\x89mile, A"},
+    {"control characters with glyphs", "Al\x01ice",
+     "Fat\x16"
+     "Al",
+     Refused::neither, "", "Al\xE2\x98\xBAice",
+     "Fat\xE2\x96\xAC"
+     "Al"},
+    {"an empty name", "", "Fat Albert", Refused::neither, "", "", "Fat Albert"},
+    {"a Ctrl-Z in the name",
+     "Al\x1a"
+     "ice",
+     "Fat Albert", Refused::name, "A name cannot hold a Ctrl-Z", "Jane", "Fat Albert"},
+    {"a double quote at the start of the name", "\"Jane\"", "Fat Albert", Refused::name,
+     "A name cannot hold a double quote at its start", "Jane", "Fat Albert"},
+    {"a double quote at the start of the fat person's name", "Jane", "  \"Big\" Al",
+     Refused::fat_person, "A name cannot hold a double quote at its start", "Jane", "Fat Albert"},
+    {"a double quote and a comma", "Jane", "Al \"Big\", Bo", Refused::fat_person,
+     "A name cannot hold both a double quote and a comma", "Jane", "Fat Albert"},
+    // A box piece and a sign, which the file would hold as the UTF-8 of an accented letter.
+    {"characters that would read back as another", "\xE2\x94\x9C\xE2\x8C\x90", "Fat Albert",
+     Refused::name, "A name cannot hold these characters side by side", "Jane", "Fat Albert"},
+};
+
+// How many cells `text` takes: its characters, not its bytes.
+int glyph_count(const std::string& text) {
+  return static_cast<int>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
+class TypedNameRun : public FirstRun, public ::testing::WithParamInterface<TypedName> {
+ protected:
+  // Types `answer` at the question `prompt`. When it is to be refused: its reason on the row
+  // below it, the question again below that, and `instead` typed there.
+  static void answer_name(PtySession& session, const std::string& prompt, const std::string& answer,
+                          bool refused, const std::string& reason, const std::string& instead) {
+    const std::string question = prompt.substr(0, prompt.size() - 1);  // as the screen shows it
+    ASSERT_TRUE(session.wait_for_text(question));
+    session.type(answer + "\r");
+    if (!refused) return;
+    ASSERT_TRUE(session.wait_for_text(reason)) << session.screen_text();
+    int row = 2;
+    while (row < 24 && session.row_text(row) != reason) ++row;
+    EXPECT_TRUE(session.row_text(row - 1).starts_with(prompt)) << session.screen_text();
+    EXPECT_EQ(session.row_text(row + 1), question) << session.screen_text();
+    session.type(instead + "\r");
+  }
+};
+
+TEST_P(TypedNameRun, ReadsBackAsTypedOrIsAskedAgain) {
+  const TypedName& typed = GetParam();
+  {
+    PtySession session(diary());
+    answer_name(session, "Please enter name you are called. ", typed.name,
+                typed.refused == Refused::name, typed.reason, "Jane");
+    ASSERT_TRUE(session.wait_for_text("wearing clothes and not wearing clothes."));
+    session.type("5\r");
+    answer_name(session, "who you wouldn't want to be like. ", typed.fat_person,
+                typed.refused == Refused::fat_person, typed.reason, "Fat Albert");
+    ASSERT_TRUE(session.wait_for_text("Enter your GOAL weight."));
+    session.type("150\r");
+    ASSERT_TRUE(session.wait_for_text("If you have a Color monitor enter 1"));
+    session.type("1\r");
+    ASSERT_TRUE(session.wait_for_text("What is your present weight?"));
+    session.type("180\r");
+    ASSERT_TRUE(session.wait_for_exit());
+    EXPECT_EQ(session.exit_code(), 0);
+  }
+  PtyOptions next_day = diary();
+  for (auto& [name, value] : next_day.environment) {
+    if (name == "FAKETIME") value = "@2027-03-08 08:00:00";
+  }
+  PtySession session(next_day);
+  ASSERT_TRUE(session.wait_for_text("? ")) << session.screen_text();
+  const std::string greeting = "Good Morning, " + typed.greeting;
+  EXPECT_EQ(cells(session, 4, 30, glyph_count(greeting) + 1), greeting + " ");
+  session.type("181\r");
+  ASSERT_TRUE(session.wait_for_exit());
+  EXPECT_EQ(session.exit_code(), 0);
+  // The goal, the fifth item after the name, is the goal typed: no item shifted.
+  EXPECT_EQ(cells(session, 13, 14, 51), "You are  31  pounds from your Goal of  150  pounds.");
+  const std::string called = " You can't keep this up or  I'll call you " + typed.called;
+  EXPECT_EQ(cells(session, 16, 15, glyph_count(called) + 1), called + " ");
+}
+
+std::string typed_name(const ::testing::TestParamInfo<TypedName>& info) {
+  std::string name;
+  for (const char c : std::string_view(info.param.what)) {
+    if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+    if (c == ' ') name += '_';
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, TypedNameRun, ::testing::ValuesIn(typed_names), typed_name);
 
 }  // namespace
 }  // namespace korvalto::e2e

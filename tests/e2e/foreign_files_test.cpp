@@ -110,6 +110,36 @@ std::string foreign_file_name(const ::testing::TestParamInfo<ForeignFile>& info)
 INSTANTIATE_TEST_SUITE_P(Files, ForeignFileRun, ::testing::ValuesIn(foreign_files),
                          foreign_file_name);
 
+// Blank lines, as editors leave them, are no weights: the lowest weight, the verdict, the new
+// history and the journal are those of the weights alone.
+TEST_F(FaultRun, BlankLinesInTheHistoryAreNoWeights) {
+  const struct {
+    const char* what;
+    std::string history;
+  } histories[] = {
+      {"a blank line at the end", "03-06-2027\r\n 180 \r\n 181 \r\n\r\n"},
+      {"carriage return, carriage return, line feed", "03-06-2027\r\r\n 180 \r\r\n 181 \r\r\n"},
+  };
+  for (const auto& history : histories) {
+    SCOPED_TRACE(history.what);
+    for (const std::string& name : names()) std::filesystem::remove(directory / name);
+    configure_jane();
+    write("KORVALTO.DAT", history.history);
+    write("KORVALT2.DAT", old_backup);
+    PtySession session(diary());
+    ASSERT_TRUE(session.wait_for_text("? "));
+    session.type("182\r");
+    finish(session);
+    EXPECT_EQ(session.exit_code(), 0);
+    EXPECT_EQ(cells(session, 9, 18, 40), "Lowest  weight in last 30 days was  180 ");
+    EXPECT_EQ(cells(session, 11, 18, 40), "Average weight in last 30 days  is  181 ");
+    EXPECT_EQ(cells(session, 17, 31, 18), "Baad boy, Jane....");  // 182 after 181
+    EXPECT_EQ(read("KORVALTO.DAT"), std::string(today) + "\r\n 180 \r\n 181 \r\n 182 \r\n");
+    EXPECT_EQ(read("KORVALT2.DAT"), history.history);
+    EXPECT_EQ(read("KORVALTO.CSV"), "date,weight\r\n2027-03-06,181\r\n2027-03-07,182\r\n");
+  }
+}
+
 // However large a file is, the run holds no more of it than one transfer block and one item:
 // its peak memory, looked at while it pauses after reading, is that of a run over small files.
 TEST_F(FaultRun, MemoryDoesNotGrowWithTheFile) {

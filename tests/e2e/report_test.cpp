@@ -87,6 +87,31 @@ TEST_F(ReportRun, ALossIsPraisedBlinkingInsideItsFrame) {
   EXPECT_EQ(session->bells(), 2);
 }
 
+// A diary kept in grams, far beyond the 16-bit whole numbers: the whole day, from the weight
+// typed to the new history.
+TEST_F(ReportRun, ADiaryInGramsHasItsWholeDay) {
+  write("KORVALTO.CFG", "Jane\r\n 500 \r\nFat Albert\r\n 75000 \r\n 1 \r\n");
+  const std::string old_history = std::string(yesterday) + "\r\n 80000 \r\n 80600 \r\n";
+  write("KORVALTO.DAT", old_history);
+  write("KORVALT2.DAT", "03-05-2027\r\n");
+  PtySession session(diary());
+  ASSERT_TRUE(session.wait_for_text("? "));
+  EXPECT_EQ(cells(session, 7, 18, 13), "add  500  pou");
+  session.type("80500\r");
+  ASSERT_TRUE(session.wait_for_exit());
+  EXPECT_EQ(session.exit_code(), 0);
+  EXPECT_EQ(cells(session, 7, 28, 24), "Todays weight is  80500 ");
+  EXPECT_EQ(cells(session, 9, 18, 42), "Lowest  weight in last 30 days was  80000 ");
+  EXPECT_EQ(cells(session, 10, 18, 42), "Highest weight in last 30 days was  80600 ");
+  EXPECT_EQ(cells(session, 11, 18, 42),
+            "Average weight in last 30 days  is  80367 ");  // 241100 / 3
+  EXPECT_EQ(cells(session, 13, 14, 55), "You are  5500  pounds from your Goal of  75000  pounds.");
+  EXPECT_EQ(cells(session, 17, 31, 19), "That's great Dovik!");
+  EXPECT_EQ(session.screen_text().find("Error number"), std::string::npos);
+  EXPECT_EQ(read("KORVALTO.DAT"), std::string(today) + "\r\n 80000 \r\n 80600 \r\n 80500 \r\n");
+  EXPECT_EQ(read("KORVALT2.DAT"), old_history);
+}
+
 TEST_F(ReportRun, InMonochromeThePraiseBlinksBrightWhite) {
   const auto session = weigh_in("179.5", " 0 ");
   EXPECT_EQ(cells(*session, 17, 31, 19), "That's great Dovik!");

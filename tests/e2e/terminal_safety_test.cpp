@@ -37,6 +37,9 @@ const HostileName hostile_names[] = {
     {"UTF-8 for the glyphs of control codes",
      "J\xE2\x98\xBA\xE2\x97\x99\xE2\x99\xAA\xE2\x80\xA2"
      "\xE2\x86\x90\xE2\x8C\x82"},
+    {"the clipboard and a window title ended by BEL, then C1 CSI",
+     "J\x1b]52;c;SGVsbG8=\x07\x1b]0;pwned\x07\x9b"
+     "31m"},
 };
 
 class HostileNameRun : public FaultRun, public ::testing::WithParamInterface<HostileName> {};
@@ -63,6 +66,23 @@ TEST_P(HostileNameRun, ReachesTheScreenAsGlyphsOnly) {
   EXPECT_EQ(read("KORVALTO.DAT"), std::string(today) + "\r\n 180 \r\n 181 \r\n");
 }
 
+// The same bytes as NO87's value, which a start shows before anything else, even one that ends
+// at the once-a-day gate: glyphs only there too.
+TEST_P(HostileNameRun, AsNO87ReachesTheTerminalAsGlyphsOnly) {
+  configure_jane();
+  write("KORVALTO.DAT", std::string(today) + "\r\n 180 \r\n");
+  PtyOptions options = diary();
+  options.environment.emplace_back("NO87", GetParam().name);
+  PtySession session(options);
+  finish(session);
+  EXPECT_EQ(session.exit_code(), 0);
+  EXPECT_EQ(session.title_changes(), 0);
+  EXPECT_EQ(session.cell(1, 1).glyph, "J");
+  EXPECT_EQ(session.cursor_row(), 2);  // one line, ended by its line end
+  EXPECT_EQ(session.cursor_column(), 1);
+  EXPECT_EQ(read("KORVALTO.DAT"), std::string(today) + "\r\n 180 \r\n");
+}
+
 std::string hostile_name(const ::testing::TestParamInfo<HostileName>& info) {
   std::string name;
   for (const char c : std::string_view(info.param.what)) {
@@ -74,7 +94,8 @@ std::string hostile_name(const ::testing::TestParamInfo<HostileName>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Names, HostileNameRun, ::testing::ValuesIn(hostile_names), hostile_name);
 
-// A terminal whose character set is not UTF-8 gets plain ASCII stand-ins, every name included.
+// A terminal whose character set is not UTF-8 gets plain ASCII stand-ins, every name and NO87's
+// value included.
 TEST_F(FaultRun, ATerminalThatIsNotUtf8GetsAsciiOnly) {
   std::string every_name;
   for (const HostileName& hostile : hostile_names) every_name += hostile.name.substr(1);
@@ -83,6 +104,7 @@ TEST_F(FaultRun, ATerminalThatIsNotUtf8GetsAsciiOnly) {
   write("KORVALT2.DAT", "03-05-2027\r\n");
   PtyOptions options = diary();
   options.environment.emplace_back("LC_ALL", "C");
+  options.environment.emplace_back("NO87", "N" + every_name);
   PtySession session(options);
   weigh_in(session);
   EXPECT_EQ(session.exit_code(), 0);

@@ -67,6 +67,50 @@ TEST(Average, FollowsTheExtendedSumAndRoundsOnce) {
   EXPECT_EQ(average(0x1p-50f, 1, 301.0f), 151);
 }
 
+// The average of big weights: the nearest whole number in extended, ties to even, with no range,
+// then stored as the nearest single.
+TEST(NearestWhole, RoundsBeyondSixteenBitsAndIsStoredAsTheNearestSingle) {
+  const float largest = std::numeric_limits<float>::max();
+  struct Case {
+    Extended value;
+    float stored;
+  } cases[] = {
+      {80000.5L, 80000.0f},  // halves still go to the even neighbour
+      {80001.5L, 80002.0f},
+      {80000.4999L, 80000.0f},
+      {-80000.5L, -80000.0f},
+      {240001.0L / 3, 80000.0f},
+      {32767.5L, 32768.0f},  // where the 16-bit rounding overflows
+      {-32768.6L, -32769.0f},
+      // Above 2^24 the whole number becomes the single nearest it: 16777217 lies halfway
+      // between two singles and goes to the even one, 16777219 likewise.
+      {16777217.0L, 16777216.0f},
+      {16777219.0L, 16777220.0f},
+      {16777218.6L, 16777220.0f},
+      {1e30L, 1e30f},
+      {largest, largest},
+      {-static_cast<long double>(largest), -largest},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(store(nearest_whole(c.value)).value(), c.stored) << c.value;
+  }
+}
+
+// Inside the 16-bit range the stored nearest whole number is exactly the 16-bit rounding's.
+TEST(NearestWhole, InsideSixteenBitsItIsTheWholeNumberRounding) {
+  int compared = 0;
+  for (long double value = -32768.5L; value < 32767.5L; value += 0.125L) {
+    for (const long double nudge : {0.0L, 0x1p-40L, -0x1p-40L}) {
+      const Extended near = value + nudge;
+      if (near.value() < -32768.5L || near.value() >= 32767.5L) continue;
+      ASSERT_EQ(store(nearest_whole(near)).value(), static_cast<float>(round_to_whole(near)))
+          << near.value();
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 3 * 8 * 65535 - 3);
+}
+
 TEST(Store, RoundsToTheNearestSingleTiesToEven) {
   const Extended halfway_above_one = 1.0L + 0x1p-24L;  // between 1 and the next single
   EXPECT_EQ(store(halfway_above_one), 1.0f);

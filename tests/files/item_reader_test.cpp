@@ -13,7 +13,8 @@ namespace korvalto::files {
 namespace {
 
 // A file read through channel 1 by a script of reads: T a text item, N a number item, E the
-// end-of-file test. Each read gives one result; an error gives "error N" and ends the script.
+// end-of-file test, W the end test of the history's weight list (blank lines skipped). Each
+// read gives one result; an error gives "error N" and ends the script.
 std::vector<std::string> read_script(const std::string& content, const std::string& script) {
   testing::MemoryHostFiles host;
   host.put("KORVALTO.DAT", content);
@@ -24,6 +25,7 @@ std::vector<std::string> read_script(const std::string& content, const std::stri
     for (const char read : script) {
       if (read == 'T') results.push_back(channels.read_text_item(1));
       if (read == 'E') results.push_back(channels.end_of_file(1) ? "eof" : "more");
+      if (read == 'W') results.push_back(channels.end_of_weight_list(1) ? "eof" : "more");
       if (read == 'N') {
         std::ostringstream number;
         number << channels.read_number_item(1);
@@ -159,6 +161,57 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"a number too large", " 1E39 \r\n", "N", {"error 6"}},
         ReadCase{"a type mark that does not fit", " 1.5% \r\n", "N", {"error 13"}},
         ReadCase{"hexadecimal", "&HFFFF\r\n", "N", {"-1"}}));
+
+// The history's weight list: a line with nothing but blanks is no weight (beside the rows
+// above, where the item syntax alone reads an empty line as 0). Every other line gives the
+// items it gives without the rule.
+INSTANTIATE_TEST_SUITE_P(
+    BlankLines, ItemReaderTest,
+    ::testing::Values(
+        ReadCase{"a trailing empty line is no weight",
+                 "03-07-2027\r\n 185 \r\n\r\n",
+                 "TWNW",
+                 {"03-07-2027", "more", "185", "eof"}},
+        ReadCase{"trailing lines of spaces and tabs",
+                 " 185 \r\n   \r\n\t\r\n \t \t\r\n",
+                 "WNW",
+                 {"more", "185", "eof"}},
+        ReadCase{"blank lines between the weights",
+                 "\r\n\r\n 185 \r\n  \r\n\r\n 180.5 \r\n",
+                 "WNWNW",
+                 {"more", "185", "more", "180.5", "eof"}},
+        ReadCase{"carriage return, carriage return, line feed",
+                 "03-07-2027\r\r\n 185 \r\r\n 180.5 \r\r\n",
+                 "TWNWNW",
+                 {"03-07-2027", "more", "185", "more", "180.5", "eof"}},
+        ReadCase{"line feeds alone, and reversed",
+                 "185\n\n\n\r\n\r190\n\n",
+                 "NWNW",
+                 {"185", "more", "190", "eof"}},
+        ReadCase{"spaces left at the end are no weight", " 185 \r\n   ", "NW", {"185", "eof"}},
+        ReadCase{"blanks up to a byte 26", " 185 \r\n \t\x1a 190 \r\n", "NW", {"185", "eof"}},
+        ReadCase{"a tab and a space before a weight: two items, as without the rule",
+                 "\t 185\r\n",
+                 "WNWNW",
+                 {"more", "0", "more", "185", "eof"}},
+        ReadCase{"tabs inside a weight", " \t1\t8\t5\t\r\n", "WNW", {"more", "185", "eof"}},
+        ReadCase{"a weight and a word",
+                 " 185 lbs\r\n\r\n",
+                 "WNWNW",
+                 {"more", "185", "more", "0", "eof"}},
+        ReadCase{"a comma in a weight", " 180,5\r\n", "WNWNW", {"more", "180", "more", "5", "eof"}},
+        ReadCase{"a line of bytes 0 is not blank",
+                 std::string("\0\r\n", 3),
+                 "WNW",
+                 {"more", "0", "eof"}},
+        ReadCase{"a long run of tabs before a weight is read as it stands",
+                 std::string(40000, '\t') + "185\r\n",
+                 "WN",
+                 {"more", "error 14"}},
+        ReadCase{"a long blank line",
+                 std::string(40000, '\t') + "\r\n 185 \r\n",
+                 "WNW",
+                 {"more", "error 14"}}));
 
 // Text items saved as UTF-8 become code page 437 (Zo\x89 M\x81ller is Zoë Müller there); every
 // other item is code page 437 already.

@@ -2,7 +2,8 @@
 // the end of the file, through transfer buffers of several sizes. A read may raise 62 (the
 // end of the file), 6 or 13 (a number the syntax refuses); nothing else may happen, the
 // buffer size must not change a single item, and a file cut at its first byte 26 reads the
-// same as the whole file.
+// same as the whole file. The same holds for the history's weight list, read with its blank
+// lines passed over.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -32,13 +33,23 @@ bool is_allowed(std::uint16_t code) {
          code == errors::code::type_mismatch;
 }
 
+// Whether the reads are over: at the end of the file, or for the history's weight list at the
+// end once the blank lines ahead are passed over.
+enum class End { of_file, of_weight_list };
+
+bool at_the_end(files::InputBuffer& input, End end) {
+  if (end == End::of_weight_list) files::skip_blank_lines(input);
+  return input.at_end();
+}
+
 // One result per read: "T" and the text, "N" and the bits of the number, or "E" and the
 // error code.
 std::vector<std::string> read_to_the_end(std::span<const std::uint8_t> bytes,
-                                         std::size_t block_size, const ReadOrder& order) {
+                                         std::size_t block_size, const ReadOrder& order,
+                                         End end = End::of_file) {
   files::InputBuffer input(std::make_unique<BytesFile>(bytes), block_size);
   std::vector<std::string> results;
-  for (std::size_t read = 0; !input.at_end(); ++read) {
+  for (std::size_t read = 0; !at_the_end(input, end); ++read) {
     // Each read takes at least one byte, so the file runs out.
     check(read <= bytes.size(), "every read takes a byte of the file");
     try {
@@ -111,6 +122,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       korvalto::fuzz::check(korvalto::fuzz::read_to_the_end(before_end, 512, order) == whole_blocks,
                             "nothing after a byte 26 is read");
     }
+  }
+  // The history's weight list, blank lines passed over: the same whatever the transfer
+  // buffer, and nothing after a byte 26 read.
+  const korvalto::fuzz::ReadOrder history = orders[1];
+  const auto weight_list = korvalto::fuzz::End::of_weight_list;
+  const std::vector<std::string> weights =
+      korvalto::fuzz::read_to_the_end(bytes, 512, history, weight_list);
+  for (const std::size_t block_size : {std::size_t{1}, std::size_t{3}}) {
+    korvalto::fuzz::check(
+        korvalto::fuzz::read_to_the_end(bytes, block_size, history, weight_list) == weights,
+        "the weight list does not depend on the size of the transfer buffer");
+  }
+  if (end_of_file != bytes.end()) {
+    korvalto::fuzz::check(
+        korvalto::fuzz::read_to_the_end(before_end, 512, history, weight_list) == weights,
+        "nothing after a byte 26 is read into the weight list");
   }
   return 0;
 }
