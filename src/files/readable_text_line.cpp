@@ -30,6 +30,11 @@ class TextFile : public platform::ReadableFile {
     position_ += count;
     return count;
   }
+  std::uint64_t skip_to_last(std::uint64_t count) override {
+    if (bytes_.size() <= count) return 0;
+    position_ = bytes_.size() - static_cast<std::size_t>(count);
+    return position_;
+  }
   std::optional<platform::FileIdentity> identity() const override { return std::nullopt; }
 
  private:
