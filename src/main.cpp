@@ -1,7 +1,8 @@
 // The diary keeps everything in the current directory. Its arguments are read first and touch
 // nothing: --help and --version answer and end, --trend and --csv read the diary and print its
-// long view, a bad option is refused, and any other argument is ignored, so that a run with
-// words on its command line is the diary itself.
+// long view, --again starts the day with today's weigh-in undone, a bad option is refused, and
+// any other argument is ignored, so that a run with words on its command line is the diary
+// itself.
 #include <unistd.h>
 
 #include <new>
@@ -66,8 +67,12 @@ int main(int argc, char** argv) {
       return write_text(STDOUT_FILENO, output.standard_output) ? output.exit_code : 1;
     }
     case Request::diary:
+    case Request::again:
       break;
   }
+  const korvalto::diary::Start start = command_line.request == Request::again
+                                           ? korvalto::diary::Start::again
+                                           : korvalto::diary::Start::day;
 
   linux_host::LinuxProcess process;
   try {
@@ -77,7 +82,7 @@ int main(int argc, char** argv) {
     linux_host::LinuxPrinter printer;
     linux_host::LinuxSpeaker speaker;
     Platform platform{terminal, terminal, files, clock, process, printer, speaker};
-    korvalto::diary::Diary diary(platform);
+    korvalto::diary::Diary diary(platform, start);
     return diary.run();
   } catch (const std::bad_alloc&) {
     return start_up_failure(process);

@@ -65,6 +65,7 @@ CommandLine read_command_line(std::span<const std::string_view> arguments) {
     if (argument == "-V" || argument == "--version") return {Request::version, {}};
     if (argument == "--trend") return {Request::trend, {}};
     if (argument == "--csv") return {Request::csv, {}};
+    if (argument == "--again") return {Request::again, {}};
     if (argument.starts_with('-')) return {Request::bad_option, std::string(argument)};
   }
   return {};
@@ -82,6 +83,8 @@ std::string help_text() {
          "      --trend    chart every weigh-in kept in KORVALTO.CSV with its trend,\n"
          "                 the weekly rate and when the goal is reached, and exit\n"
          "      --csv      print KORVALTO.CSV with the trend as a third column, and exit\n"
+         "      --again    weigh in again today, after a mistyped weight: put back the\n"
+         "                 history as it was before today's weigh-in and ask again\n"
          "\n"
          "Words that are not options are ignored. The keys, the files and the exit\n"
          "codes are in the manual page korvalto(1).\n";

@@ -13,6 +13,7 @@ enum class Request {
   version,     // -V, --version: the version line on standard output, exit code 0
   trend,       // --trend: the chart of the weigh-ins and their trend on standard output
   csv,         // --csv: the journal with its trend as CSV on standard output
+  again,       // --again: today's weigh-in undone and made again
   bad_option,  // any other argument that starts with "-": one line on standard error
 };
 

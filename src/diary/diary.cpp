@@ -5,8 +5,9 @@
 
 namespace korvalto::diary {
 
-Diary::Diary(platform::Platform& platform)
+Diary::Diary(platform::Platform& platform, Start start)
     : platform_(platform),
+      start_(start),
       screen_(platform.display, smallest_screen),
       tone_player_(platform.speaker),
       output_(platform.process, screen_),

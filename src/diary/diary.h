@@ -36,11 +36,17 @@ inline constexpr std::string_view history_rewrite_entry = "open the new history"
 inline constexpr std::string_view diary_in_use_text =
     "korvalto: the diary in this directory is in use in another terminal\n";
 
+// How a run starts.
+enum class Start {
+  day,    // the diary as always: a new day's weigh-in, or the silent end at the gate
+  again,  // today's weigh-in undone first (--again), then the day as if it had never been
+};
+
 // One run of the diary: read the configuration, pass the once-a-day gate, greet, weigh in,
 // scan the history; every way out goes through the one end of program.
 class Diary {
  public:
-  explicit Diary(platform::Platform& platform);
+  explicit Diary(platform::Platform& platform, Start start = Start::day);
   // The steps capture the diary itself.
   Diary(const Diary&) = delete;
   Diary& operator=(const Diary&) = delete;
@@ -65,6 +71,10 @@ class Diary {
 
   // Checks made before the first step: NO87.
   void start_up_checks();
+  // Puts the history of before today's weigh-in back in the history's place, so that the day
+  // weighs in again; where there is no weigh-in to undo, says why in one line on standard
+  // error and ends the run (Ending::refused) with nothing drawn or written.
+  void undo_todays_weigh_in();
   // Closes every channel, gives the key prompt after a fatal report or a break, puts the
   // screen back; returns the exit code of `how`.
   int end_of_program(errors::Ending how);
@@ -80,6 +90,7 @@ class Diary {
   void end_the_day();
 
   platform::Platform& platform_;
+  Start start_;
   console::TextScreen screen_;
   console::TonePlayer tone_player_;
   errors::StandardOutput output_;

@@ -23,6 +23,11 @@ std::vector<Step> Diary::start_up() {
            end_the_day();
          }
        }},
+      // --again: the day starts over from the history of before today's weigh-in.
+      {stage::first_steps, "undo today's weigh-in",
+       [this] {
+         if (start_ == Start::again) undo_todays_weigh_in();
+       }},
 
       {stage::configuration, "open the configuration",
        [this] { channels_.open("KORVALTO.CFG", 1, -1, files::FileMode::input); }},

@@ -11,6 +11,8 @@ enum class Ending {
   terminated,          // SIGTERM
   hung_up,             // SIGHUP: the terminal is gone
   terminal_too_small,  // the terminal cannot hold the diary's screens; nothing was drawn
+  refused,             // a start with nothing to do (--again with no weigh-in to undo): its
+                       // one line on standard error, nothing drawn or written
   start_up_failure,    // the start-up layer failed
 };
 

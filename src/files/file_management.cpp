@@ -72,4 +72,14 @@ void FileManagement::link_file(std::string_view old_name, std::string_view new_n
   }
 }
 
+void FileManagement::link_file_over(std::string_view old_name, std::string_view new_name) {
+  const QualifiedName new_qualified = qualify_for_rename(new_name, channels_);
+  const QualifiedName old_qualified = qualify_for_rename(old_name, channels_);
+  try {
+    host_.link_over(old_qualified.text, new_qualified.text);
+  } catch (const platform::HostError& failure) {
+    raise_for(FileOperation::link_over, failure.answer());
+  }
+}
+
 }  // namespace korvalto::files

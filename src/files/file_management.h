@@ -42,6 +42,17 @@ class FileManagement {
   // other refusal). After a failure the new name is not there and the old one is untouched.
   void link_file(std::string_view old_name, std::string_view new_name);
 
+  // Puts the file of `old_name` in the place of the file `new_name` in one step and leaves
+  // `old_name` as it is: a second name of it, or where the host takes none a copy that is
+  // whole and on the disk first, takes `new_name` from the file that had it (a symbolic link
+  // stays a link). Either name is the old file or the new one, whole, at every moment. Raises
+  // 64 for a bad name or a pattern in either and 55 when either is open on a channel (before
+  // the host is asked), and by the host's answer 53 (no such file), 76 (no such directory), 75
+  // (a read-only file of `new_name`, or a name that is no ordinary file), 70 (a read-only
+  // medium or a sharing violation), 57 (a device failure), and for the copy 61 (disk full), 67
+  // (no directory entry or file handle left) and 75. After a failure both are as they were.
+  void link_file_over(std::string_view old_name, std::string_view new_name);
+
  private:
   platform::HostFiles& host_;
   const Channels& channels_;

@@ -12,7 +12,7 @@ using platform::HostAnswer;
 struct AnswerCodes {
   HostAnswer answer;
   // One code per FileOperation, in its order.
-  std::array<std::uint16_t, 8> codes;
+  std::array<std::uint16_t, 9> codes;
 };
 
 // Sharing and lock violations give 70 and the critical device errors (a write-protected or
@@ -23,20 +23,22 @@ struct AnswerCodes {
 // is 53 for an input open and 67 for an output open. A short write is 61.
 // The link answers as the rename does, but where the host makes a copy in place of the link:
 // the copy creates a file (no directory entry 67) and writes it (a short write 61, any other
-// refusal 75). Another device never reaches it: the host copies then.
+// refusal 75). Another device never reaches it: the host copies then. The link over a file
+// answers as the link's copy does, but access denied is the old file's refusal (a read-only
+// history, no ordinary file): 75, as for an open for output.
 // clang-format off
-//                                        input output read write search delete rename link
+//                                        input output read write search delete rename link over
 constexpr std::array<AnswerCodes, 10> answer_codes{{
-    {HostAnswer::file_not_found,     {53,   53,    75,  75,   53,    53,    53,    53}},
-    {HostAnswer::path_not_found,     {76,   76,    75,  75,   53,    53,    76,    76}},
-    {HostAnswer::access_denied,      {75,   75,    75,  75,   53,    75,    58,    58}},
-    {HostAnswer::sharing_violation,  {70,   70,    70,  70,   70,    70,    70,    70}},
-    {HostAnswer::no_directory_entry, {67,   67,    75,  75,   53,    53,     5,    67}},
-    {HostAnswer::write_protected,    {70,   70,    70,  70,   70,    70,    70,    70}},
-    {HostAnswer::disk_full,          {67,   67,    75,  61,   53,    53,     5,    61}},
-    {HostAnswer::device_error,       {57,   57,    57,  57,   57,    57,    57,    57}},
-    {HostAnswer::not_same_device,    {53,   67,    75,  75,   53,    53,    74,    75}},
-    {HostAnswer::other,              {53,   67,    75,  75,   53,    53,     5,    75}},
+    {HostAnswer::file_not_found,     {53,   53,    75,  75,   53,    53,    53,    53,  53}},
+    {HostAnswer::path_not_found,     {76,   76,    75,  75,   53,    53,    76,    76,  76}},
+    {HostAnswer::access_denied,      {75,   75,    75,  75,   53,    75,    58,    58,  75}},
+    {HostAnswer::sharing_violation,  {70,   70,    70,  70,   70,    70,    70,    70,  70}},
+    {HostAnswer::no_directory_entry, {67,   67,    75,  75,   53,    53,     5,    67,  67}},
+    {HostAnswer::write_protected,    {70,   70,    70,  70,   70,    70,    70,    70,  70}},
+    {HostAnswer::disk_full,          {67,   67,    75,  61,   53,    53,     5,    61,  61}},
+    {HostAnswer::device_error,       {57,   57,    57,  57,   57,    57,    57,    57,  57}},
+    {HostAnswer::not_same_device,    {53,   67,    75,  75,   53,    53,    74,    75,  75}},
+    {HostAnswer::other,              {53,   67,    75,  75,   53,    53,     5,    75,  75}},
 }};
 // clang-format on
 

@@ -16,6 +16,7 @@ enum class FileOperation {
   delete_file,
   rename_file,
   link_file,  // the backup's second name: a hard link, or a copy where the host takes none
+  link_over,  // the backup put back over the history: a second name or a copy, in one rename
 };
 
 // The diary's error code for the host's answer to `operation`.

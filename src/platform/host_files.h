@@ -119,6 +119,14 @@ class HostFiles {
   // only once it is whole and on the disk; the copy can fail as a write does (disk_full,
   // no_directory_entry, device_error, other). Nothing is left under `to` after a failure.
   virtual void link(const std::string& from, const std::string& to) = 0;
+  // Puts the file that `from` leads to in the place of the file `to` (through symbolic links,
+  // which stay as they are) in one step, and leaves `from` as it is: a second name of that
+  // file, or where the host takes none a copy that is whole and on the disk first, takes the
+  // name `to` from the file that had it (or takes the name where there is none). At every
+  // moment `to` names its old file or the new one, whole. A missing `from` is file_not_found;
+  // a `from` that is no ordinary file, or a `to` that is read-only or no ordinary file, is
+  // access_denied; the copy can fail as a write does. After a failure both are as they were.
+  virtual void link_over(const std::string& from, const std::string& to) = 0;
   // The names (as the host spells them, without directory part) of the ordinary files in the
   // pattern's directory whose names match its last component (with * and ?, without regard to
   // case). Hidden files and directories never match. Throws HostError when the directory

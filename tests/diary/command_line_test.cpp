@@ -46,6 +46,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgumentsCase{{"word", "--csv", "--trend"}, Request::csv, ""},
                       ArgumentsCase{{"--trends"}, Request::bad_option, "--trends"},
                       ArgumentsCase{{"--trend=90"}, Request::bad_option, "--trend=90"},
+                      ArgumentsCase{{"--again"}, Request::again, ""},
+                      ArgumentsCase{{"word", "--again", "--help"}, Request::again, ""},
+                      ArgumentsCase{{"--again=1"}, Request::bad_option, "--again=1"},
                       // "--" ends the options: what follows is a word, however it starts.
                       ArgumentsCase{{"--"}, Request::diary, ""},
                       ArgumentsCase{{"--", "--help", "-x"}, Request::diary, ""},
@@ -59,6 +62,7 @@ TEST(CommandLineTexts, TheHelpNamesBothOptionsAndTheManualPage) {
   EXPECT_NE(help.find("  -V, --version "), std::string::npos);
   EXPECT_NE(help.find("      --trend "), std::string::npos);
   EXPECT_NE(help.find("      --csv "), std::string::npos);
+  EXPECT_NE(help.find("      --again "), std::string::npos);
   EXPECT_NE(help.find("korvalto(1)"), std::string::npos);
   EXPECT_TRUE(help.ends_with(".\n"));
   // Plain ASCII lines that fit an 80-column terminal.

@@ -492,6 +492,14 @@ TEST(HostErrorMap, GivesTheDiaryCodes) {
            Case{ENOSPC, HostStep::data, FileOperation::link_file, 61},
            Case{EFBIG, HostStep::data, FileOperation::link_file, 61},
            Case{EINVAL, HostStep::data, FileOperation::link_file, 75},
+           Case{EACCES, HostStep::naming, FileOperation::link_over, 75},
+           Case{ENOENT, HostStep::naming, FileOperation::link_over, 53},
+           Case{ENOTDIR, HostStep::naming, FileOperation::link_over, 76},
+           Case{EROFS, HostStep::naming, FileOperation::link_over, 70},
+           Case{EIO, HostStep::naming, FileOperation::link_over, 57},
+           Case{ENOSPC, HostStep::naming, FileOperation::link_over, 67},
+           Case{ENOSPC, HostStep::data, FileOperation::link_over, 61},
+           Case{EINVAL, HostStep::data, FileOperation::link_over, 75},
        }) {
     EXPECT_EQ(files::error_code_for(c.operation, host_answer_for(c.error_number, c.step)), c.code)
         << "errno " << c.error_number;

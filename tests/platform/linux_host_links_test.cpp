@@ -5,12 +5,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "errors/raised_error.h"
@@ -295,6 +298,230 @@ TEST_F(LinuxHostLinksTest, CopyOnAFullDiskRaises61AndLeavesNothing) {
         << (named ? "named" : "unnamed") << ": status " << status;
     EXPECT_EQ(directory_names(), Names{"KORVALTO.DAT"});
     EXPECT_EQ(read_file("KORVALTO.DAT"), std::string(5000, 'x'));
+  }
+}
+
+// The backup put back over the history: a second name of the backup where the host takes one,
+// a copy with the backup's permission bits where it does not, through an unnamed temporary and
+// a named one; nothing else is left, a second call changes nothing, and the next write-back
+// rotates from it as from any history.
+TEST_F(LinuxHostLinksTest, LinkOverPutsTheBackupInTheHistorysPlace) {
+  const std::string backup = every_byte_history();
+  for (const int refusal : {0, EXDEV, EPERM}) {
+    for (const bool named : {false, true}) {
+      SCOPED_TRACE("errno " + std::to_string(refusal) + (named ? ", named" : ", unnamed"));
+      std::filesystem::remove("KORVALT2.DAT");
+      write_file("KORVALTO.DAT", "03-07-2027\r\n 1820 \r\n");
+      write_file("KORVALT2.DAT", backup);
+      ASSERT_EQ(::chmod("KORVALT2.DAT", 0640), 0);
+      const ino_t backup_file = status_of("KORVALT2.DAT").st_ino;
+      LinuxHostFiles faulty_host(faults(refusal, named));
+      Channels faulty_channels(faulty_host);
+      files::FileManagement faulty_management(faulty_host, faulty_channels);
+
+      for (int call = 1; call <= 2; ++call) {
+        faulty_management.link_file_over("korvalt2.dat", "korvalto.dat");
+        EXPECT_EQ(read_file("KORVALTO.DAT"), backup) << "call " << call;
+        EXPECT_EQ(read_file("KORVALT2.DAT"), backup) << "call " << call;
+        EXPECT_EQ(status_of("KORVALT2.DAT").st_ino, backup_file);
+        EXPECT_EQ(status_of("KORVALTO.DAT").st_ino == backup_file, refusal == 0);
+        EXPECT_EQ(mode_of("KORVALTO.DAT") & 07777, 0640u);
+        EXPECT_EQ(directory_names(), (Names{"KORVALT2.DAT", "KORVALTO.DAT"}));
+      }
+      rotate_and_rewrite(faulty_management, faulty_channels, "03-07-2027");
+      EXPECT_EQ(read_file("KORVALTO.DAT"), "03-07-2027\r\n");
+      EXPECT_EQ(read_file("KORVALT2.DAT"), backup);
+      EXPECT_EQ(directory_names(), (Names{"KORVALT2.DAT", "KORVALTO.DAT"}));
+    }
+  }
+}
+
+// A watcher reads the history as fast as it can while the backup is put back over it and a
+// new history written, again and again: every read finds the history there and whole, the one
+// or the other.
+TEST_F(LinuxHostLinksTest, TheBackupTakesTheHistorysPlaceInOneStep) {
+  const std::string backup = "03-06-2027\r\n 180 \r\n";
+  const std::string today = "03-07-2027\r\n 180 \r\n 1820 \r\n";
+  for (const int refusal : {0, EXDEV}) {
+    SCOPED_TRACE(refusal == 0 ? "hard link" : "copy");
+    write_file("KORVALT2.DAT", backup);
+    write_file("KORVALTO.DAT", today);
+    LinuxHostFiles faulty_host(faults(refusal));
+    Channels faulty_channels(faulty_host);
+    files::FileManagement faulty_management(faulty_host, faulty_channels);
+    // The watcher has looked once before the rounds begin, however loaded the machine is.
+    int stop[2];
+    int ready[2];
+    ASSERT_EQ(::pipe(stop), 0);
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t watcher = ::fork();
+    if (watcher == 0) {
+      ::close(stop[1]);
+      ::close(ready[0]);
+      ::fcntl(stop[0], F_SETFL, O_NONBLOCK);
+      char byte = 0;
+      do {
+        const int fd = ::open("KORVALTO.DAT", O_RDONLY);
+        if (fd < 0) ::_exit(1);
+        char content[64];
+        const ssize_t length = ::read(fd, content, sizeof content);
+        ::close(fd);
+        const std::string seen(content, static_cast<std::size_t>(std::max<ssize_t>(length, 0)));
+        if (seen != backup && seen != today) ::_exit(2);
+        if (ready[1] >= 0 && ::write(ready[1], "r", 1) == 1) ::close(std::exchange(ready[1], -1));
+      } while (::read(stop[0], &byte, 1) < 0);
+      ::_exit(0);
+    }
+    ::close(stop[0]);
+    ::close(ready[1]);
+    char first_look = 0;
+    ASSERT_EQ(::read(ready[0], &first_look, 1), 1);
+    ::close(ready[0]);
+    for (int round = 0; round < 200; ++round) {
+      faulty_management.link_file_over("KORVALT2.DAT", "KORVALTO.DAT");
+      faulty_channels.open("KORVALTO.DAT", 1, -1, FileMode::output);
+      faulty_channels.write_text_line(1, "03-07-2027");
+      faulty_channels.write_number_line(1, 180);
+      faulty_channels.write_number_line(1, 1820);
+      faulty_channels.close(1);
+    }
+    // A watcher that has ended already reports why through its exit status, not SIGPIPE.
+    const auto pipe_handling = ::signal(SIGPIPE, SIG_IGN);
+    const ssize_t stopped = ::write(stop[1], "x", 1);
+    ::signal(SIGPIPE, pipe_handling);
+    ::close(stop[1]);
+    int status = 0;
+    ::waitpid(watcher, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "status " << status << ", stop sent: " << stopped;
+    EXPECT_EQ(read_file("KORVALT2.DAT"), backup);
+    EXPECT_EQ(directory_names(), (Names{"KORVALT2.DAT", "KORVALTO.DAT"}));
+  }
+}
+
+// Until the copy takes the history's place, the history is the old one.
+TEST_F(LinuxHostLinksTest, TheHistoryStaysUntilTheCopyIsWhole) {
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named" : "unnamed");
+    write_file("KORVALT2.DAT", every_byte_history());
+    write_file("KORVALTO.DAT", "03-07-2027\r\n 1820 \r\n");
+    std::string seen;
+    HostFileFaults watched = faults(EXDEV, named);
+    watched.before_copy_takes_its_name = [&] { seen = read_file("KORVALTO.DAT"); };
+    LinuxHostFiles watched_host(watched);
+    Channels watched_channels(watched_host);
+    files::FileManagement watched_management(watched_host, watched_channels);
+    watched_management.link_file_over("KORVALT2.DAT", "KORVALTO.DAT");
+    EXPECT_EQ(seen, "03-07-2027\r\n 1820 \r\n");
+    EXPECT_EQ(read_file("KORVALTO.DAT"), every_byte_history());
+  }
+}
+
+// A history that is a symbolic link stays one: the file it points to is replaced.
+TEST_F(LinuxHostLinksTest, LinkOverKeepsASymbolicLinkHistoryALink) {
+  for (const int refusal : {0, EXDEV}) {
+    SCOPED_TRACE(refusal == 0 ? "hard link" : "copy");
+    std::filesystem::remove_all("store");
+    std::filesystem::remove("KORVALTO.DAT");
+    ASSERT_EQ(::mkdir("store", 0777), 0);
+    write_file("store/history.txt", "03-07-2027\r\n 1820 \r\n");
+    write_file("KORVALT2.DAT", "03-06-2027\r\n 180 \r\n");
+    ASSERT_EQ(::symlink("store/history.txt", "KORVALTO.DAT"), 0);
+    LinuxHostFiles faulty_host(faults(refusal));
+    Channels faulty_channels(faulty_host);
+    files::FileManagement faulty_management(faulty_host, faulty_channels);
+    faulty_management.link_file_over("KORVALT2.DAT", "KORVALTO.DAT");
+    EXPECT_TRUE(S_ISLNK(mode_of("KORVALTO.DAT")));
+    EXPECT_EQ(read_file("store/history.txt"), "03-06-2027\r\n 180 \r\n");
+    EXPECT_EQ(read_file("KORVALT2.DAT"), "03-06-2027\r\n 180 \r\n");
+    EXPECT_EQ(directory_names(), (Names{"KORVALT2.DAT", "KORVALTO.DAT", "store"}));
+    EXPECT_EQ(directory_names("store"), Names{"history.txt"});
+  }
+}
+
+// What is refused leaves both files as they were and nothing beside them.
+TEST_F(LinuxHostLinksTest, LinkOverRefusesWhatItMayNotReplace) {
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    std::uint16_t code;
+  };
+  const Case cases[] = {
+      {"no backup", [] { std::filesystem::remove("KORVALT2.DAT"); }, 53},
+      {"a backup that is a directory",
+       [] {
+         std::filesystem::remove("KORVALT2.DAT");
+         ASSERT_EQ(::mkdir("KORVALT2.DAT", 0777), 0);
+       },
+       75},
+      {"a read-only history", [] { ASSERT_EQ(::chmod("KORVALTO.DAT", 0444), 0); }, 75},
+      {"a history that is a directory",
+       [] {
+         std::filesystem::remove("KORVALTO.DAT");
+         ASSERT_EQ(::mkdir("KORVALTO.DAT", 0777), 0);
+       },
+       75},
+      {"a history that is a FIFO",
+       [] {
+         std::filesystem::remove("KORVALTO.DAT");
+         ASSERT_EQ(::mkfifo("KORVALTO.DAT", 0666), 0);
+       },
+       75},
+  };
+  for (const Case& c : cases) {
+    for (const int refusal : {0, EXDEV}) {
+      SCOPED_TRACE(std::string(c.what) + (refusal == 0 ? "" : ", links refused"));
+      std::filesystem::remove_all("KORVALTO.DAT");
+      std::filesystem::remove_all("KORVALT2.DAT");
+      write_file("KORVALTO.DAT", "03-07-2027\r\n 1820 \r\n");
+      write_file("KORVALT2.DAT", "03-06-2027\r\n 180 \r\n");
+      c.arrange();
+      const struct stat history_before = status_of("KORVALTO.DAT");
+      const Names names_before = directory_names();
+      LinuxHostFiles faulty_host(faults(refusal));
+      Channels faulty_channels(faulty_host);
+      files::FileManagement faulty_management(faulty_host, faulty_channels);
+      EXPECT_EQ(code_of([&] { faulty_management.link_file_over("KORVALT2.DAT", "KORVALTO.DAT"); }),
+                c.code);
+      EXPECT_EQ(directory_names(), names_before);
+      EXPECT_EQ(status_of("KORVALTO.DAT").st_ino, history_before.st_ino);
+      if (S_ISREG(history_before.st_mode)) {
+        EXPECT_EQ(read_file("KORVALTO.DAT"), "03-07-2027\r\n 1820 \r\n");
+      }
+    }
+  }
+  std::filesystem::remove_all("KORVALTO.DAT");
+  write_file("KORVALTO.DAT", "03-07-2027\r\n 1820 \r\n");
+  channels.open("KORVALTO.DAT", 1, -1, FileMode::input);
+  EXPECT_EQ(code_of([&] { management.link_file_over("KORVALT2.DAT", "KORVALTO.DAT"); }), 55);
+  channels.close(1);
+  EXPECT_EQ(read_file("KORVALTO.DAT"), "03-07-2027\r\n 1820 \r\n");
+}
+
+// The copy meets a full disk (61) in a child whose files may not grow beyond 1,000 bytes: the
+// history stays, and nothing is left beside it.
+TEST_F(LinuxHostLinksTest, CopyOverOnAFullDiskRaises61AndKeepsTheHistory) {
+  write_file("KORVALT2.DAT", std::string(5000, 'x'));
+  write_file("KORVALTO.DAT", "03-07-2027\r\n 1820 \r\n");
+  for (const bool named : {false, true}) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails with EFBIG instead
+      LinuxHostFiles faulty_host(faults(EXDEV, named));
+      Channels faulty_channels(faulty_host);
+      files::FileManagement faulty_management(faulty_host, faulty_channels);
+      const rlimit bound{1000, 1000};
+      if (::setrlimit(RLIMIT_FSIZE, &bound) != 0) ::_exit(3);
+      const std::uint16_t code =
+          code_of([&] { faulty_management.link_file_over("KORVALT2.DAT", "KORVALTO.DAT"); });
+      ::_exit(code == 61 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (named ? "named" : "unnamed") << ": status " << status;
+    EXPECT_EQ(directory_names(), (Names{"KORVALT2.DAT", "KORVALTO.DAT"}));
+    EXPECT_EQ(read_file("KORVALTO.DAT"), "03-07-2027\r\n 1820 \r\n");
   }
 }
 

@@ -170,6 +170,15 @@ void MemoryHostFiles::link(const std::string& from, const std::string& to) {
   files_.emplace(to, files_.at(*key));
 }
 
+void MemoryHostFiles::link_over(const std::string& from, const std::string& to) {
+  check(Operation::link_over, from);
+  const std::optional<std::string> key = stored_name(from);
+  if (!key) throw HostError(HostAnswer::file_not_found);
+  const std::optional<std::string> replaced = stored_name(to);
+  if (replaced && files_.at(*replaced).read_only) throw HostError(HostAnswer::access_denied);
+  files_[replaced.value_or(to)] = files_.at(*key);
+}
+
 std::vector<std::string> MemoryHostFiles::match(const std::string& pattern) {
   check(Operation::match, pattern);
   const std::size_t slash = pattern.rfind('/');

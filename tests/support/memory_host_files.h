@@ -28,6 +28,7 @@ class MemoryHostFiles : public platform::HostFiles {
     remove,
     rename,
     link,
+    link_over,
     match,
     append
   };
@@ -41,7 +42,7 @@ class MemoryHostFiles : public platform::HostFiles {
   // The names of every file, as stored, in byte order.
   std::vector<std::string> names() const;
   void make_read_only(const std::string& name);
-  // Every later `operation` on `name` (for the rename and the link, the old name; for the
+  // Every later `operation` on `name` (for the rename and the links, the old name; for the
   // match, the pattern) fails with `answer`, until clear_failures().
   void fail(Operation operation, const std::string& name, platform::HostAnswer answer);
   void clear_failures() { failures_.clear(); }
@@ -65,6 +66,9 @@ class MemoryHostFiles : public platform::HostFiles {
   void rename(const std::string& from, const std::string& to) override;
   // A second name of the same file: same bytes, same file number.
   void link(const std::string& from, const std::string& to) override;
+  // `to` becomes a second name of the file of `from` (a new name keeps the spelling of an
+  // existing one); a read-only `to` is refused.
+  void link_over(const std::string& from, const std::string& to) override;
   std::vector<std::string> match(const std::string& pattern) override;
   // A file keeps its number from its creation through every rename, and shares it with its
   // links; a rewrite gives the name a new number. A missing file is known by its name, folded

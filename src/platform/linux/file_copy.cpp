@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <cstddef>
+#include <memory>
 
 #include "platform/host_files.h"
 #include "platform/linux/case_insensitive_path.h"
@@ -64,26 +65,41 @@ void copy_bytes(int from, HiddenTemporary& to) {
   }
 }
 
+// The whole copy of the ordinary file open as `from`, in a hidden temporary beside `target`
+// with the source's permission bits, on the disk.
+std::unique_ptr<HiddenTemporary> whole_copy(const OpenSource& from, const std::string& target,
+                                            HiddenTemporary::Kind kind) {
+  struct stat status {};
+  if (::fstat(from.fd(), &status) != 0) throw_host_error(errno, HostStep::naming);
+  if (!S_ISREG(status.st_mode)) throw HostError(HostAnswer::access_denied);
+
+  auto copy = std::make_unique<HiddenTemporary>(target, 0600, kind);
+  if (!copy->made()) throw_host_error(copy->refusal(), HostStep::naming);
+  // A file system without permission bits (FAT) may refuse them; the copy is the same.
+  ::fchmod(copy->fd(), status.st_mode & 0777);
+  copy_bytes(from.fd(), *copy);
+  return copy;
+}
+
 }  // namespace
 
 void copy_to_new_file(const std::string& source, const std::string& target,
                       HiddenTemporary::Kind kind, const std::function<void()>& before_placing) {
   const OpenSource from(source);
-  struct stat status {};
-  if (::fstat(from.fd(), &status) != 0) throw_host_error(errno, HostStep::naming);
-  if (!S_ISREG(status.st_mode)) throw HostError(HostAnswer::access_denied);
-
-  HiddenTemporary copy(target, 0600, kind);
-  if (!copy.made()) throw_host_error(copy.refusal(), HostStep::naming);
-  // A file system without permission bits (FAT) may refuse them; the copy is the same.
-  ::fchmod(copy.fd(), status.st_mode & 0777);
-  copy_bytes(from.fd(), copy);
-
+  const std::unique_ptr<HiddenTemporary> copy = whole_copy(from, target, kind);
   // The name is taken without replacing only where it is spelled the same; one in another
   // case is looked for here.
   if (find_host_path(target).exists) throw HostError(HostAnswer::access_denied);
   if (before_placing) before_placing();
-  copy.place_as_new_file();
+  copy->place_as_new_file();
+}
+
+void copy_over_file(const std::string& source, const std::string& target,
+                    HiddenTemporary::Kind kind, const std::function<void()>& before_placing) {
+  const OpenSource from(source);
+  const std::unique_ptr<HiddenTemporary> copy = whole_copy(from, target, kind);
+  if (before_placing) before_placing();
+  copy->replace();
 }
 
 }  // namespace korvalto::platform::linux_host

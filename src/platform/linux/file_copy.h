@@ -21,4 +21,12 @@ namespace korvalto::platform::linux_host {
 void copy_to_new_file(const std::string& source, const std::string& target,
                       HiddenTemporary::Kind kind, const std::function<void()>& before_placing);
 
+// Copies the ordinary file that `source` leads to as copy_to_new_file() does, but puts the copy
+// in the place of the file `target` in one rename once it is whole and on the disk (or gives
+// it the name where there is none): `target` is its old file or the whole copy at every
+// moment. `before_placing` runs just before the copy takes the place. Throws HostError as
+// copy_to_new_file() does; `target` is as it was then.
+void copy_over_file(const std::string& source, const std::string& target,
+                    HiddenTemporary::Kind kind, const std::function<void()>& before_placing);
+
 }  // namespace korvalto::platform::linux_host

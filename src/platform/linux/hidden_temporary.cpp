@@ -59,21 +59,34 @@ HiddenTemporary::~HiddenTemporary() {
   discard();
 }
 
-void HiddenTemporary::create_named(mode_t mode) {
+HiddenTemporary::HiddenTemporary(const std::string& target, const SecondNameOf& of)
+    : target_(target), directory_(directory_of(target)) {
+  remove_stale_temporaries(directory_);
+  refusal_ = make_named([&] {
+    return ::linkat(AT_FDCWD, of.source.c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW) == 0
+               ? 0
+               : errno;
+  });
+}
+
+int HiddenTemporary::make_named(const std::function<int()>& make) {
   const std::string target_name = last_component_of(target_);
-  for (int attempt = 0; attempt < name_attempts; ++attempt) {
+  int refusal = EEXIST;
+  for (int attempt = 0; attempt < name_attempts && refusal == EEXIST; ++attempt) {
     path_ = next_temporary_path(directory_, target_name);
     // Registered before it exists, so that no signal finds it unregistered.
     slot_ = TemporaryFiles::remember(path_);
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd_ >= 0) {
-      refusal_ = 0;
-      return;
-    }
-    refusal_ = errno;
-    forget_name();
-    if (refusal_ != EEXIST) return;
+    refusal = make();
+    if (refusal != 0) forget_name();
   }
+  return refusal;
+}
+
+void HiddenTemporary::create_named(mode_t mode) {
+  refusal_ = make_named([&] {
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    return fd_ >= 0 ? 0 : errno;
+  });
 }
 
 void HiddenTemporary::write(std::span<const std::byte> bytes) {
@@ -81,19 +94,13 @@ void HiddenTemporary::write(std::span<const std::byte> bytes) {
 }
 
 void HiddenTemporary::name_unnamed() {
-  const std::string target_name = last_component_of(target_);
   const std::string unnamed = descriptor_path(fd_);
-  for (int attempt = 0; attempt < name_attempts; ++attempt) {
-    path_ = next_temporary_path(directory_, target_name);
-    slot_ = TemporaryFiles::remember(path_);
-    if (::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-      return;
-    }
-    const int error_number = errno;
-    forget_name();
-    if (error_number != EEXIST) fail(error_number, HostStep::naming);
-  }
-  fail(EEXIST, HostStep::naming);
+  const int refusal = make_named([&] {
+    return ::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW) == 0
+               ? 0
+               : errno;
+  });
+  if (refusal != 0) fail(refusal, HostStep::naming);
 }
 
 void HiddenTemporary::sync() {
@@ -101,11 +108,13 @@ void HiddenTemporary::sync() {
 }
 
 void HiddenTemporary::replace() {
-  if (::fsync(fd_) != 0) fail(errno, HostStep::data);
-  // An unnamed file is named only now and renamed into place at once: only a kill between the
-  // two leaves the name behind.
-  if (path_.empty()) name_unnamed();
-  if (::close(std::exchange(fd_, -1)) != 0) fail(errno, HostStep::data);
+  if (fd_ >= 0) {
+    if (::fsync(fd_) != 0) fail(errno, HostStep::data);
+    // An unnamed file is named only now and renamed into place at once: only a kill between
+    // the two leaves the name behind.
+    if (path_.empty()) name_unnamed();
+    if (::close(std::exchange(fd_, -1)) != 0) fail(errno, HostStep::data);
+  }
   if (::rename(path_.c_str(), target_.c_str()) != 0) fail(errno, HostStep::naming);
   forget_name();
   sync_directory(directory_);

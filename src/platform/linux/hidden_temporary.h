@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -27,9 +28,19 @@ class HiddenTemporary {
     named,  // as where the file system has no unnamed files
   };
 
+  // An existing ordinary file, by its host path, that the temporary is to be a second name of.
+  struct SecondNameOf {
+    std::string source;
+  };
+
   // Makes the empty file for `target` with the permission bits `mode` less the umask. When
   // the directory takes no new file, made() is false and refusal() says why (an errno value).
   HiddenTemporary(const std::string& target, mode_t mode, Kind kind);
+  // Gives the file `of.source` a hidden second name beside `target` (a hard link, named as a
+  // named temporary is), so that replace() puts that very file in the target's place; nothing
+  // is written to it, and fd() is -1. When the host takes no link, made() is false and
+  // refusal() says why (an errno value: EXDEV, EPERM... where the file system has no links).
+  HiddenTemporary(const std::string& target, const SecondNameOf& of);
   // Discards the file unless it was placed.
   ~HiddenTemporary();
   HiddenTemporary(const HiddenTemporary&) = delete;
@@ -47,7 +58,7 @@ class HiddenTemporary {
   void sync();
   // Puts the file in the place of `target` (the target given at the construction), replacing
   // a file of that name. Throws HostError; the file is discarded then and the target is as it
-  // was.
+  // was. A second name is renamed as it is: the file it names is on the disk already.
   void replace();
   // Gives the file the name `target` only when no file has that name: a file of the name is
   // left as it is and the answer is access_denied. On a file system that cannot rename without
@@ -59,6 +70,9 @@ class HiddenTemporary {
 
  private:
   void create_named(mode_t mode);
+  // Registers a fresh temporary name and asks `make` to create it; retries while the name is
+  // taken. Leaves the name registered when `make` answers 0, and its errno value otherwise.
+  int make_named(const std::function<int()>& make);
   // Links the unnamed file under a fresh temporary name.
   void name_unnamed();
   void forget_name() noexcept;

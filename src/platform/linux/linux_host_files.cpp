@@ -290,6 +290,43 @@ void LinuxHostFiles::link(const std::string& from, const std::string& to) {
                    faults_.before_copy_takes_its_name);
 }
 
+void LinuxHostFiles::link_over(const std::string& from, const std::string& to) {
+  // As for output: a signal that ends the run waits for the end of program.
+  signals::take_over();
+  const HostPath old_path = find_host_path(from);
+  if (!old_path.exists) throw HostError(HostAnswer::file_not_found);
+  struct stat source {};
+  if (::stat(old_path.path.c_str(), &source) != 0) throw_host_error(errno, HostStep::naming);
+  if (!S_ISREG(source.st_mode)) throw HostError(HostAnswer::access_denied);
+  // The file a symbolic link points to is replaced; the link stays as it is.
+  const std::string target = link_target(find_host_path(to).path);
+  struct stat replaced {};
+  if (::lstat(target.c_str(), &replaced) == 0) {
+    if (!S_ISREG(replaced.st_mode) || read_only(replaced)) {
+      throw HostError(HostAnswer::access_denied);
+    }
+    // A rename between two names of one file leaves both, and the temporary's too.
+    if (replaced.st_dev == source.st_dev && replaced.st_ino == source.st_ino) return;
+  } else if (errno != ENOENT) {
+    throw_host_error(errno, HostStep::naming);
+  }
+
+  if (faults_.hard_link_error == 0) {
+    HiddenTemporary second_name(target, HiddenTemporary::SecondNameOf{old_path.path});
+    if (second_name.made()) {
+      second_name.replace();
+      return;
+    }
+    if (!links_refused(second_name.refusal())) {
+      throw_host_error(second_name.refusal(), HostStep::naming);
+    }
+  } else if (!links_refused(faults_.hard_link_error)) {
+    throw_host_error(faults_.hard_link_error, HostStep::naming);
+  }
+  copy_over_file(old_path.path, target, temporary_kind(faults_),
+                 faults_.before_copy_takes_its_name);
+}
+
 std::vector<std::string> LinuxHostFiles::match(const std::string& pattern) {
   const std::string last = last_component_of(pattern);
   const std::string directory_name = pattern.substr(0, pattern.size() - last.size());

@@ -10,11 +10,12 @@ namespace korvalto::platform::linux_host {
 // What a test makes the host do that only other file systems do, to show the ways the host
 // takes there. The default is the host as it is.
 struct HostFileFaults {
-  // Every hard link that link() makes fails with this errno value (EXDEV, EPERM...); 0: none.
+  // Every hard link that link() and link_over() make fails with this errno value (EXDEV,
+  // EPERM...); 0: none.
   int hard_link_error = 0;
   // Temporaries are named files, as where the file system has no unnamed files (O_TMPFILE).
   bool named_temporaries_only = false;
-  // Runs when link()'s copy is whole, just before it takes the new name.
+  // Runs when the copy of link() or link_over() is whole, just before it takes the name.
   std::function<void()> before_copy_takes_its_name;
   // flock() of the directory answers with this errno value instead of locking (EINVAL, ENOLCK
   // or EBADF, as on NFS and CIFS; EWOULDBLOCK, as while another run holds it); 0: none.
@@ -45,6 +46,10 @@ class LinuxHostFiles : public HostFiles {
   // linkat() with AT_SYMLINK_FOLLOW; a copy where it answers EXDEV, EPERM, EOPNOTSUPP, EMLINK
   // or ENOSYS.
   void link(const std::string& from, const std::string& to) override;
+  // A hard link under a hidden temporary's name beside the target, renamed over it (see
+  // hidden_temporary.h); a copy put in place the same way where the hard link is refused as
+  // link() says. Nothing happens when both names lead to one file already.
+  void link_over(const std::string& from, const std::string& to) override;
   std::vector<std::string> match(const std::string& pattern) override;
   // An existing file's device and inode; for a missing one its directory's and its name.
   std::optional<FileIdentity> identify(const std::string& name) override;

@@ -1,0 +1,108 @@
+// korvalto --again: a mistyped weigh-in undone. After a day's write-back the backup is the
+// history as it stood before today's weigh-in; it is put back in the history's place in one
+// step, and the day then runs as on any new day, so that the new weigh-in leaves the history,
+// the backup and the month log as a first weigh-in of that weight would have. The journal gets
+// today's line again, and its reader takes the later line of a date.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "diary/diary.h"
+#include "errors/message_table.h"
+#include "errors/numeric_rules.h"
+#include "errors/raised_error.h"
+#include "files/date_text.h"
+#include "files/text_operations.h"
+#include "long_view/calendar_day.h"
+#include "long_view/diary_files.h"
+
+namespace korvalto::diary {
+namespace {
+
+constexpr int channel = 1;
+constexpr std::string_view by_hand =
+    "; change today's weight by hand in KORVALTO.DAT and KORVALTO.CSV";
+
+// Why a file could not be read or put back: the text of its error.
+std::string because(const errors::RaisedError& error) {
+  return " (" + std::string(errors::error_message(error.code())) + ")";
+}
+
+// Reads the date item of the history file `name` on the channel and, with `weights`, every
+// weight after it as the day's scan reads them, bound by the weight list; returns the date.
+// Raises what the channels and the list raise.
+std::string read_history(files::Channels& channels, const std::string& name, bool weights) {
+  channels.open(name, channel, -1, files::FileMode::input);
+  std::string date = channels.read_text_item(channel);
+  errors::WeightList list;
+  for (int count = 1; weights && !channels.end_of_file(channel); ++count) {
+    list.entry(count) = channels.read_number_item(channel);
+  }
+  channels.close(channel);
+  return date;
+}
+
+}  // namespace
+
+void Diary::undo_todays_weigh_in() {
+  const auto refuse = [this](const std::string& why) {
+    channels_.close(channel);
+    platform_.process.write_standard_error("korvalto: " + why + "\n");
+    errors::end_program(errors::Ending::refused);
+  };
+
+  // Only a diary whose day would run: a configuration that reads, a history that is there.
+  try {
+    long_view::read_configuration(channels_);
+  } catch (const errors::RaisedError& error) {
+    if (error.code() == errors::code::file_not_found) {
+      refuse("no diary in this directory: there is no KORVALTO.CFG");
+    }
+    refuse("cannot weigh in again: KORVALTO.CFG cannot be read" + because(error));
+  }
+  std::string history_date;
+  try {
+    history_date = read_history(channels_, "KORVALTO.DAT", false);
+  } catch (const errors::RaisedError& error) {
+    refuse("cannot weigh in again: KORVALTO.DAT cannot be read" + because(error));
+  }
+  const std::string today = files::today_date_text(platform_.clock);
+  if (!files::text_equal(history_date, today)) {
+    refuse("today's weight is not in yet: start korvalto without --again to weigh in");
+  }
+
+  // The backup must be a whole history of an earlier day. After a first run today it holds
+  // today's date alone: today's weight is the first run's own, with nothing before it.
+  std::string backup_date;
+  try {
+    backup_date = read_history(channels_, "KORVALT2.DAT", true);
+  } catch (const errors::RaisedError& error) {
+    if (error.code() == errors::code::file_not_found) {
+      refuse("cannot weigh in again: there is no KORVALT2.DAT, the history before today's" +
+             std::string(by_hand));
+    }
+    refuse("cannot weigh in again: KORVALT2.DAT, the history before today's, cannot be read" +
+           because(error) + std::string(by_hand));
+  }
+  const std::optional<long_view::CalendarDay> backup_day = long_view::day_of_date_text(backup_date);
+  const std::optional<long_view::CalendarDay> today_day = long_view::day_of_date_text(today);
+  if (!backup_day || !today_day || *backup_day >= *today_day) {
+    refuse(
+        "cannot weigh in again: KORVALT2.DAT is not the history of an earlier day (after a "
+        "first run today's weight is the first run's own)" +
+        std::string(by_hand));
+  }
+
+  // The day's screens need the terminal: one too small ends the run here, the files untouched.
+  screen_.open();
+  // The history's name never disappears: the backup takes it in one step, and a run cut short
+  // leaves the history of today or of before today, whole.
+  try {
+    file_management_.link_file_over("KORVALT2.DAT", "KORVALTO.DAT");
+  } catch (const errors::RaisedError& error) {
+    refuse("cannot weigh in again: KORVALT2.DAT cannot be put back as KORVALTO.DAT" +
+           because(error) + "; both are as they were");
+  }
+}
+
+}  // namespace korvalto::diary

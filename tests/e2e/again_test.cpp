@@ -1,0 +1,305 @@
+// korvalto --again, the built program in a pseudo-terminal: a mistyped weigh-in made again
+// leaves the files of a day weighed right at once, byte for byte; where there is nothing to
+// undo, one line on standard error and nothing else; a kill at any moment loses no history.
+#include <csignal>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "diary/diary.h"
+#include "e2e/fault_fixture.h"
+#include "long_view/journal.h"
+
+namespace korvalto::e2e {
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+class AgainRun : public FaultRun {
+ protected:
+  static constexpr std::size_t npos = std::string::npos;
+  // Jane's diary last weighed at 183 the day before; the backup of the day before that.
+  const std::string weighed_before = std::string(yesterday) + "\r\n 180 \r\n 183 \r\n";
+  const std::string backup_before = "03-05-2027\r\n 180 \r\n";
+
+  // The diary as it was before today's weigh-in, every other file gone (after a run the
+  // backup may be a second name of the history: new files, not that one).
+  void weighed_yesterday() {
+    for (const std::string& name : names()) std::filesystem::remove_all(directory / name);
+    configure_jane();
+    write("KORVALTO.DAT", weighed_before);
+    write("KORVALT2.DAT", backup_before);
+  }
+  // Every file of the diary's directory with its bytes.
+  Files all_files() const {
+    Files all;
+    for (const std::string& name : names()) {
+      if (std::filesystem::is_regular_file(directory / name)) all[name] = read(name);
+    }
+    return all;
+  }
+
+  PtyOptions on(const std::string& faketime, std::vector<std::string> arguments = {}) const {
+    PtyOptions options = diary();
+    options.environment = {{"FAKETIME", faketime}, {"FAKETIME_DONT_FAKE_MONOTONIC", "1"}};
+    options.arguments = std::move(arguments);
+    return options;
+  }
+  // A day's run with `options`: `weight` typed at the prompt, to its end.
+  static void weigh(PtySession& session, const std::string& weight) {
+    ASSERT_TRUE(session.wait_for_text("? "));
+    session.type(weight + "\r");
+    finish(session);
+    EXPECT_EQ(session.exit_code(), 0);
+  }
+  // What `korvalto --trend` prints into a file on `faketime`.
+  std::string trend_on(const std::string& faketime) {
+    PtyOptions options = on(faketime, {"--trend"});
+    options.standard_output_file = (directory / "trend.txt").string();
+    PtySession session(options);
+    finish(session);
+    EXPECT_EQ(session.exit_code(), 0);
+    const std::string trend = read("trend.txt");
+    std::filesystem::remove(directory / "trend.txt");
+    return trend;
+  }
+  // The journal's weight of the day `iso_date`; -1 for none.
+  float journal_weight_of(const std::string& iso_date) const {
+    const long_view::JournalReading journal = long_view::read_journal(read("KORVALTO.CSV"));
+    const long_view::WeighIn* weigh_in = journal.on(long_view::day_of_iso_date(iso_date).value());
+    return weigh_in == nullptr ? -1 : weigh_in->weight;
+  }
+};
+
+// 1820 typed for 182, then --again with 182: the report is that of 182 against the last stored
+// weight, the history, the backup and on the 1st the month log are those of a day weighed 182
+// at once, the journal's reader and --trend take 182.
+TEST_F(AgainRun, AMistypedWeightMadeAgainIsAsIfItHadNeverBeen) {
+  const struct {
+    const char* faketime;
+    const char* iso_date;
+    bool month_log;
+  } cases[] = {{"@2027-03-07 08:00:00", "2027-03-07", false},
+               {"@2027-04-01 08:00:00", "2027-04-01", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.iso_date);
+    weighed_yesterday();
+    {
+      PtySession direct(on(c.faketime));
+      weigh(direct, "182");
+    }
+    Files weighed_right = all_files();
+    weighed_right.erase("KORVALTO.CSV");
+    const std::string trend_right = trend_on(c.faketime);
+    EXPECT_EQ(weighed_right.count("KORVAYR.DAT"), c.month_log ? 1u : 0u);
+
+    weighed_yesterday();
+    {
+      PtySession mistyped(on(c.faketime));
+      weigh(mistyped, "1820");
+    }
+    ASSERT_TRUE(read("KORVALTO.DAT").ends_with(" 183 \r\n 1820 \r\n"));
+    PtySession again(on(c.faketime, {"--again"}));
+    ASSERT_TRUE(again.wait_for_text("Good Morning, Jane"));
+    weigh(again, "182");
+    EXPECT_EQ(cells(again, 7, 28, 22), "Todays weight is  182 ");
+    EXPECT_EQ(cells(again, 10, 18, 40), "Highest weight in last 30 days was  183 ");
+    EXPECT_EQ(cells(again, 17, 31, 19), "That's great Dovik!");
+
+    Files weighed_again = all_files();
+    weighed_again.erase("KORVALTO.CSV");
+    EXPECT_EQ(weighed_again, weighed_right);
+    EXPECT_EQ(journal_weight_of(c.iso_date), 182);
+    EXPECT_EQ(trend_on(c.faketime), trend_right);
+    expect_no_temporaries();
+  }
+}
+
+// --again twice: each time the weigh-in before is replaced, on the history of the day before.
+TEST_F(AgainRun, AgainTwiceInARow) {
+  weighed_yesterday();
+  {
+    PtySession mistyped(diary());
+    weigh(mistyped, "1820");
+  }
+  for (const char* weight : {"18.2", "182"}) {
+    SCOPED_TRACE(weight);
+    PtyOptions options = diary();
+    options.arguments = {"--again"};
+    PtySession again(options);
+    weigh(again, weight);
+    EXPECT_EQ(read("KORVALTO.DAT"),
+              std::string(today) + "\r\n 180 \r\n 183 \r\n " + weight + " \r\n");
+    EXPECT_EQ(read("KORVALT2.DAT"), weighed_before);
+  }
+  EXPECT_EQ(journal_weight_of("2027-03-07"), 182);
+  // A plain start that day stays silent.
+  PtySession later(diary());
+  finish(later);
+  EXPECT_EQ(later.exit_code(), 0);
+  EXPECT_EQ(later.bytes_written(), 0u);
+}
+
+// Nothing to undo: one line on standard error, exit code 1, nothing on the terminal, not a file
+// touched.
+TEST_F(AgainRun, WithNothingToUndoItSaysWhyAndTouchesNothing) {
+  const std::string by_hand = "; change today's weight by hand in KORVALTO.DAT and KORVALTO.CSV";
+  const struct {
+    const char* name;
+    std::function<void()> arrange;
+    std::string line;
+  } cases[] = {
+      {"not weighed in today", [this] { weighed_yesterday(); },
+       "today's weight is not in yet: start korvalto without --again to weigh in"},
+      {"no backup",
+       [this] {
+         weighed_yesterday();
+         write("KORVALTO.DAT", std::string(today) + "\r\n 180 \r\n 1820 \r\n");
+         std::filesystem::remove(directory / "KORVALT2.DAT");
+       },
+       "cannot weigh in again: there is no KORVALT2.DAT, the history before today's" + by_hand},
+      {"a backup that is a directory",
+       [this] {
+         weighed_yesterday();
+         write("KORVALTO.DAT", std::string(today) + "\r\n 180 \r\n 1820 \r\n");
+         std::filesystem::remove(directory / "KORVALT2.DAT");
+         std::filesystem::create_directory(directory / "KORVALT2.DAT");
+       },
+       "cannot weigh in again: KORVALT2.DAT, the history before today's, cannot be read "
+       "(Path/File access error)" +
+           by_hand},
+      {"after a first run today",
+       [this] {
+         for (const std::string& name : names()) std::filesystem::remove_all(directory / name);
+         PtySession first_run(diary());
+         answer_up_to_the_present_weight(first_run);
+         first_run.type("1820\r");
+         finish(first_run);
+       },
+       "cannot weigh in again: KORVALT2.DAT is not the history of an earlier day (after a first "
+       "run today's weight is the first run's own)" +
+           by_hand},
+      {"no diary",
+       [this] {
+         for (const std::string& name : names()) std::filesystem::remove_all(directory / name);
+       },
+       "no diary in this directory: there is no KORVALTO.CFG"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.arrange();
+    const Files before = all_files();
+    const std::vector<std::string> names_before = names();
+    PtyOptions options = diary();
+    options.arguments = {"--again"};
+    // Standard error into a file beside the diary's directory, not in it.
+    const std::filesystem::path errors =
+        directory.parent_path() / (directory.filename().string() + "-errors");
+    options.standard_error_file = errors.string();
+    {
+      PtySession session(options);
+      finish(session);
+      EXPECT_EQ(session.exit_code(), 1);
+      EXPECT_EQ(session.bytes_written(), 0u) << session.output();
+    }
+    std::ifstream in(errors, std::ios::binary);
+    const std::string line{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::filesystem::remove(errors);
+    EXPECT_EQ(line, "korvalto: " + c.line + "\n");
+    EXPECT_EQ(all_files(), before);
+    EXPECT_EQ(names(), names_before);
+  }
+}
+
+// While a day's run has the diary, --again gets the line of any start, and exit code 0.
+TEST_F(AgainRun, ALockedDiaryGetsTheLineOfAnyStart) {
+  weighed_yesterday();
+  PtySession day(diary());
+  ASSERT_TRUE(day.wait_for_text("? "));
+  PtyOptions options = diary();
+  options.arguments = {"--again"};
+  PtySession again(options);
+  finish(again);
+  EXPECT_EQ(again.exit_code(), 0);
+  const std::string in_use_line(diary::diary_in_use_text);
+  EXPECT_EQ(again.screen_text().substr(0, in_use_line.size()), in_use_line);
+  EXPECT_EQ(again.output().find('\x1b'), std::string::npos) << again.output();
+  EXPECT_EQ(read("KORVALTO.DAT"), weighed_before);
+  weigh(day, "1820");
+}
+
+// A SIGKILL before any one call of the file system or the pause during --again, as a power cut
+// would, the n-th call for every n the run makes: the history is whole, today's with the
+// mistyped weight, the one of the day before, or today's weighed again; and the next start
+// (--again on the first, a weigh-in on the second) leaves the history and the backup of a day
+// weighed 182.
+class AgainKilled : public AgainRun, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(AgainKilled, AKillAtAnyMomentLosesNoHistory) {
+  const std::string mistyped = std::string(today) + "\r\n 180 \r\n 183 \r\n 1820 \r\n";
+  const std::string weighed_right = std::string(today) + "\r\n 180 \r\n 183 \r\n 182 \r\n";
+  weighed_yesterday();
+  {
+    PtySession session(diary());
+    weigh(session, "1820");
+  }
+  const Files mistyped_day = all_files();
+  ASSERT_EQ(mistyped_day.at("KORVALTO.DAT"), mistyped);
+  PtyOptions again = diary();
+  again.arguments = {"--again"};
+
+  bool killed = true;
+  for (int call = 1; killed; ++call) {
+    const std::string moment = std::string(GetParam()) + ":" + std::to_string(call);
+    SCOPED_TRACE(moment);
+    ASSERT_LE(call, 20) << "the run never got past " << GetParam();
+    for (const std::string& name : names()) std::filesystem::remove_all(directory / name);
+    for (const auto& [name, bytes] : mistyped_day) write(name, bytes);
+    {
+      PtySession session(with_signal_at(again, moment, SIGKILL));
+      ASSERT_TRUE(session.wait_until(
+          [&] { return session.exited() || session.screen_text().find("? ") != npos; }));
+      if (!session.exited()) session.type("182\r");
+      ASSERT_TRUE(session.wait_for_exit());
+      killed = session.exit_signal() == SIGKILL;
+      if (!killed) {
+        EXPECT_EQ(session.exit_code(), 0);
+      }
+    }
+    const std::string history = read("KORVALTO.DAT");
+    ASSERT_TRUE(history == mistyped || history == weighed_before || history == weighed_right)
+        << history;
+
+    PtyOptions next = history == mistyped ? again : diary();
+    PtySession session(next);
+    if (history != weighed_right) {
+      weigh(session, "182");
+    } else {
+      finish(session);
+      EXPECT_EQ(session.exit_code(), 0);
+      EXPECT_EQ(session.bytes_written(), 0u);
+    }
+    EXPECT_EQ(read("KORVALTO.DAT"), weighed_right);
+    EXPECT_EQ(read("KORVALT2.DAT"), weighed_before);
+    // A kill after the new history took its place and before the journal got its line leaves
+    // the journal with the mistyped weight of the day: no later run can tell it from a hand's
+    // correction, so it stays until a hand adds a line.
+    const float in_journal = journal_weight_of("2027-03-07");
+    if (history == weighed_right) {
+      EXPECT_TRUE(in_journal == 182 || in_journal == 1820) << in_journal;
+    } else {
+      EXPECT_EQ(in_journal, 182);
+      expect_no_temporaries();
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCall, AgainKilled,
+                         ::testing::Values("linkat", "rename", "renameat2", "unlink", "fsync",
+                                           "write", "sleep"));
+
+}  // namespace
+}  // namespace korvalto::e2e
