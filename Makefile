@@ -67,9 +67,11 @@ configure:
 build: deps configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) -- --no-print-directory
 
-run: build
+# The two programs alone, the korvalto command and the day's program it starts: no test.
+run: deps configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target korvalto korvalto_day -- --no-print-directory
 	@mkdir -p "$(DATA_DIR)"
-	cd "$(DATA_DIR)" && "$(CURDIR)/$(BUILD_DIR)/korvalto"
+	cd "$(DATA_DIR)" && "$(abspath $(BUILD_DIR))/korvalto"
 
 test: test-deps configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) -- --no-print-directory
