@@ -36,11 +36,11 @@ SCREENSHOT_PACKAGES := xvfb xterm xdotool imagemagick fonts-dejavu-core faketime
 # the gate's system calls and the writes a key.
 BENCH_PACKAGES := libbenchmark-dev libvterm-dev strace libasound2
 BENCH_DIR ?= build-bench
-# The tests also build the Debian package and check the manual page with groff and man; the
-# fuzz build needs clang-14, which only recommends libclang-rt-14-dev, the home of libFuzzer
-# and the sanitizers' run-time.
+# The tests also build the Debian package and check it with lintian, and check the manual page
+# with groff and man; the fuzz build needs clang-14, which only recommends libclang-rt-14-dev,
+# the home of libFuzzer and the sanitizers' run-time.
 TEST_PACKAGES := libvterm-dev faketime clang-format libasound2 groff-base man-db \
-                 $(PACKAGE_PACKAGES) clang-14 libclang-rt-14-dev
+                 $(PACKAGE_PACKAGES) lintian clang-14 libclang-rt-14-dev
 
 # `make fuzz`: how long each fuzz target runs, in seconds, and which targets.
 FUZZ_SECONDS ?= 600
