@@ -143,8 +143,8 @@ fuzz: fuzz-build
 sweep-printed-numbers: build
 	@$(BUILD_DIR)/tests/fuzz/printed_number_sweep --all --jobs $(JOBS)
 
-# The performance figures of doc/performance.md: the program built as `make install` builds it, beside
-# the references in bench/. Timings only: not part of the tests.
+# The performance figures of doc/performance.md: the program built as `make install` builds
+# it, beside the references in bench/. Timings only: not part of the tests.
 bench:
 	@scripts/install-packages $(RELEASE_PACKAGES) $(BENCH_PACKAGES)
 	@cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DKORVALTO_BENCH=ON >/dev/null
