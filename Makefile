@@ -36,11 +36,11 @@ SCREENSHOT_PACKAGES := xvfb xterm xdotool imagemagick fonts-dejavu-core faketime
 # the gate's system calls and the writes a key.
 BENCH_PACKAGES := libbenchmark-dev libvterm-dev strace libasound2
 BENCH_DIR ?= build-bench
-# The tests also build the Debian package and check the manual page with groff and man; the
-# fuzz build needs clang-14, which only recommends libclang-rt-14-dev, the home of libFuzzer
-# and the sanitizers' run-time.
+# The tests also build the Debian package and check it with lintian, and check the manual page
+# with groff and man; the fuzz build needs clang-14, which only recommends libclang-rt-14-dev,
+# the home of libFuzzer and the sanitizers' run-time.
 TEST_PACKAGES := libvterm-dev faketime clang-format libasound2 groff-base man-db \
-                 $(PACKAGE_PACKAGES) clang-14 libclang-rt-14-dev
+                 $(PACKAGE_PACKAGES) lintian clang-14 libclang-rt-14-dev
 
 # `make fuzz`: how long each fuzz target runs, in seconds, and which targets.
 FUZZ_SECONDS ?= 600
@@ -67,9 +67,11 @@ configure:
 build: deps configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) -- --no-print-directory
 
-run: build
+# The two programs alone, the korvalto command and the day's program it starts: no test.
+run: deps configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target korvalto korvalto_day -- --no-print-directory
 	@mkdir -p "$(DATA_DIR)"
-	cd "$(DATA_DIR)" && "$(CURDIR)/$(BUILD_DIR)/korvalto"
+	cd "$(DATA_DIR)" && "$(abspath $(BUILD_DIR))/korvalto"
 
 test: test-deps configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) -- --no-print-directory
@@ -141,8 +143,8 @@ fuzz: fuzz-build
 sweep-printed-numbers: build
 	@$(BUILD_DIR)/tests/fuzz/printed_number_sweep --all --jobs $(JOBS)
 
-# The performance figures of the README: the program built as `make install` builds it, beside
-# the references in bench/. Timings only: not part of the tests.
+# The performance figures of doc/performance.md: the program built as `make install` builds
+# it, beside the references in bench/. Timings only: not part of the tests.
 bench:
 	@scripts/install-packages $(RELEASE_PACKAGES) $(BENCH_PACKAGES)
 	@cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DKORVALTO_BENCH=ON >/dev/null

@@ -1,18 +1,18 @@
-// The diary keeps everything in the current directory. Its arguments are read first and touch
-// nothing: --help and --version answer and end, --trend and --csv read the diary and print its
-// long view, --again starts the day with today's weigh-in undone, a bad option is refused, and
-// any other argument is ignored, so that a run with words on its command line is the diary
-// itself.
+// The diary keeps everything in the current directory. Its arguments are read first, as GNU
+// tools read theirs, and touch nothing: --help and --version answer and end, --trend and --csv
+// read the diary and print its long view, --again starts the day with today's weigh-in undone, a
+// bad option is refused, and any other argument is ignored, so that a run with words on its
+// command line is the diary itself.
 #include <unistd.h>
 
 #include <new>
-#include <string_view>
-#include <vector>
+#include <span>
 
 #include "diary/command_line.h"
 #include "diary/diary.h"
 #include "errors/message_table.h"
 #include "long_view/long_view.h"
+#include "platform/linux/command_options_reader.h"
 #include "platform/linux/descriptors.h"
 #include "platform/linux/linux_clock.h"
 #include "platform/linux/linux_host_files.h"
@@ -43,8 +43,9 @@ bool write_text(int fd, const std::string& text) {
 int main(int argc, char** argv) {
   using namespace korvalto::platform;
   using korvalto::diary::Request;
-  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const korvalto::diary::CommandLine command_line = korvalto::diary::read_command_line(arguments);
+  const std::span<char* const> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const korvalto::diary::CommandLine command_line = korvalto::diary::read_command_line(
+      linux_host::read_options(arguments, korvalto::diary::option_names()));
   switch (command_line.request) {
     // An answer that cannot be written is a failed run, as for any Unix program.
     case Request::help:

@@ -1,10 +1,24 @@
 #include "diary/command_line.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
+#include "long_view/trend_report.h"
+
 namespace korvalto::diary {
 namespace {
+
+// Every option of the diary and what it asks for.
+struct OptionRow {
+  platform::OptionName name;
+  Request request;
+};
+constexpr OptionRow option_table[] = {
+    {{'h', "help"}, Request::help},    {{'V', "version"}, Request::version},
+    {{'\0', "trend"}, Request::trend}, {{'\0', "csv"}, Request::csv},
+    {{'\0', "again"}, Request::again},
+};
 
 // The length of the well-formed UTF-8 character that starts `text`, 0 when it is none (a
 // stray byte, an overlong form, a surrogate, a value past U+10FFFF or a cut sequence).
@@ -58,16 +72,18 @@ std::string terminal_safe(std::string_view text) {
 
 }  // namespace
 
-CommandLine read_command_line(std::span<const std::string_view> arguments) {
-  for (const std::string_view argument : arguments) {
-    if (argument == "--") break;
-    if (argument == "-h" || argument == "--help") return {Request::help, {}};
-    if (argument == "-V" || argument == "--version") return {Request::version, {}};
-    if (argument == "--trend") return {Request::trend, {}};
-    if (argument == "--csv") return {Request::csv, {}};
-    if (argument == "--again") return {Request::again, {}};
-    if (argument.starts_with('-')) return {Request::bad_option, std::string(argument)};
-  }
+std::span<const platform::OptionName> option_names() {
+  static const auto names = [] {
+    std::array<platform::OptionName, std::size(option_table)> table{};
+    for (std::size_t i = 0; i < table.size(); ++i) table[i] = option_table[i].name;
+    return table;
+  }();
+  return names;
+}
+
+CommandLine read_command_line(const platform::OptionsRead& read) {
+  if (!read.found.empty()) return {option_table[read.found.front()].request, {}};
+  if (read.refused) return {Request::bad_option, *read.refused};
   return {};
 }
 
@@ -80,8 +96,11 @@ std::string help_text() {
          "\n"
          "  -h, --help     print this help and exit\n"
          "  -V, --version  print the version and exit\n"
-         "      --trend    chart every weigh-in kept in KORVALTO.CSV with its trend,\n"
-         "                 the weekly rate and when the goal is reached, and exit\n"
+         "      --trend    chart the latest weigh-ins in KORVALTO.CSV (" +
+         std::to_string(long_view::charted_weigh_ins) +
+         " at most) with\n"
+         "                 their trend, the weekly rate and when the goal is reached,\n"
+         "                 and exit\n"
          "      --csv      print KORVALTO.CSV with the trend as a third column, and exit\n"
          "      --again    weigh in again today, after a mistyped weight: put back the\n"
          "                 history as it was before today's weigh-in and ask again\n"

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/command_options.h"
+
 namespace korvalto::diary {
 
 // What the arguments of a run ask for.
@@ -14,7 +16,7 @@ enum class Request {
   trend,       // --trend: the chart of the weigh-ins and their trend on standard output
   csv,         // --csv: the journal with its trend as CSV on standard output
   again,       // --again: today's weigh-in undone and made again
-  bad_option,  // any other argument that starts with "-": one line on standard error
+  bad_option,  // any other option: one line on standard error
 };
 
 struct CommandLine {
@@ -25,11 +27,14 @@ struct CommandLine {
 // The exit code of a run refused for a bad option.
 inline constexpr int bad_option_exit_code = 2;
 
-// Reads the arguments (argv[1] onwards) one at a time, in order; the first option decides.
-// Words that do not start with "-" are ignored, as the diary has always ignored its
-// arguments, and "--" makes every later argument such a word. Looks at nothing else: no
-// terminal, no file, no environment.
-CommandLine read_command_line(std::span<const std::string_view> arguments);
+// The diary's options, each taking no argument, for the reader of the command line: one row
+// of its table each, in the order the help lists them.
+std::span<const platform::OptionName> option_names();
+
+// What the command line read with option_names() asks for: the first option decides, so
+// "--help --bogus" helps and "--bogus --help" is refused. Words that are not options are
+// ignored, as the diary has always ignored its arguments.
+CommandLine read_command_line(const platform::OptionsRead& read);
 
 // The text of --help, ended by a line feed.
 std::string help_text();

@@ -1,5 +1,6 @@
 // The one way out of every run.
 #include "diary/diary.h"
+#include "diary/new_diary_note.h"
 #include "errors/fatal_report.h"
 #include "errors/message_table.h"
 #include "errors/raised_error.h"
@@ -40,6 +41,13 @@ int Diary::end_of_program(Ending how) {
         std::to_string(found.rows) + "; the diary needs at least " +
         std::to_string(smallest_screen.columns) + "x" + std::to_string(smallest_screen.rows) +
         " (columns x rows)\n");
+  }
+  // A first run leaves the questionnaire on the screen and no word of what it made: the
+  // shell's next line says where the diary is and when it first weighs in.
+  if (how == Ending::diary && state_.new_diary_made) {
+    platform_.process.write_standard_output(new_diary_note(platform_.process.current_directory(),
+                                                           platform_.process.environment("HOME"),
+                                                           platform_.process.locale_uses_utf8()));
   }
   return errors::exit_code(how);
 }

@@ -215,7 +215,11 @@ std::vector<Step> Diary::first_run() {
                                    {state_.first_history_date, state_.present_weight.value()});
          channels_.commit_held({"KORVALTO.CFG"});
        }},
-      {s, "end the first run", [this] { end_the_day(); }},
+      {s, "end the first run",
+       [this] {
+         state_.new_diary_made = true;
+         end_the_day();
+       }},
   };
 }
 

@@ -43,6 +43,8 @@ struct RunState {
   // date text its new history is written under.
   std::optional<long_view::HistoryWeighIn> found_weigh_in;
   std::string first_history_date;
+  // Set as a first run ends with its files in place: the run then says so once it is over.
+  bool new_diary_made = false;
 };
 
 }  // namespace korvalto::diary

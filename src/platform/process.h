@@ -24,7 +24,11 @@ class Process {
   virtual int standard_output_columns() const = 0;
   // Whether the user's locale (LC_ALL, LC_CTYPE, LANG) encodes its characters in UTF-8.
   virtual bool locale_uses_utf8() const = 0;
-  // Writes to standard output as it stands (used only while it is redirected).
+  // The absolute path of the current directory as the system names it; nothing when it cannot
+  // tell (the directory was removed meanwhile).
+  virtual std::optional<std::string> current_directory() const = 0;
+  // Writes to standard output as it stands: the screen's texts while it is redirected, and the
+  // lines a run ends with once the screen is given back.
   virtual void write_standard_output(std::string_view bytes) = 0;
   // Writes to standard error as it stands, wherever it goes.
   virtual void write_standard_error(std::string_view bytes) = 0;

@@ -44,6 +44,10 @@ TEST_F(FirstRunTest, SixAnswersMakeTheWholeDiary) {
   EXPECT_EQ(files.names(), (std::vector<std::string>{"KORVALT2.DAT", "KORVALTO.CFG", "KORVALTO.CSV",
                                                      "KORVALTO.DAT"}));
   EXPECT_EQ(files.bytes("KORVAYR.DAT"), std::nullopt);
+  // Once the screen is given back, one line says what was made.
+  EXPECT_EQ(process.standard_output,
+            "korvalto: a new diary in /home/jane/diary; the first weigh-in is tomorrow. See "
+            "korvalto --help.\n");
 }
 
 // "Error number =  53" shows for a moment, then the clear; with no bad entry the last line end
@@ -157,6 +161,7 @@ TEST_F(FirstRunTest, ABreakOrASignalAtThePresentWeightLeavesNoFile) {
     EXPECT_EQ(run(), c.exit_code);
     EXPECT_EQ(files.names(), std::vector<std::string>{});
     EXPECT_EQ(files.pending_writers(), 0);
+    EXPECT_EQ(process.standard_output, "");
   }
 }
 
@@ -173,6 +178,7 @@ TEST_F(FirstRunTest, AnErrorInTheQuestionnaireGetsTheFatalReportAndLeavesNothing
       << report;
   EXPECT_EQ(text_at(23, 1, 80), "Hit any key to return to system");
   EXPECT_EQ(files.names(), std::vector<std::string>{});
+  EXPECT_EQ(process.standard_output, "");
 }
 
 TEST_F(FirstRunTest, ConfigurationPresentAndNoHistoryIsAnErrorNotAFirstRun) {

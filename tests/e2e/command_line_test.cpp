@@ -46,12 +46,14 @@ class CommandLineRun : public DiaryRun {
 
 TEST_F(CommandLineRun, HelpAndVersionAnswerOnStandardOutput) {
   const std::regex version_line("korvalto [0-9]+\\.[0-9]+(\\.[0-9]+)*\n");
-  for (const char* option : {"-h", "--help", "-V", "--version"}) {
+  // Grouped short options and shortened long ones, as GNU tools take them.
+  for (const char* option : {"-h", "--help", "-hV", "--he", "-V", "--version", "-Vh", "--vers"}) {
     SCOPED_TRACE(option);
     const Answer answer = run({"words", "first", option, "--bogus"});
     EXPECT_EQ(answer.exit_code, 0);
     EXPECT_EQ(answer.terminal, "");
-    if (std::string_view(option).starts_with("-h") || std::string_view(option) == "--help") {
+    if (std::string_view(option).starts_with("-h") || std::string_view(option) == "--help" ||
+        std::string_view(option) == "--he") {
       EXPECT_EQ(answer.standard_output, diary::help_text());
     } else {
       EXPECT_TRUE(std::regex_match(answer.standard_output, version_line)) << answer.standard_output;
@@ -66,7 +68,8 @@ TEST_F(CommandLineRun, ABadOptionGetsOneLineOnStandardErrorAndExitCode2) {
   } cases[] = {
       {{"-x"}, "-x"},
       {{"word", "--bogus", "--help"}, "--bogus"},
-      {{"-"}, "-"},
+      {{"-xh"}, "-x"},
+      {{"--help=all"}, "--help=all"},
       {{"--\x1b]0;owned\x07"}, "--?]0;owned?"},
   };
   for (const auto& c : cases) {
@@ -106,7 +109,7 @@ TEST_F(DiaryRun, WordsOnTheCommandLineAreIgnored) {
   write("KORVALTO.DAT", today_history);
   {
     PtyOptions options = diary();
-    options.arguments = {"weigh", "me", "--", "--help", "-x"};
+    options.arguments = {"weigh", "-", "me", "--", "--help", "-x"};
     PtySession session(options);
     ASSERT_TRUE(session.wait_for_exit());
     EXPECT_EQ(session.exit_code(), 0);

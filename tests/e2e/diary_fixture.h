@@ -38,6 +38,7 @@ class DiaryRun : public ::testing::Test {
   }
   void TearDown() override {
     if (!directory.empty()) std::filesystem::remove_all(directory);
+    if (!copies_for_nobody.empty()) std::filesystem::remove_all(copies_for_nobody);
   }
 
   void write(const std::string& name, const std::string& bytes) {
@@ -62,17 +63,48 @@ class DiaryRun : public ::testing::Test {
 
   // CI runs as root, whom no permission bit stops: there `options` run the diary as the user
   // nobody, through setpriv. The preloaded libraries go into the diary alone (libfaketime set
-  // up by root would keep its shared memory out of nobody's reach). Elsewhere the options stay.
-  static PtyOptions run_as_nobody(PtyOptions options) {
+  // up by root would keep its shared memory out of nobody's reach). The build tree may lie
+  // where nobody may enter (a clone in root's home or in a directory of mode 700), so nobody
+  // runs copies of the programs and the libraries, made in a directory open to all. Elsewhere
+  // the options stay.
+  PtyOptions run_as_nobody(PtyOptions options) {
     if (::geteuid() != 0) return options;
-    options.arguments = {"--reuid=nobody", "--regid=nogroup",
-                         "--clear-groups", "--",
-                         "/usr/bin/env",   "LD_PRELOAD=" + options.preload,
-                         options.program};
+    const std::string program = copy_for_nobody(options.program);
+    // The command starts the day's program that stands beside it.
+    copy_for_nobody(KORVALTO_DAY_PROGRAM_PATH);
+    std::string preload;
+    std::string_view libraries = options.preload;
+    while (!libraries.empty()) {
+      const std::string_view library = libraries.substr(0, libraries.find(':'));
+      libraries.remove_prefix(std::min(libraries.size(), library.size() + 1));
+      if (library.empty()) continue;
+      preload += (preload.empty() ? "" : ":") + copy_for_nobody(std::string(library));
+    }
+    options.arguments = {"--reuid=nobody", "--regid=nogroup",       "--clear-groups", "--",
+                         "/usr/bin/env",   "LD_PRELOAD=" + preload, program};
     options.program = "/usr/bin/setpriv";
     options.preload.clear();
     return options;
   }
+
+  // A copy of the file `path` that everyone may read and run, and its path.
+  std::string copy_for_nobody(const std::string& path) {
+    namespace fs = std::filesystem;
+    if (copies_for_nobody.empty()) {
+      std::string pattern = (fs::temp_directory_path() / "korvalto-nobody-XXXXXX").string();
+      EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
+      copies_for_nobody = pattern;
+      fs::permissions(copies_for_nobody, fs::perms::owner_all | fs::perms::group_read |
+                                             fs::perms::group_exec | fs::perms::others_read |
+                                             fs::perms::others_exec);
+    }
+    const fs::path copy = copies_for_nobody / fs::path(path).filename();
+    fs::copy_file(path, copy, fs::copy_options::overwrite_existing);
+    fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    return copy.string();
+  }
+  std::filesystem::path copies_for_nobody;
 
   // Jane's diary last weighed on a day that is past on the real date too, run without
   // faketime, so that a signal sent to the session reaches the program alone.

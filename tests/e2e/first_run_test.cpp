@@ -44,16 +44,22 @@ class FirstRun : public DiaryRun {
 
 TEST_F(FirstRun, SixAnswersMakeADiaryThatTheSameDayLeavesAlone) {
   {
-    PtySession session(diary());
+    PtyOptions options = diary();
+    options.environment.emplace_back("HOME", directory.string());
+    PtySession session(options);
     answer_up_to_the_present_weight(session);
     session.type("180\r");
     ASSERT_TRUE(session.wait_for_exit());
     EXPECT_EQ(session.exit_code(), 0);
-    // The banner has scrolled away; the cursor ends at the start of row 24.
+    // The banner has scrolled away and the run's cursor ended at the start of row 24, where
+    // the line that follows the run stands, a whole row of it.
     EXPECT_EQ(session.row_text(2), "Please answer these questions to create a config file...");
     EXPECT_EQ(session.row_text(23), "What is your present weight? 180");
-    EXPECT_EQ(session.cursor_row(), 24);
+    EXPECT_EQ(session.row_text(24),
+              "korvalto: a new diary in ~; the first weigh-in is tomorrow. See korvalto --help.");
+    EXPECT_EQ(session.cursor_row(), 25);
     EXPECT_EQ(session.cursor_column(), 1);
+    expect_terminal_given_back(session);
   }
   EXPECT_EQ(names(), (std::vector<std::string>{"KORVALT2.DAT", "KORVALTO.CFG", "KORVALTO.CSV",
                                                "KORVALTO.DAT"}));
@@ -69,20 +75,83 @@ TEST_F(FirstRun, SixAnswersMakeADiaryThatTheSameDayLeavesAlone) {
   EXPECT_EQ(again.bytes_written(), 0u);
 }
 
-// The smallest terminal the diary takes (78 x 22) holds the questionnaire too: its lines
-// scroll, and the diary is made.
-TEST_F(FirstRun, TheQuestionnaireFitsTheSmallestTerminal) {
+// The line after the first run names the diary's directory, the home directory as "~", every
+// character as its glyph: nothing of the name reaches the terminal as a control.
+TEST_F(FirstRun, TheLineAfterItSaysWhereTheNewDiaryIs) {
+  const struct {
+    const char* subdirectory;  // the diary's, in the scratch directory
+    bool home_above;           // HOME is the scratch directory
+    const char* shown;         // after the scratch directory or "~"
+  } cases[] = {
+      {"diary", true, "/diary"},
+      {"diary", false, "/diary"},
+      {"p\xc3\xa4iv\xc3\xa4kirja", true, "/p\xc3\xa4iv\xc3\xa4kirja"},
+      {"title\x1b]0;owned\x07", true, "/title\xe2\x86\x90]0;owned\xe2\x80\xa2"},
+      {"\x1b[2J\x1b[H", true, "/\xe2\x86\x90[2J\xe2\x86\x90[H"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    const std::filesystem::path diary_directory = directory / c.subdirectory;
+    std::filesystem::create_directory(diary_directory);
+    PtyOptions options = diary();
+    options.columns = 132;  // the whole path on one row
+    options.working_directory = diary_directory.string();
+    options.environment.emplace_back("HOME", c.home_above ? directory.string() : "/nonexistent");
+    PtySession session(options);
+    answer_up_to_the_present_weight(session);
+    session.type("180\r");
+    ASSERT_TRUE(session.wait_for_exit());
+    EXPECT_EQ(session.exit_code(), 0);
+    EXPECT_EQ(session.row_text(23), "What is your present weight? 180");
+    EXPECT_EQ(session.row_text(24),
+              "korvalto: a new diary in " + (c.home_above ? std::string("~") : directory.string()) +
+                  c.shown + "; the first weigh-in is tomorrow. See korvalto --help.");
+    EXPECT_EQ(session.title_changes(), 0);
+    EXPECT_TRUE(std::filesystem::exists(diary_directory / "KORVALTO.CFG"));
+    std::filesystem::remove_all(diary_directory);
+  }
+}
+
+// With standard output in a file the line goes there, alone, and the screen stays the
+// terminal's.
+TEST_F(FirstRun, TheLineAfterItGoesToStandardOutput) {
+  const std::filesystem::path diary_directory = directory / "diary";
+  std::filesystem::create_directory(diary_directory);
   PtyOptions options = diary();
-  options.columns = 78;
-  options.rows = 22;
+  options.working_directory = diary_directory.string();
+  options.standard_output_file = (directory / "standard-output").string();
+  options.environment.emplace_back("HOME", directory.string());
   PtySession session(options);
   answer_up_to_the_present_weight(session);
   session.type("180\r");
   ASSERT_TRUE(session.wait_for_exit());
   EXPECT_EQ(session.exit_code(), 0);
-  EXPECT_EQ(session.row_text(20), "What is your present weight? 180");
-  EXPECT_EQ(session.row_text(18),
+  EXPECT_EQ(session.row_text(23), "What is your present weight? 180");
+  EXPECT_EQ(session.row_text(24), "");
+  EXPECT_EQ(read("standard-output"),
+            "korvalto: a new diary in ~/diary; the first weigh-in is tomorrow. See korvalto "
+            "--help.\n");
+}
+
+// The smallest terminal the diary takes (78 x 22) holds the questionnaire too: its lines
+// scroll, and the diary is made. The line after the run wraps onto a second row, which
+// scrolls the screen up by one more.
+TEST_F(FirstRun, TheQuestionnaireFitsTheSmallestTerminal) {
+  PtyOptions options = diary();
+  options.columns = 78;
+  options.rows = 22;
+  options.environment.emplace_back("HOME", directory.string());
+  PtySession session(options);
+  answer_up_to_the_present_weight(session);
+  session.type("180\r");
+  ASSERT_TRUE(session.wait_for_exit());
+  EXPECT_EQ(session.exit_code(), 0);
+  EXPECT_EQ(session.row_text(19), "What is your present weight? 180");
+  EXPECT_EQ(session.row_text(17),
             " Please send a donation of $1 for each pound you need to lose...");
+  EXPECT_EQ(session.row_text(20) + session.row_text(21),
+            "korvalto: a new diary in ~; the first weigh-in is tomorrow. See korvalto --help.");
+  EXPECT_EQ(session.cursor_row(), 22);
   EXPECT_EQ(names(), (std::vector<std::string>{"KORVALT2.DAT", "KORVALTO.CFG", "KORVALTO.CSV",
                                                "KORVALTO.DAT"}));
 }
@@ -110,6 +179,7 @@ TEST_F(FirstRun, StoppedAtThePresentWeightItLeavesNothing) {
         session.send_signal(stop.signal);
       }
       ASSERT_TRUE(session.wait_for_exit());
+      EXPECT_EQ(session.screen_text().find("a new diary"), std::string::npos);
     }
     EXPECT_EQ(names(), std::vector<std::string>{});
     PtySession next(diary());
@@ -173,6 +243,7 @@ TEST_F(FirstRun, ADirectoryThatTakesNoFileGetsTheFatalReportAndNothingIsLeft) {
   session.type("x");
   ASSERT_TRUE(session.wait_for_exit());
   EXPECT_EQ(session.exit_code(), 1);
+  EXPECT_EQ(session.screen_text().find("a new diary"), std::string::npos);
   std::filesystem::permissions(directory, std::filesystem::perms::owner_all);
   EXPECT_EQ(names(), std::vector<std::string>{});
 }

@@ -192,6 +192,8 @@ TEST_P(FirstRunInterrupted, MakesTheWholeDiaryOrAsksAgain) {
     }
     finish(session);
     expect_ended_by_the_signal(session);
+    // A first run broken off says nothing of a new diary, whatever it left.
+    EXPECT_EQ(session.screen_text().find("a new diary"), std::string::npos);
   }
   if (stop() != SIGKILL) expect_no_temporaries();
   if (std::filesystem::exists(directory / "KORVALTO.DAT")) {

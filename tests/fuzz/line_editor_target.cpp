@@ -59,6 +59,7 @@ class QuietProcess : public platform::Process {
   bool standard_output_is_console() const override { return false; }
   int standard_output_columns() const override { return 80; }
   bool locale_uses_utf8() const override { return true; }
+  std::optional<std::string> current_directory() const override { return std::nullopt; }
   void write_standard_output(std::string_view) override {}
   void write_standard_error(std::string_view) override {}
   platform::Signal take_signal() override { return platform::Signal::none; }

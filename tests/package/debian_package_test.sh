@@ -4,6 +4,8 @@
 #   debian_package_test.sh build    BUILD_DIR SCRATCH   makes SCRATCH/korvalto_*.deb
 #   debian_package_test.sh metadata SCRATCH VERSION     its control fields and dependencies
 #   debian_package_test.sh contents SCRATCH MANUAL_PAGE its files and its manual page
+#   debian_package_test.sh documents SCRATCH LICENSE VERSION  its copyright file and changelog
+#   debian_package_test.sh lintian  SCRATCH             Debian's checker finds no error or warning
 #   debian_package_test.sh runs     SCRATCH VERSION     the unpacked program answers
 #   debian_package_test.sh install  BUILD_DIR SCRATCH   the install rules honour DESTDIR
 set -euo pipefail
@@ -123,11 +125,13 @@ case "$1" in
   contents)
     scratch="$2" manual_page="$3"
     deb=$(package_in "$scratch")
-    # The regular files: the command, the day's program and the manual page, owned by root,
-    # with their modes.
+    # The regular files: the command, the day's program, the copyright file, the changelog and
+    # the manual page, owned by root, with their modes.
     files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $1, $2, $6 }' | sort -k3)
     expected_files="-rwxr-xr-x root/root ./usr/bin/korvalto
 -rwxr-xr-x root/root ./usr/libexec/korvalto/korvalto-day
+-rw-r--r-- root/root ./usr/share/doc/korvalto/changelog.gz
+-rw-r--r-- root/root ./usr/share/doc/korvalto/copyright
 -rw-r--r-- root/root ./usr/share/man/man1/korvalto.1.gz"
     [ "$files" = "$expected_files" ] || fail "the package holds: $files"
     root=$(unpacked "$scratch" root-contents)
@@ -141,6 +145,49 @@ case "$1" in
     [ ! -s "$scratch/man-warnings" ] || { cat "$scratch/man-warnings" >&2; fail "man warns"; }
     grep -q '^KORVALTO(1) ' <<<"$shown" || fail "man shows no KORVALTO(1) page"
     grep -q 'korvalto - daily weight diary for the terminal' <<<"$shown" || fail "no NAME line"
+    ;;
+
+  documents)
+    scratch="$2" license="$3" version="$4"
+    deb=$(package_in "$scratch")
+    root=$(unpacked "$scratch" root-documents)
+    copyright="$root/usr/share/doc/korvalto/copyright"
+    # Debian's machine-readable form: the header, every file under the one licence and its
+    # holder, and the licence's paragraph, whose text is LICENSE's from its permission on.
+    [ "$(head -n 2 "$copyright")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: korvalto" ] || fail "the copyright file starts: $(head -n 2 "$copyright")"
+    holder=$(sed -n 's/^Copyright (c) //p' "$license")
+    [ "$holder" = "2026 The KORVALTO project" ] || fail "LICENSE names '$holder'"
+    [ "$(sed -n '4,6p' "$copyright")" = "Files: *
+Copyright: $holder
+License: Expat" ] || fail "the files paragraph is: $(sed -n '4,6p' "$copyright")"
+    # The third paragraph: "License: Expat", then the text, each line indented by a space and
+    # a blank one written " .".
+    paragraph=$(awk '/^$/ { paragraph++; next } paragraph == 2' "$copyright")
+    [ "$(head -n 1 <<<"$paragraph")" = "License: Expat" ] ||
+      fail "no licence paragraph of its own: $(head -n 1 <<<"$paragraph")"
+    text=$(tail -n +2 <<<"$paragraph" | sed 's/^ \.$//; s/^ //')
+    [ "$text" = "$(sed -n '/^Permission is hereby granted/,$p' "$license")" ] ||
+      fail "the licence's text differs from $license"
+    grep -q 'MIT License' "$license" || fail "$license is not the MIT licence"
+    # The changelog of a native package: compressed, its latest entry this version, signed
+    # by the package's maintainer.
+    changelog="$root/usr/share/doc/korvalto/changelog.gz"
+    gzip -t "$changelog" || fail "the changelog is not gzip"
+    entry=$(zcat "$changelog" | head -n 1)
+    [[ "$entry" == "korvalto ($version) unstable; urgency="* ]] || fail "the latest entry is '$entry'"
+    trailer=$(zcat "$changelog" | grep -m 1 '^ -- ')
+    [[ "$trailer" == " -- $(field "$deb" Maintainer)  "* ]] || fail "the entry is signed '$trailer'"
+    ;;
+
+  lintian)
+    scratch="$2"
+    deb=$(package_in "$scratch")
+    # Informational tags may stay; lintian says on standard error that it runs as root.
+    tags=$(lintian --no-tag-display-limit "$deb" 2>"$scratch/lintian.log") ||
+      { cat "$scratch/lintian.log" >&2; fail "lintian failed: $tags"; }
+    found=$(grep -E '^[EW]: ' <<<"$tags" || true)
+    [ -z "$found" ] || fail "lintian reports: $found"
     ;;
 
   runs)
@@ -181,7 +228,9 @@ case "$1" in
     DESTDIR="$stage" cmake --install "$build_dir" --prefix /opt/korvalto --strip \
       >"$scratch/install.log" 2>&1 || { cat "$scratch/install.log" >&2; fail "install failed"; }
     files=$(cd "$stage" && find . -type f -printf '%m %p\n' | sort)
-    expected_files="644 ./opt/korvalto/share/man/man1/korvalto.1.gz
+    expected_files="644 ./opt/korvalto/share/doc/korvalto/changelog.gz
+644 ./opt/korvalto/share/doc/korvalto/copyright
+644 ./opt/korvalto/share/man/man1/korvalto.1.gz
 755 ./opt/korvalto/bin/korvalto
 755 ./opt/korvalto/libexec/korvalto/korvalto-day"
     [ "$files" = "$expected_files" ] || fail "installed: $files"

@@ -108,6 +108,7 @@ class FakeProcess : public platform::Process {
   bool output_console = true;
   int output_columns = 80;
   bool utf8_locale = true;
+  std::optional<std::string> directory = "/home/jane/diary";
   std::string standard_output;
   std::string standard_error;
   std::deque<platform::Signal> signals;
@@ -117,6 +118,7 @@ class FakeProcess : public platform::Process {
   bool standard_output_is_console() const override { return output_console; }
   int standard_output_columns() const override { return output_columns; }
   bool locale_uses_utf8() const override { return utf8_locale; }
+  std::optional<std::string> current_directory() const override { return directory; }
   void write_standard_output(std::string_view bytes) override { standard_output += bytes; }
   void write_standard_error(std::string_view bytes) override { standard_error += bytes; }
   platform::Signal take_signal() override;

@@ -38,6 +38,15 @@ bool LinuxProcess::locale_uses_utf8() const {
   return linux_host::locale_uses_utf8();
 }
 
+std::optional<std::string> LinuxProcess::current_directory() const {
+  // glibc allocates a buffer as long as the path needs.
+  char* const path = ::getcwd(nullptr, 0);
+  if (path == nullptr) return std::nullopt;
+  std::string directory(path);
+  std::free(path);
+  return directory;
+}
+
 void LinuxProcess::write_standard_output(std::string_view bytes) {
   // A standard output that is gone leaves no one to tell.
   write_fully(STDOUT_FILENO, bytes.data(), bytes.size());

@@ -16,6 +16,8 @@ class LinuxProcess : public Process {
   // TIOCGWINSZ on standard output.
   int standard_output_columns() const override;
   bool locale_uses_utf8() const override;
+  // getcwd().
+  std::optional<std::string> current_directory() const override;
   void write_standard_output(std::string_view bytes) override;
   void write_standard_error(std::string_view bytes) override;
   Signal take_signal() override;

@@ -1,0 +1,155 @@
+// The README's quick start as a newcomer follows it, in a home of Debian's skeleton files: the
+// programs installed into ~/.local, the README's lines added to ~/.profile, then logins in a
+// terminal, each a login shell that ends by saying which korvalto it finds.
+#include <fstream>
+#include <sstream>
+
+#include "e2e/detached_run.h"
+#include "e2e/diary_fixture.h"
+
+namespace korvalto::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+// The README's indented code block that holds `line`, without its indent; empty when there is
+// none.
+std::vector<std::string> readme_block_holding(std::string_view line) {
+  std::ifstream readme(KORVALTO_README_PATH);
+  std::vector<std::string> lines;
+  for (std::string text; std::getline(readme, text);) lines.push_back(text);
+  const auto in_block = [](const std::string& text) {
+    return text.empty() || text.starts_with("    ");
+  };
+  for (std::size_t at = 0; at < lines.size(); ++at) {
+    if (lines[at].find(line) == std::string::npos || !lines[at].starts_with("    ")) continue;
+    std::size_t first = at;
+    while (first > 0 && in_block(lines[first - 1])) --first;
+    std::size_t last = at;
+    while (last + 1 < lines.size() && in_block(lines[last + 1])) ++last;
+    while (lines[first].empty()) ++first;
+    while (lines[last].empty()) --last;
+    std::vector<std::string> block;
+    for (std::size_t i = first; i <= last; ++i) {
+      block.push_back(lines[i].empty() ? "" : lines[i].substr(4));
+    }
+    return block;
+  }
+  return {};
+}
+
+class LoginRun : public DiaryRun {
+ protected:
+  // Debian's skeleton files in the scratch directory, which is the home.
+  void SetUp() override {
+    DiaryRun::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(fs::exists("/etc/skel/.profile")) << "no Debian skeleton files in /etc/skel";
+    fs::copy("/etc/skel", directory, fs::copy_options::recursive);
+  }
+
+  // What `make install PREFIX="$HOME/.local"` installs, from the build under test.
+  void install_into_home() {
+    ChildSetup install;
+    install.program = KORVALTO_CMAKE_COMMAND;
+    install.arguments = {"--install", KORVALTO_BUILD_DIR, "--prefix",
+                         (directory / ".local").string()};
+    const DetachedResult installed = run_detached(install, {}, 120s);
+    ASSERT_EQ(installed.exit.code, 0) << installed.standard_output;
+  }
+
+  // Runs `lines` with bash in the home, as the user pastes them into a shell.
+  void run_in_home(const std::vector<std::string>& lines) {
+    std::ofstream(directory / "steps.sh") << [&] {
+      std::string script = "set -e\n";
+      for (const std::string& line : lines) script += line + "\n";
+      return script;
+    }();
+    ChildSetup shell;
+    shell.program = "/bin/bash";
+    shell.arguments = {(directory / "steps.sh").string()};
+    shell.working_directory = directory.string();
+    shell.environment = {{"HOME", directory.string()}};
+    const DetachedResult ran = run_detached(shell, {}, 60s);
+    fs::remove(directory / "steps.sh");
+    ASSERT_EQ(ran.exit.code, 0) << ran.standard_output;
+  }
+
+  // A login on `date` in a terminal: bash as a login shell, which reads /etc/profile and
+  // ~/.profile and then says where it finds the command.
+  PtyOptions login(const char* date) const {
+    PtyOptions options = diary();
+    options.program = "/bin/bash";
+    options.arguments = {"-l", "-c", "command -v korvalto"};
+    options.working_directory = directory.string();
+    options.environment = {{"HOME", directory.string()},
+                           {"FAKETIME", std::string("@") + date + " 08:00:00"},
+                           {"FAKETIME_DONT_FAKE_MONOTONIC", "1"}};
+    return options;
+  }
+
+  std::string installed_command() const { return (directory / ".local/bin/korvalto").string(); }
+  std::string diary_file(const std::string& name) const {
+    return read(".local/share/korvalto/" + name);
+  }
+};
+
+TEST_F(LoginRun, TheQuickStartWeighsInAtTheFirstLoginOfADay) {
+  std::vector<std::string> steps = readme_block_holding("cat >>~/.profile");
+  ASSERT_FALSE(steps.empty()) << "the README has no quick start that adds to ~/.profile";
+  // Its first step installs; the test installs the build it tests, by the same install rules.
+  ASSERT_EQ(steps.front(), "make install PREFIX=\"$HOME/.local\"");
+  steps.erase(steps.begin());
+  install_into_home();
+  run_in_home(steps);
+
+  {
+    SCOPED_TRACE("the first login: the first run");
+    PtySession session(login("2027-03-07"));
+    const std::pair<const char*, const char*> answers[] = {
+        {"Please enter name you are called.", "Jane"},
+        {"wearing clothes and not wearing clothes.", "5"},
+        {"who you wouldn't want to be like.", "Fat Albert"},
+        {"Enter your GOAL weight.", "150"},
+        {"If you have a Color monitor enter", "1"},
+        {"What is your present weight?", "180"},
+    };
+    for (const auto& [prompt, answer] : answers) {
+      ASSERT_TRUE(session.wait_for_text(prompt)) << session.screen_text();
+      session.type(std::string(answer) + "\r");
+    }
+    ASSERT_TRUE(session.wait_for_exit());
+    EXPECT_EQ(session.exit_code(), 0);
+    // The first run's line, two rows of the terminal, then the shell's answer below it.
+    EXPECT_EQ(session.row_text(22) + session.row_text(23),
+              "korvalto: a new diary in ~/.local/share/korvalto; the first weigh-in is "
+              "tomorrow. See korvalto --help.");
+    EXPECT_EQ(session.row_text(24), installed_command());
+    EXPECT_EQ(diary_file("KORVALTO.DAT"),
+              "03-07-2027\r\n 180 \r\n 180 \r\n 180 \r\n 180 \r\n 180 \r\n");
+  }
+  {
+    SCOPED_TRACE("a later login that day: nothing from the diary");
+    PtySession session(login("2027-03-07"));
+    ASSERT_TRUE(session.wait_for_exit());
+    EXPECT_EQ(session.exit_code(), 0);
+    EXPECT_EQ(session.output(), installed_command() + "\r\n");
+  }
+  {
+    SCOPED_TRACE("the next day's first login: the weigh-in");
+    PtySession session(login("2027-03-08"));
+    ASSERT_TRUE(session.wait_for_text("Good Morning, Jane")) << session.screen_text();
+    ASSERT_TRUE(session.wait_for_text("? "));
+    session.type("179\r");
+    ASSERT_TRUE(session.wait_for_exit());
+    EXPECT_EQ(session.exit_code(), 0);
+    EXPECT_NE(session.screen_text().find("Todays weight is  179"), std::string::npos)
+        << session.screen_text();
+    EXPECT_NE(session.screen_text().find(installed_command()), std::string::npos);
+    EXPECT_TRUE(diary_file("KORVALTO.DAT").starts_with("03-08-2027\r\n"));
+  }
+}
+
+}  // namespace
+}  // namespace korvalto::e2e
