@@ -182,7 +182,7 @@ TEST_P(DurableOrder, TheMonthLog) {
             (std::vector<std::string>{"KORVALT2.DAT", "KORVALTO.DAT", "KORVAYR.DAT"}));
 }
 
-// The first run's three files are each whole on the disk before the first of them is named,
+// The first run's three files are each written whole before the first of them is named,
 // and the configuration, which makes the diary whole, is named last.
 TEST_P(DurableOrder, TheFirstRunsCommit) {
   PtySession session(recorded(diary()));
@@ -199,13 +199,12 @@ TEST_P(DurableOrder, TheFirstRunsCommit) {
   });
   EXPECT_EQ(names_given(),
             (std::vector<std::string>{"KORVALT2.DAT", "KORVALTO.DAT", "KORVALTO.CFG"}));
-  // Nothing is named before every file is written and flushed.
+  // Every file is written before the first is named: after that only the journal's line is.
   std::istringstream lines(read(record().filename().string()));
   bool named = false;
   for (std::string line; std::getline(lines, line);) {
     if (line.starts_with("rename ")) named = true;
     if (named && line.starts_with("write ") && line.find("failed") == std::string::npos) {
-      // Only the journal's line is written between the namings.
       struct stat journal {};
       ASSERT_EQ(::stat((directory / "KORVALTO.CSV").c_str(), &journal), 0);
       EXPECT_EQ(line, "write " + std::to_string(journal.st_ino)) << "written after a naming";
