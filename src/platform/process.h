@@ -32,7 +32,8 @@ class Process {
   virtual void write_standard_output(std::string_view bytes) = 0;
   // Writes to standard error as it stands, wherever it goes.
   virtual void write_standard_error(std::string_view bytes) = 0;
-  // The oldest signal not yet taken, and forgets it; Signal::none when there is none.
+  // The most urgent signal not yet taken (a hang-up, then a termination, then an interrupt),
+  // and forgets it; Signal::none when there is none.
   virtual Signal take_signal() = 0;
 };
 

@@ -7,11 +7,13 @@
 //   fsync
 //   create   an open that may write or create (write access, O_CREAT, O_TRUNC, O_TMPFILE),
 //            of anything but a device (/dev)
+//   unnamed  an open of an unnamed file (O_TMPFILE); EOPNOTSUPP makes the file system one
+//            without them
 //   link     linkat() and link()
 //   rename   rename(), renameat(), renameat2()
 //   unlink   unlink() and unlinkat()
 //   flock
-// ERRNO is one of ENOSPC, EDQUOT, EROFS, EIO, ENOLCK, EINVAL, EBADF, EACCES.
+// ERRNO is one of ENOSPC, EDQUOT, EROFS, EIO, ENOLCK, EINVAL, EBADF, EACCES, EOPNOTSUPP.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -31,18 +33,28 @@ namespace {
 using korvalto::e2e::preloaded::ordinary_file;
 using korvalto::e2e::preloaded::real;
 
-enum Call { write_call, fsync_call, create_call, link_call, rename_call, unlink_call, flock_call };
-constexpr const char* call_names[] = {"write",  "fsync",  "create", "link",
-                                      "rename", "unlink", "flock"};
-constexpr int call_count = 7;
+enum Call {
+  write_call,
+  fsync_call,
+  create_call,
+  unnamed_call,
+  link_call,
+  rename_call,
+  unlink_call,
+  flock_call
+};
+constexpr const char* call_names[] = {"write", "fsync",  "create", "unnamed",
+                                      "link",  "rename", "unlink", "flock"};
+constexpr int call_count = 8;
 
 struct ErrorName {
   const char* name;
   int number;
 };
-constexpr ErrorName error_names[] = {{"ENOSPC", ENOSPC}, {"EDQUOT", EDQUOT}, {"EROFS", EROFS},
-                                     {"EIO", EIO},       {"ENOLCK", ENOLCK}, {"EINVAL", EINVAL},
-                                     {"EBADF", EBADF},   {"EACCES", EACCES}};
+constexpr ErrorName error_names[] = {
+    {"ENOSPC", ENOSPC}, {"EDQUOT", EDQUOT}, {"EROFS", EROFS},
+    {"EIO", EIO},       {"ENOLCK", ENOLCK}, {"EINVAL", EINVAL},
+    {"EBADF", EBADF},   {"EACCES", EACCES}, {"EOPNOTSUPP", EOPNOTSUPP}};
 
 struct Fault {
   int error_number = 0;  // 0: the call is left alone
@@ -105,6 +117,7 @@ mode_t mode_argument(int flags, va_list arguments) {
 // An open through the C library's `name` ("open" or "open64"), failed when it may write and
 // the fault says so.
 int open_through(const char* name, const char* path, int flags, mode_t mode) {
+  if ((flags & O_TMPFILE) == O_TMPFILE && fails(unnamed_call)) return -1;
   if (may_write(path, flags) && fails(create_call)) return -1;
   using Open = int (*)(const char*, int, ...);
   return real<Open>(name)(path, flags, mode);
@@ -147,6 +160,7 @@ int openat(int directory, const char* path, int flags, ...) {
   va_start(arguments, flags);
   const mode_t mode = mode_argument(flags, arguments);
   va_end(arguments);
+  if ((flags & O_TMPFILE) == O_TMPFILE && fails(unnamed_call)) return -1;
   if (may_write(path, flags) && fails(create_call)) return -1;
   using Openat = int (*)(int, const char*, int, ...);
   return real<Openat>("openat")(directory, path, flags, mode);

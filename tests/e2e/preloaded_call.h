@@ -6,9 +6,12 @@
 
 namespace korvalto::e2e::preloaded {
 
-// The C library's own `name`, which the preloaded one stands in front of.
+// The C library's own `name`, which the preloaded one stands in front of. Static, so that each
+// library has its own: RTLD_NEXT looks for the call after the library that makes the look-up,
+// and one copy shared by two preloaded libraries (as an unoptimised build leaves it) would find
+// the second library's call from the first.
 template <typename Function>
-Function real(const char* name) {
+static Function real(const char* name) {
   return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
 }
 

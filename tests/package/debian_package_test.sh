@@ -239,7 +239,10 @@ License: Expat" ] || fail "the files paragraph is: $(sed -n '4,6p' "$copyright")
         fail "the installed $program is not stripped"
       fi
     done
-    # The command finds the day's program under another prefix too.
+    # The command finds the day's program under another prefix too, and starts it rather than
+    # a stray korvalto-day beside the command (another package's, an old copy).
+    printf '#!/bin/sh\necho "a stray korvalto-day"\n' >"$stage/opt/korvalto/bin/korvalto-day"
+    chmod 755 "$stage/opt/korvalto/bin/korvalto-day"
     out=$("$stage/opt/korvalto/bin/korvalto" --version </dev/null) || fail "--version exits with $?"
     [[ "$out" == "korvalto "* ]] || fail "the installed command says '$out'"
     ;;

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 
 #include "platform/linux/descriptors.h"
 
@@ -26,6 +25,17 @@ bool own_directory(char (&directory)[PATH_MAX]) {
   return true;
 }
 
+// Puts the day's program in `place` (a directory named from `directory`; empty: `directory`
+// itself) into `path`, and starts it: returns only when it cannot be started, with the reason
+// (an errno value).
+int start_from(char (&path)[PATH_MAX], const char* directory, const char* place, char** arguments) {
+  const int length = std::snprintf(path, sizeof path, "%s%s%s/%s", directory,
+                                   *place != '\0' ? "/" : "", place, day_program_name);
+  if (length < 0 || static_cast<std::size_t>(length) >= sizeof path) return ENAMETOOLONG;
+  ::execv(path, arguments);
+  return errno;
+}
+
 void say(const char* text) {
   write_fully(STDERR_FILENO, text, std::strlen(text));
 }
@@ -38,19 +48,22 @@ int start_day_program(char** arguments, const char* installed_directory) {
     say("korvalto: cannot find the diary's program: /proc/self/exe cannot be read\n");
     return cannot_run;
   }
-  char path[PATH_MAX] = "";
-  int refusal = ENOENT;
-  for (const char* const place : {"", installed_directory}) {
-    const int length = std::snprintf(path, sizeof path, "%s%s%s/%s", directory,
-                                     *place != '\0' ? "/" : "", place, day_program_name);
-    if (length < 0 || static_cast<std::size_t>(length) >= sizeof path) continue;
-    ::execv(path, arguments);
-    refusal = errno;
-    if (refusal != ENOENT) break;  // there but not runnable: that is what to tell
+  char installed[PATH_MAX] = "";
+  int refusal = start_from(installed, directory, installed_directory, arguments);
+  const char* told = installed;
+  // One beside this program is the build tree's, looked for only where no installed one is:
+  // one there but not runnable is what to tell, and is never passed over for another.
+  char beside[PATH_MAX] = "";
+  if (refusal == ENOENT) {
+    const int beside_refusal = start_from(beside, directory, "", arguments);
+    if (beside_refusal != ENOENT) {
+      refusal = beside_refusal;
+      told = beside;
+    }
   }
   char message[PATH_MAX + 128];
   std::snprintf(message, sizeof message, "korvalto: cannot start the diary's program %s: %s\n",
-                path, std::strerror(refusal));
+                told, std::strerror(refusal));
   say(message);
   return cannot_run;
 }

@@ -58,10 +58,26 @@ constexpr auto handled_signals = std::to_array<HandledSignal>({
 });
 // clang-format on
 
-// Noted signals, counted by kind; the handler only touches these and the wake pipe.
-std::atomic<int> pending_interrupt{0};
-std::atomic<int> pending_terminate{0};
-std::atomic<int> pending_hang_up{0};
+// The signals noted for the diary, in the order take_noted() hands them over when several
+// wait. Whoever sends a hang-up or a termination wants the process gone, and an interrupt
+// taken first would hold the run at "Hit any key to return to system", waiting for a key that
+// a shutdown never types; a hang-up comes before a termination, since on a lost terminal
+// nothing can be shown.
+struct RankedSignal {
+  int number;
+  Signal taken_as;
+};
+// clang-format off
+constexpr auto ranked_signals = std::to_array<RankedSignal>({
+    {SIGHUP,  Signal::hang_up},
+    {SIGTERM, Signal::terminate},
+    {SIGINT,  Signal::interrupt},
+});
+// clang-format on
+
+// Noted signals, counted by kind (the diary's in the order of ranked_signals); the handler
+// only touches these and the wake pipe.
+std::array<std::atomic<int>, ranked_signals.size()> pending_ranked{};
 std::atomic<int> pending_resize{0};
 std::atomic<int> pending_stop{0};
 std::atomic<int> pending_continue{0};
@@ -85,9 +101,9 @@ void run_clean_up_chain() noexcept {
 
 void note(int number) {
   const int saved_errno = errno;
-  if (number == SIGINT) pending_interrupt.fetch_add(1);
-  if (number == SIGTERM) pending_terminate.fetch_add(1);
-  if (number == SIGHUP) pending_hang_up.fetch_add(1);
+  for (std::size_t rank = 0; rank < ranked_signals.size(); ++rank) {
+    if (number == ranked_signals[rank].number) pending_ranked[rank].fetch_add(1);
+  }
   if (number == SIGWINCH) pending_resize.fetch_add(1);
   if (number == SIGTSTP) pending_stop.fetch_add(1);
   if (number == SIGCONT) pending_continue.fetch_add(1);
@@ -212,10 +228,9 @@ void set_clean_up(CleanUp step, CleanUpAction action) {
 Signal take_noted() {
   if (!signal_noted()) return Signal::none;
   clear_wake();
-  // A hang-up or termination outranks an interrupt: the sender wants the process gone.
-  if (pending_hang_up.exchange(0) > 0) return Signal::hang_up;
-  if (pending_terminate.exchange(0) > 0) return Signal::terminate;
-  if (pending_interrupt.exchange(0) > 0) return Signal::interrupt;
+  for (std::size_t rank = 0; rank < ranked_signals.size(); ++rank) {
+    if (pending_ranked[rank].exchange(0) > 0) return ranked_signals[rank].taken_as;
+  }
   return Signal::none;
 }
 
@@ -232,7 +247,10 @@ void clear_wake() {
 }
 
 bool signal_noted() {
-  return pending_hang_up.load() > 0 || pending_terminate.load() > 0 || pending_interrupt.load() > 0;
+  for (const auto& pending : pending_ranked) {
+    if (pending.load() > 0) return true;
+  }
+  return false;
 }
 
 void note_hang_up() {

@@ -53,8 +53,10 @@ class TerminalSignals {
 void take_over();
 // Puts `action` in the chain as `step` (replacing what was there) and takes over.
 void set_clean_up(CleanUp step, CleanUpAction action);
-// The oldest noted signal not yet taken, and forgets it; Signal::none when there is none.
-// Installs nothing, and costs no system call while nothing is noted.
+// The most urgent noted signal not yet taken, and forgets it (however often it was noted):
+// a hang-up, else a termination, else an interrupt; Signal::none when there is none. One left
+// behind is taken by the next call; wake_fd() is emptied here, so a key wait does not wake for
+// it. Installs nothing, and costs no system call while nothing is noted.
 Signal take_noted();
 // A descriptor that is readable while a noted signal waits to be taken or served, for poll()
 // in a key wait; -1 when the process could not make one. Takes over.
