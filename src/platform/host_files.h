@@ -66,10 +66,9 @@ class ReadableFile {
 };
 
 // A file being written. What is written is kept apart from the old file (a temporary file
-// beside it) and takes its place at commit(), so the old content stays whole until then.
-// Where the host cannot keep it apart (a directory that takes no new file), the file is
-// written in place: cut to length 0 at the first write or at the commit, whichever comes
-// first, and the old content is gone from then on.
+// beside it) and takes its place at commit(), so the old content stays whole until then. A
+// file is never written in place: where the host cannot keep the new content apart (a
+// directory that takes no new file, no inode left), open_for_writing() refuses it.
 class WritableFile {
  public:
   // A file destroyed without commit() is discarded.
@@ -97,9 +96,11 @@ class HostFiles {
   // A missing file is refused with file_not_found, and anything but an ordinary file (a
   // directory, a FIFO, a device) with access_denied, without waiting for it.
   virtual std::unique_ptr<ReadableFile> open_for_reading(const std::string& name) = 0;
-  // Checks access at once (a read-only file, anything but an ordinary file: access_denied; a
-  // directory that takes no new file for a missing one: access_denied); the old content stays
-  // until commit().
+  // Checks access at once (a read-only file, anything but an ordinary file: access_denied) and
+  // makes the file the new content is written to: where none can be made beside the target
+  // (through symbolic links, beside the file they lead to), the answer is why (a directory
+  // that takes no new file: access_denied; no inode left: no_directory_entry), and the target
+  // stays as it was. The old content stays until commit().
   virtual std::unique_ptr<WritableFile> open_for_writing(const std::string& name) = 0;
   // Deletes one file; a read-only file is refused with access_denied.
   virtual void remove(const std::string& name) = 0;

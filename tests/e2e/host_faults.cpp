@@ -7,6 +7,8 @@
 //   fsync
 //   create   an open that may write or create (write access, O_CREAT, O_TRUNC, O_TMPFILE),
 //            of anything but a device (/dev)
+//   inode    an open that makes a new file (O_TMPFILE, or O_CREAT where the name is not there
+//            yet), as a file system with no inode left refuses it (ENOSPC)
 //   link     linkat() and link()
 //   rename   rename(), renameat(), renameat2()
 //   unlink   unlink() and unlinkat()
@@ -31,10 +33,19 @@ namespace {
 using korvalto::e2e::preloaded::ordinary_file;
 using korvalto::e2e::preloaded::real;
 
-enum Call { write_call, fsync_call, create_call, link_call, rename_call, unlink_call, flock_call };
-constexpr const char* call_names[] = {"write",  "fsync",  "create", "link",
-                                      "rename", "unlink", "flock"};
-constexpr int call_count = 7;
+enum Call {
+  write_call,
+  fsync_call,
+  create_call,
+  inode_call,
+  link_call,
+  rename_call,
+  unlink_call,
+  flock_call
+};
+constexpr const char* call_names[] = {"write", "fsync",  "create", "inode",
+                                      "link",  "rename", "unlink", "flock"};
+constexpr int call_count = 8;
 
 struct ErrorName {
   const char* name;
@@ -98,14 +109,27 @@ bool may_write(const char* path, int flags) {
          (flags & O_TMPFILE) == O_TMPFILE;
 }
 
+// Whether the open gives a new file an inode: an unnamed file, or a name created.
+bool makes_a_new_file(int directory, const char* path, int flags) {
+  if ((flags & O_TMPFILE) == O_TMPFILE) return true;
+  if ((flags & O_CREAT) == 0) return false;
+  struct stat status {};
+  return ::fstatat(directory, path, &status, 0) != 0 && errno == ENOENT;
+}
+
 mode_t mode_argument(int flags, va_list arguments) {
   return takes_a_mode(flags) ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
 }
 
-// An open through the C library's `name` ("open" or "open64"), failed when it may write and
-// the fault says so.
+// Whether the open of `path` (relative to `directory`) is to fail, as the faults say.
+bool open_fails(int directory, const char* path, int flags) {
+  if (may_write(path, flags) && fails(create_call)) return true;
+  return makes_a_new_file(directory, path, flags) && fails(inode_call);
+}
+
+// An open through the C library's `name` ("open" or "open64"), failed when the faults say so.
 int open_through(const char* name, const char* path, int flags, mode_t mode) {
-  if (may_write(path, flags) && fails(create_call)) return -1;
+  if (open_fails(AT_FDCWD, path, flags)) return -1;
   using Open = int (*)(const char*, int, ...);
   return real<Open>(name)(path, flags, mode);
 }
@@ -147,7 +171,7 @@ int openat(int directory, const char* path, int flags, ...) {
   va_start(arguments, flags);
   const mode_t mode = mode_argument(flags, arguments);
   va_end(arguments);
-  if (may_write(path, flags) && fails(create_call)) return -1;
+  if (open_fails(directory, path, flags)) return -1;
   using Openat = int (*)(int, const char*, int, ...);
   return real<Openat>("openat")(directory, path, flags, mode);
 }

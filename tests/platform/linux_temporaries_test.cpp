@@ -288,32 +288,35 @@ TEST_F(LinuxTemporariesTest, RemovalOfLeftTemporariesTouchesNothingElse) {
   EXPECT_EQ(read_file("KORVALTO.DAT"), old_history);
 }
 
-// A file that has another name (the backup shares the history's file) is never written in
-// place: where the directory takes no new file, the directory's refusal stands. A file of one
-// name is written in place there.
-TEST_F(LinuxTemporariesTest, FileOfTwoNamesIsNeverWrittenInPlace) {
+// Where the directory takes no new file, no file is written in place, whether it has one name
+// or two (the backup sharing the history's file): the open is refused, every name keeps the
+// old content, and a writable file is no exception.
+TEST_F(LinuxTemporariesTest, NoFileIsWrittenInPlace) {
   for (const bool named : {false, true}) {
-    SCOPED_TRACE(named ? "named" : "unnamed");
-    as_ordinary_user([&] {
-      const HostFileFaults faults = named ? named_temporaries() : HostFileFaults{};
-      write_file("KORVALTO.DAT", old_history);
-      ASSERT_EQ(::link("KORVALTO.DAT", "KORVALT2.DAT"), 0);
-      ASSERT_EQ(::chmod(".", 0555), 0);
-      LinuxHostFiles host(faults);
-      Channels channels(host);
-      EXPECT_EQ(code_of([&] { channels.open("KORVALTO.DAT", 1, -1, FileMode::output); }), 75);
-      EXPECT_EQ(read_file("KORVALTO.DAT"), old_history);
-      EXPECT_EQ(read_file("KORVALT2.DAT"), old_history);
-
-      ASSERT_EQ(::chmod(".", 0755), 0);
-      ASSERT_EQ(::unlink("KORVALT2.DAT"), 0);
-      ASSERT_EQ(::chmod(".", 0555), 0);
-      write_history("03-07-2027", faults);
-      EXPECT_EQ(read_file("KORVALTO.DAT"), "03-07-2027\r\n");
-      EXPECT_EQ(directory_names(), Names{"KORVALTO.DAT"});
-      ASSERT_EQ(::chmod(".", 0755), 0);
-      ASSERT_EQ(::unlink("KORVALTO.DAT"), 0);
-    });
+    for (const bool second_name : {false, true}) {
+      SCOPED_TRACE(std::string(named ? "named" : "unnamed") +
+                   (second_name ? ", with a second name" : ", of one name"));
+      as_ordinary_user([&] {
+        const HostFileFaults faults = named ? named_temporaries() : HostFileFaults{};
+        write_file("KORVALTO.DAT", old_history);
+        if (second_name) {
+          ASSERT_EQ(::link("KORVALTO.DAT", "KORVALT2.DAT"), 0);
+        }
+        const Names before = directory_names();
+        ASSERT_EQ(::chmod(".", 0555), 0);
+        LinuxHostFiles host(faults);
+        Channels channels(host);
+        EXPECT_EQ(code_of([&] { channels.open("KORVALTO.DAT", 1, -1, FileMode::output); }), 75);
+        channels.close_all();
+        EXPECT_EQ(read_file("KORVALTO.DAT"), old_history);
+        if (second_name) {
+          EXPECT_EQ(read_file("KORVALT2.DAT"), old_history);
+        }
+        EXPECT_EQ(directory_names(), before);
+        ASSERT_EQ(::chmod(".", 0755), 0);
+        for (const std::string& name : before) ASSERT_EQ(::unlink(name.c_str()), 0);
+      });
+    }
   }
 }
 

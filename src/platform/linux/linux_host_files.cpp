@@ -117,46 +117,6 @@ class ReplacingFile : public WritableFile {
   std::unique_ptr<HiddenTemporary> temporary_;
 };
 
-// Output straight into the target, for a target of one name whose directory takes no new
-// file: cut to length 0 at the first write or the commit.
-class InPlaceFile : public WritableFile {
- public:
-  explicit InPlaceFile(int fd) : fd_(fd) {}
-  ~InPlaceFile() override { discard(); }
-  InPlaceFile(const InPlaceFile&) = delete;
-  InPlaceFile& operator=(const InPlaceFile&) = delete;
-
-  void write(std::span<const std::byte> bytes) override {
-    cut();
-    write_all(fd_, bytes);
-  }
-
-  void sync() override {
-    cut();
-    if (::fsync(fd_) != 0) throw_host_error(errno, HostStep::data);
-  }
-
-  void commit() override {
-    cut();
-    if (::fsync(fd_) != 0) throw_host_error(errno, HostStep::data);
-    if (::close(std::exchange(fd_, -1)) != 0) throw_host_error(errno, HostStep::data);
-  }
-
-  void discard() noexcept override {
-    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
-  }
-
- private:
-  void cut() {
-    if (!cut_pending_) return;
-    if (::ftruncate(fd_, 0) != 0) throw_host_error(errno, HostStep::data);
-    cut_pending_ = false;
-  }
-
-  int fd_;
-  bool cut_pending_ = true;
-};
-
 HiddenTemporary::Kind temporary_kind(const HostFileFaults& faults) {
   return faults.named_temporaries_only ? HiddenTemporary::Kind::named
                                        : HiddenTemporary::Kind::unnamed_where_possible;
@@ -197,22 +157,17 @@ std::unique_ptr<WritableFile> LinuxHostFiles::open_for_writing(const std::string
   }
 
   if (!S_ISREG(status.st_mode) || read_only(status)) throw HostError(HostAnswer::access_denied);
-  // Opening the target checks access as the system sees it, and is the way to write in place.
+  // Opening the target checks access as the system sees it; nothing is written through it.
   const int target_fd = ::open(target.c_str(), ordinary_file_open | O_WRONLY);
   if (target_fd < 0) throw_host_error(errno, HostStep::naming);
   if (!still_ordinary(target_fd)) throw HostError(HostAnswer::access_denied);
-
-  auto made = std::make_unique<HiddenTemporary>(target, 0600, temporary_kind(faults_));
-  if (!made->made()) {
-    // Written in place, a file of two names would change under both: the backup that shares
-    // the history's file would lose the old content.
-    if (status.st_nlink > 1) {
-      ::close(target_fd);
-      throw_host_error(made->refusal(), HostStep::naming);
-    }
-    return std::make_unique<InPlaceFile>(target_fd);
-  }
   ::close(target_fd);
+
+  // Never written in place: a run cut short between cutting the file and writing it would
+  // leave it empty for good. Where no new file can be made beside the target (its directory
+  // takes none, no inode is left), that refusal is the answer and the target stays as it was.
+  auto made = std::make_unique<HiddenTemporary>(target, 0600, temporary_kind(faults_));
+  if (!made->made()) throw_host_error(made->refusal(), HostStep::naming);
   if (::fchmod(made->fd(), status.st_mode & 07777) != 0) throw_host_error(errno, HostStep::naming);
   return std::make_unique<ReplacingFile>(std::move(made));
 }
