@@ -78,10 +78,18 @@ class WritableFile {
   // Writes what was written out to the disk, durably, without putting it in place yet: the old
   // file stays as it was until commit(). Throws HostError (a full disk, a device failure).
   virtual void sync() = 0;
+  // Makes what was written durable and gives it a hidden name of its own beside its place,
+  // where it stays, whatever ends the run (SIGKILL included), until commit() puts it in place;
+  // a file staged later for the same place replaces it. For the last file of a set that takes
+  // effect whole or not at all: while it is staged, HostFiles::staged() tells a later run
+  // that the files put in place meanwhile are of a set that never took effect. Throws
+  // HostError; the file is discarded then.
+  virtual void stage() = 0;
   // Makes what was written the file's whole content, durably (an empty file when nothing
-  // was written). Throws HostError; the old content stays then.
+  // was written). Throws HostError; the old content stays then (a staged file stays staged).
   virtual void commit() = 0;
-  // Drops what was written; the file keeps its old content. Never throws.
+  // Drops what was written; the file keeps its old content. A staged file stays staged.
+  // Never throws.
   virtual void discard() noexcept = 0;
 };
 
@@ -130,6 +138,9 @@ class HostFiles {
   // a read-only file or a directory is access_denied; a write that takes only part of the
   // bytes is disk_full, and that part stays at the end of the file.
   virtual void append(const std::string& name, std::span<const std::byte> bytes) = 0;
+  // Whether a file staged for `name` (WritableFile::stage()) waits beside it, never put in
+  // place. Never throws.
+  virtual bool staged(const std::string& name) = 0;
   // Takes the advisory lock of the diary's directory (the current one), without waiting, and
   // holds it for the rest of the run: two runs in one directory never both get past it. Adds
   // no file to the directory. A second call while it is held answers held. Never throws.

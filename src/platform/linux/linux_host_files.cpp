@@ -19,6 +19,7 @@
 #include "platform/linux/host_error_map.h"
 #include "platform/linux/ordinary_files.h"
 #include "platform/linux/signals.h"
+#include "platform/linux/temporary_names.h"
 
 namespace korvalto::platform::linux_host {
 namespace {
@@ -110,6 +111,7 @@ class ReplacingFile : public WritableFile {
 
   void write(std::span<const std::byte> bytes) override { temporary_->write(bytes); }
   void sync() override { temporary_->sync(); }
+  void stage() override { temporary_->stage(); }
   void commit() override { temporary_->replace(); }
   void discard() noexcept override { temporary_->discard(); }
 
@@ -269,6 +271,19 @@ std::optional<FileIdentity> LinuxHostFiles::identify(const std::string& name) {
     return FileIdentity{status.st_dev, status.st_ino, last_component_of(target)};
   } catch (const HostError&) {
     return std::nullopt;
+  }
+}
+
+bool LinuxHostFiles::staged(const std::string& name) {
+  try {
+    // Beside the file open_for_writing() would write, where it was staged.
+    const std::string target = link_target(find_host_path(name).path);
+    const std::string staged_path =
+        directory_of(target) + "/" + staged_name(last_component_of(target));
+    struct stat status {};
+    return ::lstat(staged_path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+  } catch (const HostError&) {
+    return false;
   }
 }
 

@@ -50,6 +50,8 @@ class LinuxHostFiles : public HostFiles {
   // open(2) with O_APPEND (O_CREAT and O_EXCL for a missing file), one write(2), fsync(2); a
   // new file's directory is synced too.
   void append(const std::string& name, std::span<const std::byte> bytes) override;
+  // An ordinary file of the staged name (temporary_names.h) beside the target.
+  bool staged(const std::string& name) override;
   // The current directory's lock (directory_lock.h), held until this object goes.
   DirectoryLock lock_directory() override;
 
