@@ -166,6 +166,9 @@ TEST_F(FirstRunTest, AnOldDiaryKeepsItsWeights) {
       {"a history of forty weights", forty, std::nullopt, latest_thirty + " 180 \r\n", forty},
       {"a history of garbage", "not a diary\r\nat all\r\n", std::nullopt, " 180 \r\n",
        "not a diary\r\nat all\r\n"},
+      // What a first run of another day left, cut short after its backup took its place.
+      {"a backup of a date and no weight", std::nullopt, "03-01-2027\r\n",
+       " 180 \r\n 180 \r\n 180 \r\n 180 \r\n 180 \r\n", std::string(today) + "\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
