@@ -73,8 +73,10 @@ class HiddenTemporary {
   std::string directory_;
   int fd_ = -1;
   int refusal_ = 0;
-  std::string path_;  // the temporary's name; empty while it is unnamed or once it is placed
-  int slot_ = -1;     // its slot in TemporaryFiles
+  // The file's name, a temporary's or once staged the staged one; empty while it is unnamed
+  // or once it is placed.
+  std::string path_;
+  int slot_ = -1;  // its slot in TemporaryFiles, while it has a temporary's name
   bool staged_ = false;
 };
 
