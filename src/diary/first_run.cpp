@@ -6,10 +6,14 @@
 // its place before the last close, which puts them all there: the backup, the history, then
 // the configuration, so that a run cut short between two of them leaves no configuration and
 // the next start simply asks again. A break, a signal or an error before that leaves no file
-// of the diary created or changed (the end of program discards what is held).
+// of the diary created or changed (the end of program discards what is held). Before the first
+// of them takes its place the configuration is staged, and it stays staged until it takes its
+// place last: a later first run that finds it so knows that the history there is the cut-short
+// run's own, and makes the diary as if that run had never been.
 //
 // A history or a backup that is already there keeps its weights: they are carried into the
-// new history, and an old history becomes the backup whole.
+// new history, and an old history becomes the backup whole. A backup that holds no weight is
+// no old diary (a first run writes its date alone there).
 #include "console/prompted_input.h"
 #include "console/text_screen.h"
 #include "diary/diary.h"
@@ -148,8 +152,15 @@ std::vector<Step> Diary::first_run() {
 
       {s, "look for an old diary",
        [this] {
-         const auto history = files::carried_weights(platform_.files, "KORVALTO.DAT");
-         const auto backup = files::carried_weights(platform_.files, "KORVALT2.DAT");
+         // After a first run cut short while its files took their places, the history is that
+         // run's own and the backup what was there before it: the old history, which that run
+         // had made the backup already (and whose last weigh-in it had put in the journal), or
+         // the backup that was there alone.
+         const bool cut_short = platform_.files.staged("KORVALTO.CFG");
+         std::optional<files::CarriedHistory> history;
+         if (!cut_short) history = files::carried_weights(platform_.files, "KORVALTO.DAT");
+         auto backup = files::carried_weights(platform_.files, "KORVALT2.DAT");
+         if (backup && backup->weights.empty() && !backup->unreadable) backup.reset();
          state_.old_history_found = history.has_value();
          state_.old_backup_found = backup.has_value();
          state_.carried_weights =
@@ -207,6 +218,14 @@ std::vector<Step> Diary::first_run() {
            }
            file_management_.link_file("KORVALTO.DAT", "KORVALT2.DAT");
          }
+         // The old history's last weigh-in goes into the journal now: once the configuration
+         // is staged, a run after this one cut short takes no weigh-in from the history.
+         long_view::add_previous_to_journal(
+             platform_.files, state_.found_weigh_in,
+             {state_.first_history_date, state_.present_weight.value()});
+         // From here until it takes its place last, the staged configuration tells a later
+         // run that what the others leave is no old diary.
+         channels_.stage_held("KORVALTO.CFG");
          channels_.commit_one_held("korvalt2.dat");
          channels_.commit_one_held("KORVALTO.DAT");
          // The journal gets the present weight once the history holds it, and before the

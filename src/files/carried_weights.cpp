@@ -87,7 +87,9 @@ std::optional<CarriedHistory> carried_weights(platform::HostFiles& host, const s
     const bool missing = failure.answer() == platform::HostAnswer::file_not_found ||
                          failure.answer() == platform::HostAnswer::path_not_found;
     if (missing) return std::nullopt;
-    return CarriedHistory{};
+    CarriedHistory unread;
+    unread.unreadable = true;
+    return unread;
   }
   WeightLines lines;
   std::array<std::byte, 512> block{};

@@ -16,6 +16,7 @@ inline constexpr std::size_t carried_weight_limit = 30;
 struct CarriedHistory {
   std::string date_line;  // line 1 without the spaces around it (its first 65 bytes at most)
   std::vector<errors::Single> weights;  // the latest 30, oldest first
+  bool unreadable = false;              // there, but it could not be opened
 };
 
 // The history file `name` as a first run carries it into the new history, read once: its
@@ -26,7 +27,8 @@ struct CarriedHistory {
 // blanks around it, is a weight; every other line (a blank one, which no reader of the weights
 // takes for one, text, two numbers, a line too long to be a weight) is dropped. A byte 26 ends the
 // file, as it does for the diary's reading. Nothing when there is no such file; no date and no
-// weight for a file that is there but cannot be opened; what was read before a read that fails.
+// weight, and unreadable, for a file that is there but cannot be opened; what was read before a
+// read that fails.
 std::optional<CarriedHistory> carried_weights(platform::HostFiles& host, const std::string& name);
 
 }  // namespace korvalto::files

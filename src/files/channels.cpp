@@ -112,6 +112,13 @@ void Channels::commit_one_held(std::string_view name) {
   }
 }
 
+void Channels::stage_held(std::string_view name) {
+  const QualifiedName qualified = qualify(name);
+  for (Held& file : held_) {
+    if (file.output && file.name.text == qualified.text) file.output->stage();
+  }
+}
+
 void Channels::close_all() {
   if (holding_) {
     // The set does not take effect: the files open for it and the ones held are dropped.

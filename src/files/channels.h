@@ -55,6 +55,11 @@ class Channels {
   // Puts the held file opened as `name` in place now, while the holding goes on for the
   // rest. Raises as commit_held() does; the files still held stay held.
   void commit_one_held(std::string_view name);
+  // Stages the held file opened as `name`, the one to take its place last: from now until it
+  // does, whatever ends the run, a later run finds it staged (HostFiles::staged()) and so
+  // knows that the files put in place meanwhile are of a set that never took effect. Raises
+  // as commit_held() does; the files stay held.
+  void stage_held(std::string_view name);
 
   // True when no byte is left before the logical end of the file; consumes nothing. Raises 52
   // for a channel that is not open and 54 for an output channel.

@@ -57,6 +57,10 @@ void OutputBuffer::commit() {
   file_.reset();
 }
 
+void OutputBuffer::stage() {
+  if (!closed()) write_out(&platform::WritableFile::stage);
+}
+
 void OutputBuffer::write_out(void (platform::WritableFile::*make_durable)()) {
   if (block_lost_) {
     discard();

@@ -34,7 +34,12 @@ class OutputBuffer {
   // commit(), which then only puts it there. Raises as commit() does, and the file is
   // discarded then.
   void finish();
-  // Drops the file unwritten; the old one stays whole. Never throws.
+  // Writes what the buffer holds and stages the file (WritableFile::stage()): it waits under a
+  // name of its own beside its place, whatever ends the run, until commit() puts it there.
+  // Raises as commit() does, and the file is discarded then.
+  void stage();
+  // Drops the file unwritten; the old one stays whole (a staged file stays staged). Never
+  // throws.
   void discard() noexcept;
 
   // Bytes of code 32 or above since the last carriage return.

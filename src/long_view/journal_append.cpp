@@ -11,8 +11,11 @@
 
 namespace korvalto::long_view {
 
-void add_to_journal(platform::HostFiles& host, const std::optional<HistoryWeighIn>& previous,
-                    const HistoryWeighIn& today) {
+namespace {
+
+// What add_to_journal() adds; today's weigh-in left out unless `with_today`.
+void add_weigh_ins(platform::HostFiles& host, const std::optional<HistoryWeighIn>& previous,
+                   const HistoryWeighIn& today, bool with_today) {
   const std::optional<CalendarDay> today_day = day_of_date_text(today.date_text);
   if (!today_day) return;
   try {
@@ -26,7 +29,7 @@ void add_to_journal(platform::HostFiles& host, const std::optional<HistoryWeighI
       }
     }
     const WeighIn* recorded = reading.on(*today_day);
-    if (recorded == nullptr || recorded->weight != today.weight) {
+    if (with_today && (recorded == nullptr || recorded->weight != today.weight)) {
       lines += journal_line({*today_day, today.weight});
     }
     if (lines.empty()) return;
@@ -41,6 +44,19 @@ void add_to_journal(platform::HostFiles& host, const std::optional<HistoryWeighI
   } catch (const std::bad_alloc&) {
     // The same for memory the day cannot spare: the journal is never worth an error.
   }
+}
+
+}  // namespace
+
+void add_to_journal(platform::HostFiles& host, const std::optional<HistoryWeighIn>& previous,
+                    const HistoryWeighIn& today) {
+  add_weigh_ins(host, previous, today, true);
+}
+
+void add_previous_to_journal(platform::HostFiles& host,
+                             const std::optional<HistoryWeighIn>& previous,
+                             const HistoryWeighIn& today) {
+  if (previous) add_weigh_ins(host, previous, today, false);
 }
 
 std::optional<HistoryWeighIn> latest_weigh_in(const std::optional<files::CarriedHistory>& history) {

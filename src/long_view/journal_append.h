@@ -28,6 +28,12 @@ struct HistoryWeighIn {
 // the reader passes over.
 void add_to_journal(platform::HostFiles& host, const std::optional<HistoryWeighIn>& previous,
                     const HistoryWeighIn& today);
+// Adds `previous` alone, as add_to_journal() would, `today` telling only its date: for a first
+// run, which records the old history's last weigh-in before any of its files takes its place,
+// and its own weigh-in once its history has. Raises nothing.
+void add_previous_to_journal(platform::HostFiles& host,
+                             const std::optional<HistoryWeighIn>& previous,
+                             const HistoryWeighIn& today);
 
 // The latest weigh-in of a history as a first run reads an old one: its date line and its
 // last weight. Nothing when there is no such history or it holds no weight.

@@ -71,10 +71,9 @@ class ReadableFile {
 };
 
 // A file being written. What is written is kept apart from the old file (a temporary file
-// beside it) and takes its place at commit(), so the old content stays whole until then.
-// Where the host cannot keep it apart (a directory that takes no new file), the file is
-// written in place: cut to length 0 at the first write or at the commit, whichever comes
-// first, and the old content is gone from then on.
+// beside it) and takes its place at commit(), so the old content stays whole until then. A
+// file is never written in place: where the host cannot keep the new content apart (a
+// directory that takes no new file, no inode left), open_for_writing() refuses it.
 class WritableFile {
  public:
   // A file destroyed without commit() is discarded.
@@ -84,10 +83,18 @@ class WritableFile {
   // Writes what was written out to the disk, durably, without putting it in place yet: the old
   // file stays as it was until commit(). Throws HostError (a full disk, a device failure).
   virtual void sync() = 0;
+  // Makes what was written durable and gives it a hidden name of its own beside its place,
+  // where it stays, whatever ends the run (SIGKILL included), until commit() puts it in place;
+  // a file staged later for the same place replaces it. For the last file of a set that takes
+  // effect whole or not at all: while it is staged, HostFiles::staged() tells a later run
+  // that the files put in place meanwhile are of a set that never took effect. Throws
+  // HostError; the file is discarded then.
+  virtual void stage() = 0;
   // Makes what was written the file's whole content, durably (an empty file when nothing
-  // was written). Throws HostError; the old content stays then.
+  // was written). Throws HostError; the old content stays then (a staged file stays staged).
   virtual void commit() = 0;
-  // Drops what was written; the file keeps its old content. Never throws.
+  // Drops what was written; the file keeps its old content. A staged file stays staged.
+  // Never throws.
   virtual void discard() noexcept = 0;
 };
 
@@ -102,9 +109,11 @@ class HostFiles {
   // A missing file is refused with file_not_found, and anything but an ordinary file (a
   // directory, a FIFO, a device) with access_denied, without waiting for it.
   virtual std::unique_ptr<ReadableFile> open_for_reading(const std::string& name) = 0;
-  // Checks access at once (a read-only file, anything but an ordinary file: access_denied; a
-  // directory that takes no new file for a missing one: access_denied); the old content stays
-  // until commit().
+  // Checks access at once (a read-only file, anything but an ordinary file: access_denied) and
+  // makes the file the new content is written to: where none can be made beside the target
+  // (through symbolic links, beside the file they lead to), the answer is why (a directory
+  // that takes no new file: access_denied; no inode left: no_directory_entry), and the target
+  // stays as it was. The old content stays until commit().
   virtual std::unique_ptr<WritableFile> open_for_writing(const std::string& name) = 0;
   // Deletes one file; a read-only file is refused with access_denied.
   virtual void remove(const std::string& name) = 0;
@@ -142,6 +151,9 @@ class HostFiles {
   // a read-only file or a directory is access_denied; a write that takes only part of the
   // bytes is disk_full, and that part stays at the end of the file.
   virtual void append(const std::string& name, std::span<const std::byte> bytes) = 0;
+  // Whether a file staged for `name` (WritableFile::stage()) waits beside it, never put in
+  // place. Never throws.
+  virtual bool staged(const std::string& name) = 0;
   // Takes the advisory lock of the diary's directory (the current one), without waiting, and
   // holds it for the rest of the run: two runs in one directory never both get past it. Adds
   // no file to the directory. A second call while it is held answers held. Never throws.

@@ -1,3 +1,8 @@
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "diary/day_fixture.h"
 
 namespace korvalto::diary {
@@ -207,6 +212,9 @@ TEST_F(FirstRunTest, AnOldDiaryKeepsItsWeights) {
       {"a history of forty weights", forty, std::nullopt, latest_thirty + " 180 \r\n", forty},
       {"a history of garbage", "not a diary\r\nat all\r\n", std::nullopt, " 180 \r\n",
        "not a diary\r\nat all\r\n"},
+      // What a first run of another day left, cut short after its backup took its place.
+      {"a backup of a date and no weight", std::nullopt, "03-01-2027\r\n",
+       " 180 \r\n 180 \r\n 180 \r\n 180 \r\n 180 \r\n", std::string(today) + "\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -218,6 +226,62 @@ TEST_F(FirstRunTest, AnOldDiaryKeepsItsWeights) {
     EXPECT_EQ(files.bytes("KORVALTO.DAT"), std::string(today) + "\r\n" + c.new_history_weights);
     EXPECT_EQ(files.bytes("KORVALT2.DAT"), c.new_backup);
     EXPECT_EQ(files.bytes("KORVALTO.CFG"), configuration());
+  }
+}
+
+// A first run that ends while its files take their places (here the host refuses one of them)
+// leaves its configuration staged; the next first run takes what that run put in place for the
+// run's own and makes, from the same start, the very diary a run that went through makes.
+TEST_F(FirstRunTest, AFirstRunEndedWhileItsFilesTakeTheirPlacesIsNoOldDiary) {
+  using Files = std::map<std::string, std::string>;
+  const struct Start {
+    const char* name;
+    std::optional<std::string> history, backup;
+    std::vector<const char*> refused;  // the files whose taking their places fails in turn
+  } starts[] = {
+      {"an empty directory",
+       std::nullopt,
+       std::nullopt,
+       {"KORVALT2.DAT", "KORVALTO.DAT", "KORVALTO.CFG"}},
+      {"an old history and its backup",
+       "03-01-2027\r\n 181 \r\n 182.5 \r\n",
+       "02-28-2027\r\n 181 \r\n",
+       {"KORVALTO.DAT", "KORVALTO.CFG"}},
+      {"a backup alone", std::nullopt, "02-28-2027\r\n 170 \r\n", {"KORVALTO.DAT", "KORVALTO.CFG"}},
+  };
+  const auto set_up = [this](const Start& start) {
+    files = testing::MemoryHostFiles();
+    if (start.history) history(*start.history);
+    if (start.backup) files.put("KORVALT2.DAT", *start.backup);
+  };
+  const auto every_file = [this] {
+    Files all;
+    for (const std::string& name : files.names()) all[name] = files.bytes(name).value();
+    return all;
+  };
+  for (const Start& start : starts) {
+    SCOPED_TRACE(start.name);
+    set_up(start);
+    answer();
+    ASSERT_EQ(run(), 0);
+    const Files uninterrupted = every_file();
+    EXPECT_EQ(uninterrupted.size(), 4u);
+    for (const char* refused : start.refused) {
+      SCOPED_TRACE(refused);
+      set_up(start);
+      files.fail(testing::MemoryHostFiles::Operation::commit, refused,
+                 platform::HostAnswer::disk_full);
+      answer();
+      keys.type("x");  // the key the fatal report's prompt waits for
+      ASSERT_EQ(run(), 1);
+      EXPECT_EQ(files.bytes("KORVALTO.CFG"), std::nullopt);
+      EXPECT_TRUE(files.staged("KORVALTO.CFG"));
+      files.clear_failures();
+      answer();
+      ASSERT_EQ(run(), 0);
+      EXPECT_EQ(every_file(), uninterrupted);
+      EXPECT_FALSE(files.staged("KORVALTO.CFG"));
+    }
   }
 }
 

@@ -65,6 +65,15 @@ class DurableOrder : public FaultRun, public ::testing::WithParamInterface<Tempo
     return calls;
   }
 
+  // The same for a file that waits, whole and durable, under a hidden name of its own (the
+  // first run's configuration) before it takes its name.
+  std::vector<std::string> staged_and_placed_as(const std::string& name) const {
+    std::vector<std::string> calls = written_and_placed_as(name);
+    const auto placing = calls.end() - 2;
+    calls.insert(placing, {"rename to a hidden name", "fsync the directory", "fsync"});
+    return calls;
+  }
+
   // What the record says the run did to the file that `name` holds now, in words: "write",
   // "fsync", "link to KORVALT2.DAT", "rename to KORVALTO.DAT", "link to a hidden name", and
   // "fsync the directory" for a flush of the directory that came right after a call of this
@@ -183,7 +192,8 @@ TEST_P(DurableOrder, TheMonthLog) {
 }
 
 // The first run's three files are each written whole before the first of them is named,
-// and the configuration, which makes the diary whole, is named last.
+// and the configuration, which makes the diary whole, waits under a hidden name of its own
+// before the others are named and is named last.
 TEST_P(DurableOrder, TheFirstRunsCommit) {
   PtySession session(recorded(diary()));
   answer_up_to_the_present_weight(session);
@@ -194,7 +204,7 @@ TEST_P(DurableOrder, TheFirstRunsCommit) {
   expect_stories({
       {"KORVALT2.DAT", written_and_placed_as("KORVALT2.DAT")},
       {"KORVALTO.DAT", written_and_placed_as("KORVALTO.DAT")},
-      {"KORVALTO.CFG", written_and_placed_as("KORVALTO.CFG")},
+      {"KORVALTO.CFG", staged_and_placed_as("KORVALTO.CFG")},
       {"KORVALTO.CSV", {"write", "fsync", "fsync the directory"}},
   });
   EXPECT_EQ(names_given(),

@@ -189,11 +189,11 @@ TEST_F(FirstRun, StoppedAtThePresentWeightItLeavesNothing) {
 
 // With only the configuration missing, the weights kept so far stay; a SIGKILL between two of
 // the files taking their places leaves no configuration but every weight, and the next start
-// asks again and carries them over.
+// asks again and carries the old history's weights over, as if the first run had never been.
 TEST_F(FirstRun, AKillWhileTheFilesTakeTheirPlacesLosesNoWeight) {
   const std::string old_history = "02-20-2027\r\n 170 \r\n 171 \r\n";
-  for (const char* moment :
-       {"linkat:1", "linkat:2", "rename:1", "rename:2", "renameat2:1", "renameat2:2", "fsync:3"}) {
+  for (const char* moment : {"linkat:1", "linkat:2", "rename:1", "rename:2", "rename:3",
+                             "renameat2:1", "renameat2:2", "fsync:3"}) {
     SCOPED_TRACE(moment);
     for (const std::string& name : names()) std::filesystem::remove(directory / name);
     write("KORVALTO.DAT", old_history);
@@ -220,9 +220,8 @@ TEST_F(FirstRun, AKillWhileTheFilesTakeTheirPlacesLosesNoWeight) {
     answer_up_to_the_present_weight(next);
     next.type("170.5\r");
     ASSERT_TRUE(next.wait_for_exit());
-    EXPECT_EQ(read("KORVALTO.DAT"),
-              std::string(today) + "\r\n" + history.substr(12) + " 170.5 \r\n");
-    EXPECT_EQ(read("KORVALT2.DAT"), history);
+    EXPECT_EQ(read("KORVALTO.DAT"), std::string(today) + "\r\n 170 \r\n 171 \r\n 170.5 \r\n");
+    EXPECT_EQ(read("KORVALT2.DAT"), old_history);
   }
 }
 

@@ -9,6 +9,8 @@
 //            of anything but a device (/dev)
 //   unnamed  an open of an unnamed file (O_TMPFILE); EOPNOTSUPP makes the file system one
 //            without them
+//   inode    an open that makes a new file (O_TMPFILE, or O_CREAT where the name is not there
+//            yet), as a file system with no inode left refuses it (ENOSPC)
 //   link     linkat() and link()
 //   rename   rename(), renameat(), renameat2()
 //   unlink   unlink() and unlinkat()
@@ -38,14 +40,15 @@ enum Call {
   fsync_call,
   create_call,
   unnamed_call,
+  inode_call,
   link_call,
   rename_call,
   unlink_call,
   flock_call
 };
-constexpr const char* call_names[] = {"write", "fsync",  "create", "unnamed",
+constexpr const char* call_names[] = {"write", "fsync",  "create", "unnamed", "inode",
                                       "link",  "rename", "unlink", "flock"};
-constexpr int call_count = 8;
+constexpr int call_count = 9;
 
 struct ErrorName {
   const char* name;
@@ -110,15 +113,28 @@ bool may_write(const char* path, int flags) {
          (flags & O_TMPFILE) == O_TMPFILE;
 }
 
+// Whether the open gives a new file an inode: an unnamed file, or a name created.
+bool makes_a_new_file(int directory, const char* path, int flags) {
+  if ((flags & O_TMPFILE) == O_TMPFILE) return true;
+  if ((flags & O_CREAT) == 0) return false;
+  struct stat status {};
+  return ::fstatat(directory, path, &status, 0) != 0 && errno == ENOENT;
+}
+
 mode_t mode_argument(int flags, va_list arguments) {
   return takes_a_mode(flags) ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
 }
 
-// An open through the C library's `name` ("open" or "open64"), failed when it may write and
-// the fault says so.
+// Whether the open of `path` (relative to `directory`) is to fail, as the faults say.
+bool open_fails(int directory, const char* path, int flags) {
+  if ((flags & O_TMPFILE) == O_TMPFILE && fails(unnamed_call)) return true;
+  if (may_write(path, flags) && fails(create_call)) return true;
+  return makes_a_new_file(directory, path, flags) && fails(inode_call);
+}
+
+// An open through the C library's `name` ("open" or "open64"), failed when the faults say so.
 int open_through(const char* name, const char* path, int flags, mode_t mode) {
-  if ((flags & O_TMPFILE) == O_TMPFILE && fails(unnamed_call)) return -1;
-  if (may_write(path, flags) && fails(create_call)) return -1;
+  if (open_fails(AT_FDCWD, path, flags)) return -1;
   using Open = int (*)(const char*, int, ...);
   return real<Open>(name)(path, flags, mode);
 }
@@ -160,8 +176,7 @@ int openat(int directory, const char* path, int flags, ...) {
   va_start(arguments, flags);
   const mode_t mode = mode_argument(flags, arguments);
   va_end(arguments);
-  if ((flags & O_TMPFILE) == O_TMPFILE && fails(unnamed_call)) return -1;
-  if (may_write(path, flags) && fails(create_call)) return -1;
+  if (open_fails(directory, path, flags)) return -1;
   using Openat = int (*)(int, const char*, int, ...);
   return real<Openat>("openat")(directory, path, flags, mode);
 }

@@ -1,6 +1,9 @@
 #include <csignal>
 #include <cstring>
+#include <map>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "e2e/fault_fixture.h"
 
@@ -176,7 +179,7 @@ class FirstRunInterrupted : public InterruptedRun {
 };
 
 // The first run makes the whole diary or no configuration: without one, the next start asks
-// again; a history it left is whole.
+// again and makes the diary the run would have made; a history it left is whole.
 TEST_P(FirstRunInterrupted, MakesTheWholeDiaryOrAsksAgain) {
   {
     PtySession session(stopped_run(diary()));
@@ -209,23 +212,14 @@ TEST_P(FirstRunInterrupted, MakesTheWholeDiaryOrAsksAgain) {
     expect_no_temporaries();
     return;
   }
-  const bool history_left = std::filesystem::exists(directory / "KORVALTO.DAT");
-  const bool backup_left = std::filesystem::exists(directory / "KORVALT2.DAT");
   PtySession next(diary());
   answer_up_to_the_present_weight(next);
   next.type("180\r");
   finish(next);
   EXPECT_EQ(next.exit_code(), 0);
-  // A history or backup left behind is an old diary: its weights are carried on, with the
-  // present weight once.
-  const std::string history = read("KORVALTO.DAT");
-  if (history_left) {
-    EXPECT_EQ(history, first_history() + " 180 \r\n");
-  } else if (backup_left) {
-    EXPECT_EQ(history, std::string(today) + "\r\n 180 \r\n");
-  } else {
-    EXPECT_EQ(history, first_history());
-  }
+  // What the cut-short run put in place is no old diary: the present weight five times.
+  EXPECT_EQ(read("KORVALTO.DAT"), first_history());
+  EXPECT_EQ(read("KORVALT2.DAT"), std::string(today) + "\r\n");
   expect_no_temporaries();
 }
 
@@ -235,15 +229,140 @@ const Moment first_run_moments[] = {
     {"at the goal weight", ""},
     {"writing the configuration", "write:1"},
     {"making the history durable", "fsync:2"},
-    {"putting the backup in place", "rename:1"},
-    {"putting the history in place", "rename:2"},
-    {"putting the configuration in place", "rename:3"},
+    {"staging the configuration", "rename:1"},
+    {"putting the backup in place", "rename:2"},
+    {"putting the history in place", "rename:3"},
+    {"putting the configuration in place", "rename:4"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Moments, FirstRunInterrupted,
                          ::testing::Combine(::testing::ValuesIn(first_run_moments),
                                             ::testing::ValuesIn(stops)),
                          interruption_name);
+
+// A first run killed at every moment at which its files can change: right before each call
+// of one kind (each open that makes a file, each write, each fsync, ...), one after the other,
+// until a run goes through without meeting one. Whatever the kill leaves, the next start makes
+// the very files that the run that went through made: it asks again and knows what the cut-short
+// run put in place for its own (or, where that run had put its configuration in place, it is
+// the day's silent start).
+struct FirstRunStart {
+  const char* what;
+  const char* history;  // nullptr: none
+  const char* backup;
+};
+
+void PrintTo(const FirstRunStart& start, std::ostream* out) {
+  *out << start.what;
+}
+
+const FirstRunStart first_run_starts[] = {
+    {"an empty directory", nullptr, nullptr},
+    {"an old history and its backup", "02-20-2027\r\n 170 \r\n 171 \r\n",
+     "02-19-2027\r\n 170 \r\n"},
+    {"an old backup alone", nullptr, "02-19-2027\r\n 170 \r\n"},
+};
+
+constexpr const char* file_changing_calls[] = {"create", "write",     "fsync", "linkat",
+                                               "rename", "renameat2", "unlink"};
+
+using KilledFirstRun = std::tuple<FirstRunStart, const char*>;
+
+class FirstRunKilledAtEveryMoment : public FaultRun,
+                                    public ::testing::WithParamInterface<KilledFirstRun> {
+ protected:
+  using Files = std::map<std::string, std::string>;
+
+  void set_up_the_start() {
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+      std::filesystem::remove_all(entry.path());
+    }
+    const FirstRunStart& start = std::get<0>(GetParam());
+    if (start.history != nullptr) write("KORVALTO.DAT", start.history);
+    if (start.backup != nullptr) write("KORVALT2.DAT", start.backup);
+  }
+  // Every file of the directory, hidden ones included, with its bytes.
+  Files files_here() const {
+    Files files;
+    for (const std::string& name : names()) files[name] = read(name);
+    return files;
+  }
+  // Types the six answers ahead, once the first question is asked; a run that ends before
+  // asking it gets none.
+  static void answer_everything(PtySession& session) {
+    ASSERT_TRUE(session.wait_until([&] {
+      return session.exited() ||
+             session.screen_text().find("Please enter name you are called.") != std::string::npos;
+    }));
+    if (!session.exited()) session.type("Jane\r5\rFat Albert\r150\r1\r180\r");
+    finish(session);
+  }
+};
+
+TEST_P(FirstRunKilledAtEveryMoment, TheNextStartMakesTheDiaryOfARunNeverCutShort) {
+  const std::string call = std::get<1>(GetParam());
+  std::vector<std::pair<int, Files>> after_a_kill;  // the moment, the files after the next start
+  Files uninterrupted;
+  for (int moment = 1;; ++moment) {
+    ASSERT_LT(moment, 100) << "no run went through";
+    SCOPED_TRACE(call + ":" + std::to_string(moment));
+    set_up_the_start();
+    {
+      PtySession session(with_signal_at(diary(), call + ":" + std::to_string(moment), SIGKILL));
+      answer_everything(session);
+      if (session.exit_signal() != SIGKILL) {
+        EXPECT_EQ(session.exit_code(), 0);
+        uninterrupted = files_here();
+        break;
+      }
+    }
+    PtySession next(diary());
+    if (std::filesystem::exists(directory / "KORVALTO.CFG")) {
+      finish(next);
+      EXPECT_EQ(next.bytes_written(), 0u);
+    } else {
+      answer_everything(next);
+    }
+    EXPECT_EQ(next.exit_code(), 0);
+    after_a_kill.emplace_back(moment, files_here());
+  }
+
+  // The run that went through made the diary a first run makes from this start.
+  const FirstRunStart& start = std::get<0>(GetParam());
+  const std::string history_date = std::string(today) + "\r\n";
+  const std::string five_times = " 180 \r\n 180 \r\n 180 \r\n 180 \r\n 180 \r\n";
+  std::string journal = "date,weight\r\n";
+  if (start.history != nullptr) {
+    EXPECT_EQ(uninterrupted["KORVALTO.DAT"], history_date + " 170 \r\n 171 \r\n 180 \r\n");
+    EXPECT_EQ(uninterrupted["KORVALT2.DAT"], start.history);
+    journal += "2027-02-20,171\r\n";
+  } else if (start.backup != nullptr) {
+    EXPECT_EQ(uninterrupted["KORVALTO.DAT"], history_date + " 170 \r\n 180 \r\n");
+    EXPECT_EQ(uninterrupted["KORVALT2.DAT"], start.backup);
+  } else {
+    EXPECT_EQ(uninterrupted["KORVALTO.DAT"], history_date + five_times);
+    EXPECT_EQ(uninterrupted["KORVALT2.DAT"], history_date);
+  }
+  EXPECT_EQ(uninterrupted["KORVALTO.CSV"], journal + "2027-03-07,180\r\n");
+  EXPECT_TRUE(uninterrupted["KORVALTO.CFG"].starts_with("Jane\r\n 5 \r\nFat Albert\r\n"));
+  EXPECT_EQ(uninterrupted.size(), 4u);
+  for (const auto& [moment, files] : after_a_kill) {
+    EXPECT_EQ(files, uninterrupted) << "killed at " << call << ":" << moment;
+  }
+}
+
+std::string killed_first_run_name(const ::testing::TestParamInfo<KilledFirstRun>& info) {
+  std::string name;
+  for (const char c : std::string_view(std::get<0>(info.param).what)) {
+    name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  }
+  return name + "_" + std::get<1>(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, FirstRunKilledAtEveryMoment,
+                         ::testing::Combine(::testing::ValuesIn(first_run_starts),
+                                            ::testing::ValuesIn(file_changing_calls)),
+                         killed_first_run_name);
 
 // The terminal's window closed while the line editor waits: the kernel hangs the terminal up,
 // the run ends by itself without writing a file, and the next start works.

@@ -1,14 +1,17 @@
 // Put in front of the C library with LD_PRELOAD: kills the program with SIGKILL right before
 // the n-th call of one file-system or sleeping function, as KORVALTO_KILL_AT names it
-// ("fsync:2", "renameat2:1", "write:3" for the third write to an ordinary file). Lets a test
-// stop a run at a chosen moment of its writing, the way a power cut or `kill -9` would.
+// ("fsync:2", "renameat2:1", "write:3" for the third write to an ordinary file, "create:1" for
+// the first open that makes a file: O_CREAT or O_TMPFILE). Lets a test stop a run at a chosen
+// moment of its writing, the way a power cut or `kill -9` would.
 // KORVALTO_KILL_SIGNAL, a signal number, sends that signal instead (SIGTERM, SIGHUP as a
 // shutdown or a closed terminal would, SIGSTOP to look at the process), and the call goes on.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -50,6 +53,15 @@ void count(const char* name) {
   if (t.calls_left-- == 0) ::kill(::getpid(), t.signal);
 }
 
+bool creates(int flags) {
+  return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+}
+
+// The mode argument of an open that takes one; read only then, as the C library does.
+mode_t mode_argument(int flags, va_list arguments) {
+  return creates(flags) ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -89,6 +101,36 @@ int unlink(const char* path) {
   count("unlink");
   using Unlink = int (*)(const char*);
   return real<Unlink>("unlink")(path);
+}
+
+int open(const char* path, int flags, ...) {
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = mode_argument(flags, arguments);
+  va_end(arguments);
+  if (creates(flags)) count("create");
+  using Open = int (*)(const char*, int, ...);
+  return real<Open>("open")(path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...) {
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = mode_argument(flags, arguments);
+  va_end(arguments);
+  if (creates(flags)) count("create");
+  using Open = int (*)(const char*, int, ...);
+  return real<Open>("open64")(path, flags, mode);
+}
+
+int openat(int directory, const char* path, int flags, ...) {
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = mode_argument(flags, arguments);
+  va_end(arguments);
+  if (creates(flags)) count("create");
+  using Openat = int (*)(int, const char*, int, ...);
+  return real<Openat>("openat")(directory, path, flags, mode);
 }
 
 int clock_nanosleep(clockid_t clock, int flags, const struct timespec* time,

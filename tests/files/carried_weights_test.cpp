@@ -68,6 +68,15 @@ TEST(CarriedWeights, NothingWhenThereIsNoHistoryAndNoWeightWhenItCannotBeRead) {
   const auto unreadable = carried_weights(host, "KORVALTO.DAT");
   ASSERT_TRUE(unreadable.has_value());
   EXPECT_EQ(unreadable->weights, std::vector<Single>{});
+  EXPECT_TRUE(unreadable->unreadable);
+  // A file that is read says so, whether it holds a weight or not.
+  host.clear_failures();
+  for (const char* bytes : {"03-06-2027\r\n 180 \r\n", "03-06-2027\r\n", ""}) {
+    host.put("KORVALTO.DAT", bytes);
+    const auto read = carried_weights(host, "KORVALTO.DAT");
+    ASSERT_TRUE(read.has_value());
+    EXPECT_FALSE(read->unreadable) << bytes;
+  }
 }
 
 }  // namespace

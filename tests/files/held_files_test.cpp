@@ -54,5 +54,44 @@ TEST_F(HeldFilesTest, AFileThatCannotTakeItsPlaceLeavesTheRestHeldUntilTheEnd) {
   EXPECT_EQ(host.pending_writers(), 0);
 }
 
+// The file staged to take its place last stays staged through every ending but its own commit:
+// the end of program that drops the held files, or a place that cannot be taken.
+TEST_F(HeldFilesTest, AStagedFileStaysStagedUntilItTakesItsPlace) {
+  channels.stage_held("korvalto.cfg");
+  EXPECT_TRUE(host.staged("KORVALTO.CFG"));
+  EXPECT_FALSE(host.staged("KORVALTO.DAT"));
+  channels.commit_one_held("KORVALTO.DAT");
+  channels.commit_held({"KORVALTO.CFG"});
+  EXPECT_FALSE(host.staged("KORVALTO.CFG"));
+  EXPECT_EQ(host.bytes("KORVALTO.CFG"), "KORVALTO.CFG\r\n");
+
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "its place refused" : "dropped at the end");
+    host = MemoryHostFiles();
+    channels.hold_closes();
+    channels.open("KORVALTO.CFG", 1, -1, FileMode::output);
+    channels.write_text_line(1, "new");
+    channels.close(1);
+    channels.stage_held("KORVALTO.CFG");
+    if (refused) {
+      host.fail(Operation::commit, "KORVALTO.CFG", HostAnswer::disk_full);
+      EXPECT_EQ(testing::code_of([this] { channels.commit_held({"KORVALTO.CFG"}); }), 61);
+    } else {
+      channels.close_all();
+    }
+    EXPECT_TRUE(host.staged("KORVALTO.CFG"));
+    EXPECT_EQ(host.names(), Names{});
+    EXPECT_EQ(host.pending_writers(), 0);
+  }
+}
+
+TEST_F(HeldFilesTest, AStagingTheHostRefusesRaisesItsCode) {
+  host.fail(Operation::stage, "KORVALTO.CFG", HostAnswer::device_error);
+  EXPECT_EQ(testing::code_of([this] { channels.stage_held("KORVALTO.CFG"); }), 57);
+  EXPECT_FALSE(host.staged("KORVALTO.CFG"));
+  channels.close_all();
+  EXPECT_EQ(host.names(), Names{});
+}
+
 }  // namespace
 }  // namespace korvalto::files

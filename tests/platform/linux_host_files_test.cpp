@@ -157,12 +157,14 @@ TEST_F(LinuxHostFilesTest, DirectoryThatTakesNoNewFileRaises75ForANewFile) {
   });
 }
 
-TEST_F(LinuxHostFilesTest, DirectoryThatTakesNoNewFileIsWrittenInPlace) {
+// The new content never goes into the old file: where it cannot be a file of its own beside
+// it, the open is refused and the old file stays as it was, even though it is writable.
+TEST_F(LinuxHostFilesTest, DirectoryThatTakesNoNewFileRefusesAWritableFile) {
   as_ordinary_user([&] {
     write_file("KORVALTO.DAT", "a much longer old content\r\n");
     ASSERT_EQ(::chmod(".", 0555), 0);
-    write_lines("KORVALTO.DAT", {"03-07-2027"});
-    EXPECT_EQ(read_file("KORVALTO.DAT"), "03-07-2027\r\n");
+    EXPECT_EQ(code_of([&] { channels.open("KORVALTO.DAT", 1, -1, FileMode::output); }), 75);
+    EXPECT_EQ(read_file("KORVALTO.DAT"), "a much longer old content\r\n");
     EXPECT_EQ(directory_names(), std::vector<std::string>{"KORVALTO.DAT"});
   });
 }
@@ -211,6 +213,22 @@ TEST_F(LinuxHostFilesTest, SymbolicLinkStaysALink) {
   EXPECT_TRUE(S_ISLNK(mode_of("KORVALTO.DAT")));
   EXPECT_EQ(read_file("store/history.txt"), "new\r\n");
   EXPECT_EQ(directory_names("store"), std::vector<std::string>{"history.txt"});
+}
+
+// The new content is made beside the file the link leads to: where that directory takes no new
+// file, the write is refused there, though the diary's own directory would take one.
+TEST_F(LinuxHostFilesTest, SymbolicLinkIntoADirectoryThatTakesNoNewFileIsRefused) {
+  as_ordinary_user([&] {
+    ASSERT_EQ(::mkdir("store", 0777), 0);
+    write_file("store/history.txt", "old\r\n");
+    ASSERT_EQ(::symlink("store/history.txt", "KORVALTO.DAT"), 0);
+    ASSERT_EQ(::chmod("store", 0555), 0);
+    EXPECT_EQ(code_of([&] { channels.open("KORVALTO.DAT", 1, -1, FileMode::output); }), 75);
+    EXPECT_EQ(read_file("store/history.txt"), "old\r\n");
+    EXPECT_EQ(directory_names("store"), std::vector<std::string>{"history.txt"});
+    EXPECT_EQ(directory_names(), (std::vector<std::string>{"KORVALTO.DAT", "store"}));
+    ASSERT_EQ(::chmod("store", 0755), 0);
+  });
 }
 
 TEST_F(LinuxHostFilesTest, OldFileStaysWholeUntilTheClose) {

@@ -200,6 +200,95 @@ TEST_F(LinuxTemporariesTest, KillWhileWritingLeavesNothingWhereFilesCanBeUnnamed
   EXPECT_EQ(directory_names(), Names{"KORVALTO.DAT"});
 }
 
+TEST(StagedNames, AreOnePerTargetAndNoTemporarys) {
+  EXPECT_EQ(staged_name("KORVALTO.CFG"), ".KORVALTO.CFG.korvalto-staged");
+  EXPECT_EQ(staged_target(".KORVALTO.CFG.korvalto-staged"), "KORVALTO.CFG");
+  EXPECT_EQ(staged_target(staged_name("a.korvalto-staged")), "a.korvalto-staged");
+  EXPECT_EQ(temporary_owner(staged_name("KORVALTO.CFG")), std::nullopt);
+  for (const char* name : {
+           "KORVALTO.CFG.korvalto-staged",
+           ".korvalto-staged",
+           ".KORVALTO.CFG.korvalto-staged.bak",
+           ".KORVALTO.CFG.Korvalto-staged",
+           ".KORVALTO.CFG.korvalto-1234-5",
+       }) {
+    EXPECT_EQ(staged_target(name), std::nullopt) << name;
+  }
+}
+
+// Stages the configuration in a child that a SIGKILL then ends: the last file of a set, named
+// and durable, waiting for a commit that never comes.
+void stage_and_die(const HostFileFaults& faults) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    [&]() noexcept {
+      LinuxHostFiles child_host(faults);
+      Channels child_channels(child_host);
+      child_channels.hold_closes();
+      child_channels.open("KORVALTO.CFG", 1, -1, FileMode::output);
+      child_channels.write_text_line(1, "Jane");
+      child_channels.close(1);
+      child_channels.stage_held("KORVALTO.CFG");
+      ::kill(::getpid(), SIGKILL);
+    }();
+    ::_exit(99);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+}
+
+// A staged file outlives a kill, is told by staged() to every later run, stays through the
+// removal of left temporaries while its target is missing, and is gone once a later staging
+// of the same target takes its place.
+TEST_F(LinuxTemporariesTest, AStagedFileOutlivesItsRunUntilOneTakesItsPlace) {
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named" : "unnamed");
+    const HostFileFaults faults = named ? named_temporaries() : HostFileFaults{};
+    stage_and_die(faults);
+    const std::string staged = ".KORVALTO.CFG.korvalto-staged";
+    ASSERT_EQ(directory_names(), Names{staged});
+    EXPECT_EQ(read_file(staged), "Jane\r\n");
+    LinuxHostFiles host(faults);
+    EXPECT_TRUE(host.staged("KORVALTO.CFG"));
+    EXPECT_FALSE(host.staged("KORVALTO.DAT"));
+
+    write_history("03-07-2027", faults);
+    EXPECT_EQ(directory_names(), (Names{staged, "KORVALTO.DAT"}));
+
+    Channels channels(host);
+    channels.hold_closes();
+    channels.open("KORVALTO.CFG", 1, -1, FileMode::output);
+    channels.write_text_line(1, "Eve");
+    channels.close(1);
+    channels.stage_held("KORVALTO.CFG");
+    EXPECT_EQ(read_file(staged), "Eve\r\n");
+    EXPECT_EQ(directory_names(), (Names{staged, "KORVALTO.DAT"}));
+    channels.commit_held({"KORVALTO.CFG"});
+    EXPECT_FALSE(host.staged("KORVALTO.CFG"));
+    EXPECT_EQ(directory_names(), (Names{"KORVALTO.CFG", "KORVALTO.DAT"}));
+    EXPECT_EQ(read_file("KORVALTO.CFG"), "Eve\r\n");
+    ASSERT_EQ(::unlink("KORVALTO.CFG"), 0);
+    ASSERT_EQ(::unlink("KORVALTO.DAT"), 0);
+  }
+}
+
+// A staged file whose target is there after all (a configuration written by hand after the cut
+// short run) tells of nothing any more: the next run that writes in the directory removes it,
+// and nothing else of that name.
+TEST_F(LinuxTemporariesTest, AStagedFileBesideItsTargetIsRemovedByTheNextWritingRun) {
+  write_file("korvalto.cfg", "by hand\r\n");
+  write_file(".KORVALTO.CFG.korvalto-staged", "Jane\r\n");
+  write_file(".KORVAYR.DAT.korvalto-staged", "no target\r\n");
+  ASSERT_EQ(::mkdir(".KORVALTO.DAT.korvalto-staged", 0777), 0);
+  write_history("03-07-2027");
+  EXPECT_EQ(directory_names(),
+            (Names{".KORVALTO.DAT.korvalto-staged", ".KORVAYR.DAT.korvalto-staged", "KORVALTO.DAT",
+                   "korvalto.cfg"}));
+  EXPECT_EQ(read_file("korvalto.cfg"), "by hand\r\n");
+  EXPECT_FALSE(LinuxHostFiles().staged("KORVALTO.CFG"));
+}
+
 // Where temporaries have names, a kill leaves one: the once-a-day gate leaves it alone, and
 // the next run that writes in the directory removes it.
 TEST_F(LinuxTemporariesTest, NamedTemporaryLeftByAKillIsRemovedByTheNextWritingRun) {
@@ -288,32 +377,35 @@ TEST_F(LinuxTemporariesTest, RemovalOfLeftTemporariesTouchesNothingElse) {
   EXPECT_EQ(read_file("KORVALTO.DAT"), old_history);
 }
 
-// A file that has another name (the backup shares the history's file) is never written in
-// place: where the directory takes no new file, the directory's refusal stands. A file of one
-// name is written in place there.
-TEST_F(LinuxTemporariesTest, FileOfTwoNamesIsNeverWrittenInPlace) {
+// Where the directory takes no new file, no file is written in place, whether it has one name
+// or two (the backup sharing the history's file): the open is refused, every name keeps the
+// old content, and a writable file is no exception.
+TEST_F(LinuxTemporariesTest, NoFileIsWrittenInPlace) {
   for (const bool named : {false, true}) {
-    SCOPED_TRACE(named ? "named" : "unnamed");
-    as_ordinary_user([&] {
-      const HostFileFaults faults = named ? named_temporaries() : HostFileFaults{};
-      write_file("KORVALTO.DAT", old_history);
-      ASSERT_EQ(::link("KORVALTO.DAT", "KORVALT2.DAT"), 0);
-      ASSERT_EQ(::chmod(".", 0555), 0);
-      LinuxHostFiles host(faults);
-      Channels channels(host);
-      EXPECT_EQ(code_of([&] { channels.open("KORVALTO.DAT", 1, -1, FileMode::output); }), 75);
-      EXPECT_EQ(read_file("KORVALTO.DAT"), old_history);
-      EXPECT_EQ(read_file("KORVALT2.DAT"), old_history);
-
-      ASSERT_EQ(::chmod(".", 0755), 0);
-      ASSERT_EQ(::unlink("KORVALT2.DAT"), 0);
-      ASSERT_EQ(::chmod(".", 0555), 0);
-      write_history("03-07-2027", faults);
-      EXPECT_EQ(read_file("KORVALTO.DAT"), "03-07-2027\r\n");
-      EXPECT_EQ(directory_names(), Names{"KORVALTO.DAT"});
-      ASSERT_EQ(::chmod(".", 0755), 0);
-      ASSERT_EQ(::unlink("KORVALTO.DAT"), 0);
-    });
+    for (const bool second_name : {false, true}) {
+      SCOPED_TRACE(std::string(named ? "named" : "unnamed") +
+                   (second_name ? ", with a second name" : ", of one name"));
+      as_ordinary_user([&] {
+        const HostFileFaults faults = named ? named_temporaries() : HostFileFaults{};
+        write_file("KORVALTO.DAT", old_history);
+        if (second_name) {
+          ASSERT_EQ(::link("KORVALTO.DAT", "KORVALT2.DAT"), 0);
+        }
+        const Names before = directory_names();
+        ASSERT_EQ(::chmod(".", 0555), 0);
+        LinuxHostFiles host(faults);
+        Channels channels(host);
+        EXPECT_EQ(code_of([&] { channels.open("KORVALTO.DAT", 1, -1, FileMode::output); }), 75);
+        channels.close_all();
+        EXPECT_EQ(read_file("KORVALTO.DAT"), old_history);
+        if (second_name) {
+          EXPECT_EQ(read_file("KORVALT2.DAT"), old_history);
+        }
+        EXPECT_EQ(directory_names(), before);
+        ASSERT_EQ(::chmod(".", 0755), 0);
+        for (const std::string& name : before) ASSERT_EQ(::unlink(name.c_str()), 0);
+      });
+    }
   }
 }
 

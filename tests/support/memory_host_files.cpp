@@ -60,8 +60,15 @@ class MemoryHostFiles::Writer : public platform::WritableFile {
 
   void sync() override { host_.check(Operation::sync, name_); }
 
+  void stage() override {
+    host_.check(Operation::stage, name_);
+    host_.staged_[platform::upper_case(name_)] = written_;
+    staged_ = true;
+  }
+
   void commit() override {
     host_.check(Operation::commit, name_);
+    if (staged_) host_.staged_.erase(platform::upper_case(name_));
     host_.put(name_, std::move(written_));
     finish();
   }
@@ -78,6 +85,7 @@ class MemoryHostFiles::Writer : public platform::WritableFile {
   std::string name_;
   std::string written_;
   bool pending_ = true;
+  bool staged_ = false;
 };
 
 void MemoryHostFiles::put(const std::string& name, std::string bytes) {
@@ -214,6 +222,10 @@ void MemoryHostFiles::append(const std::string& name, std::span<const std::byte>
   } else {
     put(name, added);
   }
+}
+
+bool MemoryHostFiles::staged(const std::string& name) {
+  return staged_.contains(platform::upper_case(name));
 }
 
 platform::DirectoryLock MemoryHostFiles::lock_directory() {

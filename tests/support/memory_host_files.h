@@ -24,6 +24,7 @@ class MemoryHostFiles : public platform::HostFiles {
     read,
     write,
     sync,
+    stage,
     commit,
     remove,
     rename,
@@ -77,6 +78,9 @@ class MemoryHostFiles : public platform::HostFiles {
   // Adds the bytes to the file (a new file when it is missing), keeping its number; the size
   // of the append is recorded with the writes.
   void append(const std::string& name, std::span<const std::byte> bytes) override;
+  // A staged file is kept apart from the files, under its name, until its commit; a discard
+  // leaves it, as a run cut short would.
+  bool staged(const std::string& name) override;
   platform::DirectoryLock lock_directory() override;
 
  private:
@@ -93,6 +97,7 @@ class MemoryHostFiles : public platform::HostFiles {
   void check(Operation operation, const std::string& name) const;
 
   std::map<std::string, File> files_;
+  std::map<std::string, std::string> staged_;  // upper-case name: the staged bytes
   std::vector<std::pair<std::pair<Operation, std::string>, platform::HostAnswer>> failures_;
   std::map<std::string, std::vector<std::size_t>> write_sizes_;
   std::uint64_t last_number_ = 0;

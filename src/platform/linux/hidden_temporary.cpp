@@ -107,6 +107,17 @@ void HiddenTemporary::sync() {
   if (::fsync(fd_) != 0) fail(errno, HostStep::data);
 }
 
+void HiddenTemporary::stage() {
+  if (::fsync(fd_) != 0) fail(errno, HostStep::data);
+  if (path_.empty()) name_unnamed();
+  const std::string staged_path = directory_ + "/" + staged_name(last_component_of(target_));
+  if (::rename(path_.c_str(), staged_path.c_str()) != 0) fail(errno, HostStep::naming);
+  forget_name();
+  path_ = staged_path;
+  staged_ = true;
+  sync_directory(directory_);
+}
+
 void HiddenTemporary::replace() {
   if (fd_ >= 0) {
     if (::fsync(fd_) != 0) fail(errno, HostStep::data);
@@ -150,10 +161,8 @@ void HiddenTemporary::forget_name() noexcept {
 
 void HiddenTemporary::discard() noexcept {
   if (fd_ >= 0) ::close(std::exchange(fd_, -1));
-  if (!path_.empty()) {
-    ::unlink(path_.c_str());
-    forget_name();
-  }
+  if (!path_.empty() && !staged_) ::unlink(path_.c_str());
+  forget_name();
 }
 
 void HiddenTemporary::fail(int error_number, HostStep step) {

@@ -56,6 +56,11 @@ class HiddenTemporary {
   // Makes what was written durable, without placing the file. Throws HostError; the file is
   // discarded then.
   void sync();
+  // Makes the file durable and gives it the staged name of its target (staged_name()),
+  // replacing a file staged there before: it is no temporary from then on, so neither the
+  // clean-up at the end of the process nor a later run's removal of left temporaries takes it,
+  // and discard() leaves it. Throws HostError; the file is discarded then.
+  void stage();
   // Puts the file in the place of `target` (the target given at the construction), replacing
   // a file of that name. Throws HostError; the file is discarded then and the target is as it
   // was. A second name is renamed as it is: the file it names is on the disk already.
@@ -65,7 +70,7 @@ class HiddenTemporary {
   // replacing, a plain rename (the caller has looked for the name). Throws HostError; the file
   // is discarded then.
   void place_as_new_file();
-  // Removes the file, unless it was placed. Never throws.
+  // Removes the file, unless it was placed or staged. Never throws.
   void discard() noexcept;
 
  private:
@@ -82,8 +87,11 @@ class HiddenTemporary {
   std::string directory_;
   int fd_ = -1;
   int refusal_ = 0;
-  std::string path_;  // the temporary's name; empty while it is unnamed or once it is placed
-  int slot_ = -1;     // its slot in TemporaryFiles
+  // The file's name, a temporary's or once staged the staged one; empty while it is unnamed
+  // or once it is placed.
+  std::string path_;
+  int slot_ = -1;  // its slot in TemporaryFiles, while it has a temporary's name
+  bool staged_ = false;
 };
 
 }  // namespace korvalto::platform::linux_host

@@ -19,6 +19,7 @@
 #include "platform/linux/host_error_map.h"
 #include "platform/linux/ordinary_files.h"
 #include "platform/linux/signals.h"
+#include "platform/linux/temporary_names.h"
 
 namespace korvalto::platform::linux_host {
 namespace {
@@ -129,51 +130,12 @@ class ReplacingFile : public WritableFile {
 
   void write(std::span<const std::byte> bytes) override { temporary_->write(bytes); }
   void sync() override { temporary_->sync(); }
+  void stage() override { temporary_->stage(); }
   void commit() override { temporary_->replace(); }
   void discard() noexcept override { temporary_->discard(); }
 
  private:
   std::unique_ptr<HiddenTemporary> temporary_;
-};
-
-// Output straight into the target, for a target of one name whose directory takes no new
-// file: cut to length 0 at the first write or the commit.
-class InPlaceFile : public WritableFile {
- public:
-  explicit InPlaceFile(int fd) : fd_(fd) {}
-  ~InPlaceFile() override { discard(); }
-  InPlaceFile(const InPlaceFile&) = delete;
-  InPlaceFile& operator=(const InPlaceFile&) = delete;
-
-  void write(std::span<const std::byte> bytes) override {
-    cut();
-    write_all(fd_, bytes);
-  }
-
-  void sync() override {
-    cut();
-    if (::fsync(fd_) != 0) throw_host_error(errno, HostStep::data);
-  }
-
-  void commit() override {
-    cut();
-    if (::fsync(fd_) != 0) throw_host_error(errno, HostStep::data);
-    if (::close(std::exchange(fd_, -1)) != 0) throw_host_error(errno, HostStep::data);
-  }
-
-  void discard() noexcept override {
-    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
-  }
-
- private:
-  void cut() {
-    if (!cut_pending_) return;
-    if (::ftruncate(fd_, 0) != 0) throw_host_error(errno, HostStep::data);
-    cut_pending_ = false;
-  }
-
-  int fd_;
-  bool cut_pending_ = true;
 };
 
 HiddenTemporary::Kind temporary_kind(const HostFileFaults& faults) {
@@ -216,22 +178,17 @@ std::unique_ptr<WritableFile> LinuxHostFiles::open_for_writing(const std::string
   }
 
   if (!S_ISREG(status.st_mode) || read_only(status)) throw HostError(HostAnswer::access_denied);
-  // Opening the target checks access as the system sees it, and is the way to write in place.
+  // Opening the target checks access as the system sees it; nothing is written through it.
   const int target_fd = ::open(target.c_str(), ordinary_file_open | O_WRONLY);
   if (target_fd < 0) throw_host_error(errno, HostStep::naming);
   if (!still_ordinary(target_fd)) throw HostError(HostAnswer::access_denied);
-
-  auto made = std::make_unique<HiddenTemporary>(target, 0600, temporary_kind(faults_));
-  if (!made->made()) {
-    // Written in place, a file of two names would change under both: the backup that shares
-    // the history's file would lose the old content.
-    if (status.st_nlink > 1) {
-      ::close(target_fd);
-      throw_host_error(made->refusal(), HostStep::naming);
-    }
-    return std::make_unique<InPlaceFile>(target_fd);
-  }
   ::close(target_fd);
+
+  // Never written in place: a run cut short between cutting the file and writing it would
+  // leave it empty for good. Where no new file can be made beside the target (its directory
+  // takes none, no inode is left), that refusal is the answer and the target stays as it was.
+  auto made = std::make_unique<HiddenTemporary>(target, 0600, temporary_kind(faults_));
+  if (!made->made()) throw_host_error(made->refusal(), HostStep::naming);
   if (::fchmod(made->fd(), status.st_mode & 07777) != 0) throw_host_error(errno, HostStep::naming);
   return std::make_unique<ReplacingFile>(std::move(made));
 }
@@ -370,6 +327,19 @@ std::optional<FileIdentity> LinuxHostFiles::identify(const std::string& name) {
     return FileIdentity{status.st_dev, status.st_ino, last_component_of(target)};
   } catch (const HostError&) {
     return std::nullopt;
+  }
+}
+
+bool LinuxHostFiles::staged(const std::string& name) {
+  try {
+    // Beside the file open_for_writing() would write, where it was staged.
+    const std::string target = link_target(find_host_path(name).path);
+    const std::string staged_path =
+        directory_of(target) + "/" + staged_name(last_component_of(target));
+    struct stat status {};
+    return ::lstat(staged_path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+  } catch (const HostError&) {
+    return false;
   }
 }
 

@@ -27,13 +27,12 @@ struct HostFileFaults {
 // given. Output goes to a hidden temporary file beside the target (beside the file a symbolic
 // link points to, so the link stays a link; see hidden_temporary.h), which takes the target's
 // place by rename() after fsync() at the commit; a replaced file keeps its permission bits, a
-// new one gets 0666 less the umask. Where the directory takes no new file but the target is
-// writable, the target is written in place, unless it has another name (a hard link, such as
-// the history backup): that name would be written too, so the directory's refusal stands
-// then. A file without any write permission bit is read-only, for root as well: it is neither
-// written nor deleted. Only ordinary files are read or written: a FIFO or a device is refused
-// at once, never waited for. A second name is a hard link where the file system takes one, else a
-// copy made as output is.
+// new one gets 0666 less the umask. Nothing is written in place: where the directory takes no
+// new file (no write permission, no inode left), the output is refused with the temporary's
+// refusal and the target stays as it was. A file without any write permission bit is
+// read-only, for root as well: it is neither written nor deleted. Only ordinary files are read
+// or written: a FIFO or a device is refused at once, never waited for. A second name is a hard
+// link where the file system takes one, else a copy made as output is.
 class LinuxHostFiles : public HostFiles {
  public:
   LinuxHostFiles() = default;
@@ -56,6 +55,8 @@ class LinuxHostFiles : public HostFiles {
   // open(2) with O_APPEND (O_CREAT and O_EXCL for a missing file), one write(2), fsync(2); a
   // new file's directory is synced too.
   void append(const std::string& name, std::span<const std::byte> bytes) override;
+  // An ordinary file of the staged name (temporary_names.h) beside the target.
+  bool staged(const std::string& name) override;
   // The current directory's lock (directory_lock.h), held until this object goes.
   DirectoryLock lock_directory() override;
 

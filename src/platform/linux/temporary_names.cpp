@@ -7,6 +7,7 @@ namespace korvalto::platform::linux_host {
 namespace {
 
 constexpr std::string_view marker = ".korvalto-";
+constexpr std::string_view staged_ending = ".korvalto-staged";
 
 // A run of decimal digits that fits in `Number`, and nothing else.
 template <typename Number>
@@ -36,6 +37,19 @@ std::optional<pid_t> temporary_owner(std::string_view name) {
   const std::optional<pid_t> process = whole_number<pid_t>(numbers.substr(0, dash));
   if (!process || *process <= 0 || !whole_number<unsigned>(numbers.substr(dash + 1))) return {};
   return process;
+}
+
+std::string staged_name(std::string_view target_name) {
+  return "." + std::string(target_name) + std::string(staged_ending);
+}
+
+std::optional<std::string> staged_target(std::string_view name) {
+  // The target's name between the leading dot and the ending is never empty.
+  if (name.size() <= staged_ending.size() + 1 || !name.starts_with('.') ||
+      !name.ends_with(staged_ending)) {
+    return {};
+  }
+  return std::string(name.substr(1, name.size() - 1 - staged_ending.size()));
 }
 
 }  // namespace korvalto::platform::linux_host

@@ -18,4 +18,13 @@ std::string temporary_name(std::string_view target_name, pid_t process, unsigned
 // when `name` is no temporary's name.
 std::optional<pid_t> temporary_owner(std::string_view name);
 
+// The name of a staged file (hidden_temporary.h): ".NAME.korvalto-staged" beside the file NAME
+// it is to become. One name for each target, whichever process staged it, so that a later
+// staging replaces it; never a temporary's name.
+std::string staged_name(std::string_view target_name);
+
+// The name of the file the staged file `name` is to become, or nothing when `name` is no
+// staged file's name.
+std::optional<std::string> staged_target(std::string_view name);
+
 }  // namespace korvalto::platform::linux_host
