@@ -136,24 +136,23 @@ Extended operator*(Extended left, Extended right) {
 Extended rounded_quotient(Extended dividend, Extended divisor) {
   const bool negative = dividend.negative() != divisor.negative();
   if (dividend.is_zero()) return Extended::from_parts(negative, 0, 0);
-  // Long division, one quotient bit at a time: 66 bits of dividend / divisor (between 1/2 and
-  // 2) are 65 or 66 significant bits, so that the rounding to 64 sees its guard bit; a
-  // remainder left over is one more bit below them, the sticky bit.
+  // The significands' quotient lies between 1/2 and 2, so 2^64 times it, the whole-number part
+  // of a 128-bit division, has 64 or 65 bits. One step of long division more gives a bit more,
+  // so that the rounding to 64 bits sees its guard bit, and a remainder left over is one last
+  // bit below them, the sticky bit.
   const Wide divisor_significand = divisor.significand();
-  Wide remainder = dividend.significand();
-  Wide quotient = 0;
-  constexpr int quotient_bits = 66;
-  for (int bit = 0; bit < quotient_bits; ++bit) {
-    quotient <<= 1;
-    if (remainder >= divisor_significand) {
-      remainder -= divisor_significand;
-      quotient |= 1;
-    }
-    remainder <<= 1;
+  const Wide numerator = Wide{dividend.significand()} << 64;
+  Wide quotient = numerator / divisor_significand;
+  Wide remainder = numerator % divisor_significand;
+  quotient <<= 1;
+  remainder <<= 1;
+  if (remainder >= divisor_significand) {
+    remainder -= divisor_significand;
+    quotient |= 1;
   }
   quotient = (quotient << 1) | (remainder != 0 ? 1 : 0);
-  // The quotient's first bit stood for 2^0 of dividend / divisor: its last now stands for
-  // 2^-66 of it.
+  // Its last bit stands for 2^-66 of dividend / divisor.
+  constexpr int quotient_bits = 66;
   const int exponent_difference = dividend.exponent() - divisor.exponent();
   return rounded(negative, exponent_difference - quotient_bits, quotient);
 }

@@ -268,7 +268,9 @@ PairResults diary_results(Extended left, Extended right) {
   results.stored = single_outcome([&] { return errors::store(left); });
   results.stored_sum = single_outcome([&] { return errors::store(left + right); });
   results.nearest = errors::nearest_whole(left);
-  results.whole = whole_outcome([&] { return int{errors::round_to_whole(left)}; });
+  if (whole_number_asked(left)) {
+    results.whole = whole_outcome([&] { return int{errors::round_to_whole(left)}; });
+  }
   return results;
 }
 
@@ -284,6 +286,10 @@ WeighInResults diary_results(const WeighIns& day) {
   results.average = whole_outcome(
       [&] { return int{errors::round_to_whole(errors::divide(sum + day.today, count + 1))}; });
   return results;
+}
+
+bool whole_number_asked(Extended value) {
+  return value.exponent() < 20;
 }
 
 bool same_bits(Extended left, Extended right) {

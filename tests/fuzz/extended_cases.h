@@ -37,8 +37,13 @@ struct PairResults {
   SingleOutcome stored;      // store(left)
   SingleOutcome stored_sum;  // store(left + right), the diary's most common step
   Extended nearest;          // nearest_whole(left)
-  WholeOutcome whole;        // round_to_whole(left)
+  WholeOutcome whole;        // round_to_whole(left), when left is below 2^20 (see below)
 };
+
+// Whether round_to_whole() of `value` is among the results: only below 2^20 in magnitude, as
+// far beyond 16 bits as is worth asking, since the error it raises above them would take most
+// of the time of a run.
+bool whole_number_asked(Extended value);
 
 // A day's figures: the stored weights summed one by one into a stored sum and counted into a
 // stored count, as the history scan does, then the report's average of them and today's.

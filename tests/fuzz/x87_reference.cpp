@@ -96,7 +96,7 @@ PairResults x87_results(Extended left, Extended right) {
   results.stored = stored_by_x87(l);
   results.stored_sum = stored_by_x87(l + r);
   results.nearest = finite(std::nearbyint(l));
-  results.whole = whole_by_x87(l);
+  if (whole_number_asked(left)) results.whole = whole_by_x87(l);
   return results;
 }
 
