@@ -17,13 +17,16 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# Debian's own arm64 packages that the build reads but never installs, unpacked by
+# scripts/fetch-debian-packages: the C library's symbols for the package's dependencies, the
+# sound library for the programs run here.
+set(KORVALTO_TARGET_PACKAGES "" CACHE PATH
+    "Debian's arm64 libc6 and libasound2, unpacked by scripts/fetch-debian-packages")
+
 # The programs run here under qemu-user-static, which ctest puts in front of every test
 # program: the arm64 C library's own loader starts them, with the libraries of the arm64 root
-# and those of KORVALTO_TARGET_LIBRARY_PATH (the sound library, unpacked from Debian's arm64
-# package by scripts/fetch-debian-packages). The loader is named rather than found through
-# qemu's -L root, which would also look for every absolute path a program uses under that root.
-set(KORVALTO_TARGET_LIBRARY_PATH "" CACHE STRING
-    "Folders of further arm64 libraries for the programs run under the emulator, : between")
+# and the sound library. The loader is named rather than found through qemu's -L root, which
+# would also look for every absolute path a program uses under that root first.
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64-static
-    ${KORVALTO_TARGET_ROOT}/lib/ld-linux-aarch64.so.1
-    --library-path ${KORVALTO_TARGET_ROOT}/lib:${KORVALTO_TARGET_LIBRARY_PATH})
+    ${KORVALTO_TARGET_ROOT}/lib/ld-linux-aarch64.so.1 --library-path
+    ${KORVALTO_TARGET_ROOT}/lib:${KORVALTO_TARGET_PACKAGES}/libasound2/usr/lib/aarch64-linux-gnu)

@@ -15,10 +15,14 @@ struct ChildSetup {
   // LC_ALL=C.UTF-8 and TERM=xterm are set first, so a test may override them.
   std::vector<std::pair<std::string, std::string>> environment;
   std::string preload;  // LD_PRELOAD for the child, empty for none
+  // A program and its first arguments that start `program` in the child's place, such as an
+  // emulator for a program built for another CPU; empty: the program is executed itself.
+  std::vector<std::string> run_prefix;
 };
 
 // In a freshly forked child: changes directory, sets the environment and executes the
-// program. Never returns; exits with 127 when the program cannot be started.
+// program, through the run prefix when there is one. Never returns; exits with 127 when the
+// program cannot be started.
 [[noreturn]] void become_program(const ChildSetup& setup);
 
 // The exit of a child as waitpid() reported it.

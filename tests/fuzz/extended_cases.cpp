@@ -135,8 +135,10 @@ Extended short_single(std::mt19937_64& random, int exponent) {
 
 // A value with a full random 64-bit significand and its exponent from low to high.
 Extended full_significand(std::mt19937_64& random, int low, int high) {
-  return Extended::from_parts(coin(random), between(random, low, high),
-                              random() | 0x8000000000000000u);
+  // One draw a statement: the order of a call's arguments is the compiler's choice.
+  const bool negative = coin(random);
+  const int exponent = between(random, low, high);
+  return Extended::from_parts(negative, exponent, random() | 0x8000000000000000u);
 }
 
 // The largest single, (2^24 - 1) x 2^104, and the values around the half of its last place.
@@ -385,6 +387,7 @@ std::vector<PairSet> pair_sets(std::size_t scale) {
              between(random, 0, 7) == 0 ? 0x8000000000000000u : random() | 0x8000000000000000u;
          const Extended left = Extended::from_parts(coin(random), exponent, significand);
          const int half_place = exponent - 64 + between(random, -1, 1);
+         const bool negative = coin(random);
          Extended right;
          switch (between(random, 0, 3)) {
            case 0:
@@ -392,11 +395,11 @@ std::vector<PairSet> pair_sets(std::size_t scale) {
              break;
            case 1:  // above: 2^half_place and a few bits at the far end
              right =
-                 Extended::from_parts(coin(random), half_place,
+                 Extended::from_parts(negative, half_place,
                                       0x8000000000000000u | bits_of(random, between(random, 1, 8)));
              break;
            case 2:  // below: all ones under 2^half_place, less a few at the far end
-             right = Extended::from_parts(coin(random), half_place - 1,
+             right = Extended::from_parts(negative, half_place - 1,
                                           ~bits_of(random, between(random, 0, 8)));
              break;
            default:
