@@ -20,9 +20,8 @@ namespace korvalto::e2e {
 
 // The program the runs start: the built korvalto command, or one built for another CPU. That
 // one is named by KORVALTO_E2E_PROGRAM, started through the words of KORVALTO_E2E_RUN_PREFIX
-// (its emulator, such as "qemu-aarch64-static -L /usr/aarch64-linux-gnu"), and given its date
-// by KORVALTO_E2E_DATE_LIBRARY (fixed_date.cpp built for its CPU) in place of this machine's
-// libfaketime.
+// (its emulator and the emulator's options), and given its date by KORVALTO_E2E_DATE_LIBRARY
+// (fixed_date.cpp built for its CPU) in place of this machine's libfaketime.
 struct ProgramUnderTest {
   std::string program = KORVALTO_PROGRAM_PATH;
   std::vector<std::string> run_prefix;
