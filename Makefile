@@ -42,16 +42,33 @@ BENCH_DIR ?= build-bench
 TEST_PACKAGES := libvterm-dev faketime clang-format libasound2 groff-base man-db \
                  $(PACKAGE_PACKAGES) lintian clang-14 libclang-rt-14-dev
 
+# `make test-arm64` and `make package-arm64`: Debian's cross compiler, which brings its own arm64
+# C library and C++ run-time, and qemu's user-mode emulator, which runs the arm64 programs here.
+# Installed without what they only recommend (binfmt-support), so that nothing registers the
+# emulator with the kernel for the whole machine; the machine's package architecture stays.
+ARM64_PACKAGES := g++-aarch64-linux-gnu qemu-user-static
+# Debian's own arm64 packages that the arm64 build reads but never installs (kept in
+# ARM64_DEBIAN_DIR): the C library's symbols, from which the package's dependencies are worked
+# out, and the sound library for the tone's tests.
+ARM64_DEBIAN_PACKAGES := libc6 libasound2
+ARM64_DIR ?= build-arm64
+ARM64_RELEASE_DIR ?= build-release-arm64
+ARM64_DEBIAN_DIR ?= build-debian-arm64
+ARM64_CMAKE_OPTIONS = -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake \
+                      -DKORVALTO_TARGET_PACKAGES=$(CURDIR)/$(ARM64_DEBIAN_DIR)
+
 # `make fuzz`: how long each fuzz target runs, in seconds, and which targets.
 FUZZ_SECONDS ?= 600
-FUZZ_TARGETS ?= item_reader numeric_syntax printed_number key_decoder line_editor
+FUZZ_TARGETS ?= item_reader numeric_syntax printed_number key_decoder line_editor \
+                extended_arithmetic
 
 # libfaketime is preloaded into sanitized programs by the end-to-end tests.
 SANITIZER_OPTIONS := ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1 \
                      UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 .PHONY: all configure build run test sanitize thread-sanitize fuzz-build fuzz-test fuzz \
-        sweep-printed-numbers deps test-deps release install package screenshot bench clean format
+        sweep-printed-numbers deps test-deps release install package screenshot bench clean format \
+        arm64-deps test-arm64 package-arm64
 
 all: build
 
@@ -115,6 +132,32 @@ screenshot: release
 	@scripts/install-packages $(SCREENSHOT_PACKAGES)
 	@scripts/screenshot $(RELEASE_DIR)/korvalto doc/screenshot.png
 
+# What the arm64 build needs: the cross compiler and the emulator installed, Debian's arm64
+# C library and sound library unpacked beside the build.
+arm64-deps:
+	@scripts/install-packages --no-install-recommends $(ARM64_PACKAGES)
+	@scripts/fetch-debian-packages arm64 $(ARM64_DEBIAN_DIR) $(ARM64_DEBIAN_PACKAGES)
+
+# The arm64 build's tests under qemu-user-static: every unit suite; the day's program's whole
+# days and first run, and the command's silent second start, by this machine's end-to-end
+# harness (built in BUILD_DIR) through the emulator; the numeric results beside this
+# machine's; the arm64 package read back.
+test-arm64: test-deps arm64-deps configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target korvalto_e2e_tests numeric_results \
+	  -- --no-print-directory
+	@cmake -S . -B $(ARM64_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(ARM64_CMAKE_OPTIONS) \
+	  -DKORVALTO_HOST_BUILD_DIR=$(CURDIR)/$(BUILD_DIR) >/dev/null
+	@cmake --build $(ARM64_DIR) -j $(JOBS) -- --no-print-directory
+	@ctest --test-dir $(ARM64_DIR) --output-on-failure -j $(JOBS) | scripts/test-summary arm64
+
+# The Debian package korvalto_<version>_arm64.deb, cross-compiled, in $(ARM64_RELEASE_DIR).
+package-arm64: arm64-deps
+	@scripts/install-packages $(RELEASE_PACKAGES) $(PACKAGE_PACKAGES)
+	@cmake -S . -B $(ARM64_RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+	  $(ARM64_CMAKE_OPTIONS) >/dev/null
+	@cmake --build $(ARM64_RELEASE_DIR) -j $(JOBS) -- --no-print-directory
+	@cd $(ARM64_RELEASE_DIR) && cpack -G DEB
+
 # The fuzz targets under libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer (clang).
 fuzz-build: test-deps
 	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -155,4 +198,5 @@ format:
 	find src tests -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(THREAD_DIR) $(RELEASE_DIR) $(FUZZ_DIR) $(BENCH_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(THREAD_DIR) $(RELEASE_DIR) $(FUZZ_DIR) $(BENCH_DIR) \
+	  $(ARM64_DIR) $(ARM64_RELEASE_DIR) $(ARM64_DEBIAN_DIR)

@@ -1,19 +1,13 @@
 #include "errors/numeric_rules.h"
 
-#include <cfenv>
-#include <cmath>
-#include <limits>
+#include <algorithm>
+#include <bit>
 
 #include "errors/raised_error.h"
 
 namespace korvalto::errors {
 
 namespace {
-
-// The smallest magnitude that rounds past the largest finite single: that single plus half of
-// its last place, (2^25 - 1) * 2^103. The tie itself rounds to the even neighbour, 2^128.
-constexpr long double single_overflow_threshold =
-    static_cast<long double>(std::numeric_limits<float>::max()) + 0x1p103L;
 
 // The one check of the whole-number range, for a rounded value or an integer result.
 template <class Whole>
@@ -22,29 +16,53 @@ std::int16_t in_sixteen_bits(Whole value) {
   return static_cast<std::int16_t>(value);
 }
 
+// A single's bits from its sign and its magnitude, a whole multiple of 2^-149 below 2^128:
+// `multiple` x 2^last_place, `multiple` at most 2^24.
+float single_of(bool negative, std::uint32_t multiple, int last_place) {
+  std::uint32_t bits = negative ? 0x80000000u : 0;
+  if (multiple != 0) {
+    const auto width = static_cast<int>(std::bit_width(multiple));
+    const int leading = last_place + width - 1;
+    if (leading < -126) {
+      bits |= multiple;  // a denormal: its last place is 2^-149
+    } else {
+      // The leading bit is implied; the 23 after it are the fraction.
+      const std::uint32_t fraction =
+          width <= 24 ? multiple << (24 - width) : multiple >> (width - 24);
+      bits |= static_cast<std::uint32_t>(leading + 127) << 23 | (fraction & 0x7FFFFFu);
+    }
+  }
+  return std::bit_cast<float>(bits);
+}
+
 }  // namespace
 
 Single store(Extended value) {
-  // Written as "not below" so that a NaN fails the test too.
-  if (!(std::fabs(value.value()) < single_overflow_threshold)) raise(code::overflow);
-  return static_cast<float>(value.value());
-}
-
-// The whole number nearest `value` in the rounding in force (to nearest, ties to even), as
-// nearbyint gives it but without the maths library, which a run would otherwise load at every
-// start: beside 2^63 an extended value has no fraction bits left, so adding 2^63 and taking it
-// away again rounds. A value that large is whole already.
-Extended nearest_whole(Extended value) {
-  constexpr long double no_fraction_left = 0x1p63L;
-  const long double number = value.value();
-  if (!(std::fabs(number) < no_fraction_left)) return number;
-  return number < 0 ? (number - no_fraction_left) + no_fraction_left
-                    : (number + no_fraction_left) - no_fraction_left;
+  if (value.is_zero()) return single_of(value.negative(), 0, 0);
+  // A single is a whole multiple of its last place: 2^(e - 23) for a leading bit 2^e, and
+  // never below 2^-149, the last place of the denormals. The significand's bits below that
+  // place (at least 40 of its 64) are rounded away, to the nearest, ties to even.
+  const int last_place = std::max(value.exponent() - 23, -149);
+  const int dropped = std::min(last_place - (value.exponent() - 63), 65);
+  __extension__ typedef unsigned __int128 Wide;
+  const Wide significand = value.significand();
+  Wide multiple = significand >> dropped;
+  const Wide rest = significand - (multiple << dropped);
+  const Wide half = Wide{1} << (dropped - 1);
+  if (rest > half || (rest == half && (multiple & 1) != 0)) ++multiple;
+  // Rounded up past the largest single, (2^24 - 1) x 2^104, is 2^128 or more.
+  const auto width = static_cast<int>(std::bit_width(static_cast<std::uint32_t>(multiple)));
+  if (last_place + width > 128) raise(code::overflow);
+  return single_of(value.negative(), static_cast<std::uint32_t>(multiple), last_place);
 }
 
 std::int16_t round_to_whole(Extended value) {
-  if (std::isnan(value.value())) raise(code::overflow);
-  return in_sixteen_bits(nearest_whole(value).value());
+  const Extended whole = nearest_whole(value);
+  if (whole < -32768 || whole > 32767) raise(code::overflow);
+  // At most 2^15 in magnitude, so its leading bit is one of the 16 bits above its point.
+  const int magnitude =
+      whole.is_zero() ? 0 : static_cast<int>(whole.significand() >> (63 - whole.exponent()));
+  return static_cast<std::int16_t>(whole.negative() ? -magnitude : magnitude);
 }
 
 std::int16_t whole_number(int value) {
@@ -52,27 +70,8 @@ std::int16_t whole_number(int value) {
 }
 
 Extended divide(Extended dividend, Extended divisor) {
-  if (divisor == 0) {
-    raise(dividend == 0 || std::isnan(dividend.value()) ? code::overflow : code::division_by_zero);
-  }
-  const long double quotient = dividend.value() / divisor.value();
-  if (!std::isfinite(quotient)) raise(code::overflow);
-  return quotient;
-}
-
-void restore_arithmetic_settings() {
-#if defined(__x86_64__)
-  // Both arithmetic units round to nearest again, their rounding-control bits cleared: the x87
-  // (the extended format) and SSE (single and double). Done here rather than by fesetround(),
-  // which lives in the maths library that every start of the diary would then load.
-  std::uint16_t x87_control = 0;
-  __asm__ __volatile__("fnstcw %0" : "=m"(x87_control));
-  x87_control = static_cast<std::uint16_t>(x87_control & ~0x0C00u);
-  __asm__ __volatile__("fldcw %0" : : "m"(x87_control));
-  __builtin_ia32_ldmxcsr(__builtin_ia32_stmxcsr() & ~0x6000u);
-#else
-  std::fesetround(FE_TONEAREST);
-#endif
+  if (divisor == 0) raise(dividend == 0 ? code::overflow : code::division_by_zero);
+  return rounded_quotient(dividend, divisor);
 }
 
 Single& WeightList::entry(Extended index) {

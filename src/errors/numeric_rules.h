@@ -9,21 +9,15 @@
 namespace korvalto::errors {
 
 // Rounds `value` to the nearest single, ties to even: the one way an expression becomes a
-// stored number. A result below the smallest normal single becomes a denormal or zero. Raises
-// 6 when the rounded magnitude exceeds the largest finite single, or for a NaN: no stored
-// value is ever an infinity or a NaN.
+// stored number. A result below the smallest normal single becomes a denormal or zero of its
+// sign. Raises 6 when the rounded magnitude exceeds the largest finite single: no stored value
+// is ever an infinity or a NaN.
 Single store(Extended value);
 
 // Rounds to the nearest whole number, ties to even (2.5 gives 2, -1.5 gives -2). Raises 6 when
-// the rounded number lies outside -32768 to 32767 (32767.5 does, -32768.5 does not), or for a
-// NaN. Converting the result back to a single is exact.
+// the rounded number lies outside -32768 to 32767 (32767.5 does, -32768.5 does not).
+// Converting the result back to a single is exact.
 std::int16_t round_to_whole(Extended value);
-
-// The nearest whole number, ties to even, as round_to_whole() finds it, but kept in extended:
-// no range is checked and no fixed-width integer is made, so that the mean of any singles (a
-// diary kept in grams) has one. store() then makes it a single; inside -32768 to 32767 that is
-// exactly round_to_whole()'s number. A NaN stays a NaN.
-Extended nearest_whole(Extended value);
 
 // A 16-bit whole-number result (the frame's coordinates): raises 6 outside -32768 to 32767.
 std::int16_t whole_number(int value);
@@ -31,10 +25,6 @@ std::int16_t whole_number(int value);
 // The quotient in extended. Raises 11 for a non-zero value divided by zero and 6 for zero
 // divided by zero.
 Extended divide(Extended dividend, Extended divisor);
-
-// Puts back the arithmetic settings the rules above rely on: round to nearest, ties to even.
-// The error trap calls it after every error.
-void restore_arithmetic_settings();
 
 // The counting loop: stores `start` into `counter`, takes `limit` once, then runs `body` while
 // the counter is at most the limit, adding 1 (in extended, stored as a single) after each pass.

@@ -4,7 +4,6 @@
 #include <optional>
 #include <stdexcept>
 
-#include "errors/numeric_rules.h"
 #include "errors/raised_error.h"
 
 namespace korvalto::errors {
@@ -58,7 +57,6 @@ void StepEngine::run_step(Activation& activation) {
 }
 
 void StepEngine::trap(std::uint16_t code, FailingPoint point) {
-  restore_arithmetic_settings();
   last_error_code_ = code;
   const Stage stage = (*point.routine)[point.step].stage;
   const bool ordinary = code <= 255 && !is_start_up_failure(code);

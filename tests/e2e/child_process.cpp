@@ -21,10 +21,12 @@ void become_program(const ChildSetup& setup) {
     if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(127);
   }
   std::vector<char*> argv;
+  for (const auto& word : setup.run_prefix) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(const_cast<char*>(setup.program.c_str()));
   for (const auto& argument : setup.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
-  ::execv(setup.program.c_str(), argv.data());
+  // A run prefix's first word may be a command's name (qemu-aarch64-static), looked up in PATH.
+  ::execvp(argv.front(), argv.data());
   ::_exit(127);
 }
 

@@ -19,10 +19,14 @@ struct ChildSetup {
   // The program's address space in bytes (RLIMIT_AS), to hold a run to bounded memory; 0 keeps
   // the test's own.
   std::uint64_t address_space_limit = 0;
+  // A program and its first arguments that start `program` in the child's place, such as an
+  // emulator for a program built for another CPU; empty: the program is executed itself.
+  std::vector<std::string> run_prefix;
 };
 
 // In a freshly forked child: changes directory, sets the environment and executes the
-// program. Never returns; exits with 127 when the program cannot be started.
+// program, through the run prefix when there is one. Never returns; exits with 127 when the
+// program cannot be started.
 [[noreturn]] void become_program(const ChildSetup& setup);
 
 // The exit of a child as waitpid() reported it.

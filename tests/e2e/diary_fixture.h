@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,19 +18,45 @@
 
 namespace korvalto::e2e {
 
+// The program the runs start: the built korvalto command, or one built for another CPU. That
+// one is named by KORVALTO_E2E_PROGRAM, started through the words of KORVALTO_E2E_RUN_PREFIX
+// (its emulator and the emulator's options), and given its date by KORVALTO_E2E_DATE_LIBRARY
+// (fixed_date.cpp built for its CPU) in place of this machine's libfaketime.
+struct ProgramUnderTest {
+  std::string program = KORVALTO_PROGRAM_PATH;
+  std::vector<std::string> run_prefix;
+  // Found when the build was configured; empty when faketime is not installed.
+  std::string date_library = KORVALTO_FAKETIME_LIBRARY;
+
+  static const ProgramUnderTest& chosen() {
+    static const ProgramUnderTest under_test = [] {
+      ProgramUnderTest chosen;
+      if (const char* other = std::getenv("KORVALTO_E2E_PROGRAM")) {
+        chosen.program = other;
+        const char* prefix = std::getenv("KORVALTO_E2E_RUN_PREFIX");
+        std::istringstream words(prefix != nullptr ? prefix : "");
+        for (std::string word; words >> word;) chosen.run_prefix.push_back(word);
+        const char* date = std::getenv("KORVALTO_E2E_DATE_LIBRARY");
+        chosen.date_library = date != nullptr ? date : "";
+      }
+      return chosen;
+    }();
+    return under_test;
+  }
+};
+
 // The built diary in a scratch directory of its own, on 7 March 2027 (faketime, with the
 // monotonic clock left alone so that pauses still run).
 class DiaryRun : public ::testing::Test {
  protected:
   static constexpr const char* today = "03-07-2027";
   static constexpr const char* yesterday = "03-06-2027";
-  // Found when the build was configured; empty when faketime is not installed.
-  static constexpr const char* faketime_library = KORVALTO_FAKETIME_LIBRARY;
+  const std::string faketime_library = ProgramUnderTest::chosen().date_library;
 
   std::filesystem::path directory;
 
   void SetUp() override {
-    if (std::string_view(faketime_library).empty()) {
+    if (faketime_library.empty()) {
       GTEST_SKIP() << "libfaketime was not found when the build was configured (Debian package "
                       "faketime): a dated run cannot be made";
     }
@@ -80,9 +108,15 @@ class DiaryRun : public ::testing::Test {
       if (library.empty()) continue;
       preload += (preload.empty() ? "" : ":") + copy_for_nobody(std::string(library));
     }
-    options.arguments = {"--reuid=nobody", "--regid=nogroup",       "--clear-groups", "--",
-                         "/usr/bin/env",   "LD_PRELOAD=" + preload, program};
+    std::vector<std::string> arguments = {"--reuid=nobody", "--regid=nogroup",
+                                          "--clear-groups", "--",
+                                          "/usr/bin/env",   "LD_PRELOAD=" + preload};
+    arguments.insert(arguments.end(), options.run_prefix.begin(), options.run_prefix.end());
+    arguments.push_back(program);
+    arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
+    options.arguments = arguments;
     options.program = "/usr/bin/setpriv";
+    options.run_prefix.clear();
     options.preload.clear();
     return options;
   }
@@ -126,7 +160,8 @@ class DiaryRun : public ::testing::Test {
 
   PtyOptions diary() const {
     PtyOptions options;
-    options.program = KORVALTO_PROGRAM_PATH;
+    options.program = ProgramUnderTest::chosen().program;
+    options.run_prefix = ProgramUnderTest::chosen().run_prefix;
     options.working_directory = directory.string();
     options.preload = faketime_library;
     options.environment = {{"FAKETIME", "@2027-03-07 08:00:00"},

@@ -43,18 +43,29 @@ TEST(RoundToWhole, HalvesGoToTheEvenNeighbour) {
     Extended value;
     std::int16_t whole;
   } cases[] = {
-      {0.5L, 0},         {1.5L, 2},           {2.5L, 2},           {-0.5L, 0},
-      {-1.5L, -2},       {150.5L, 150},       {151.5L, 152},       {150.4999L, 150},
-      {32767.4L, 32767}, {-32768.5L, -32768}, {-32767.6L, -32768},
+      {0.5f, 0},         {1.5f, 2},           {2.5f, 2},           {-0.5f, 0},
+      {-1.5f, -2},       {150.5f, 150},       {151.5f, 152},       {150.4999f, 150},
+      {32767.4f, 32767}, {-32768.5f, -32768}, {-32767.6f, -32768},
   };
   for (const auto& c : cases) EXPECT_EQ(round_to_whole(c.value), c.whole) << c.value;
 }
 
 TEST(RoundToWhole, OutsideSixteenBitsOverflows) {
-  for (Extended value :
-       std::initializer_list<Extended>{32767.5L, 32768.0L, -32768.6L, -40000.0L, 1e30L,
-                                       std::numeric_limits<long double>::quiet_NaN()}) {
+  for (Extended value : std::initializer_list<Extended>{32767.5f, 32768.0f, -32768.6f, -40000.0f,
+                                                        1e30f, Extended(1e30f) * 1e30f}) {
     EXPECT_EQ(raised_code([&] { round_to_whole(value); }), code::overflow) << value;
+  }
+}
+
+// No stored value is an infinity or a NaN; a single that is one cannot enter an expression.
+TEST(Extended, AnInfinityOrANaNSingleOverflowsWhereItComesIn) {
+  for (float value :
+       {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+        std::numeric_limits<float>::quiet_NaN()}) {
+    const Single stored = value;
+    EXPECT_EQ(raised_code([&] { store(stored + 0); }), code::overflow) << value;
+    EXPECT_EQ(raised_code([&] { round_to_whole(stored); }), code::overflow) << value;
+    EXPECT_EQ(raised_code([&] { static_cast<void>(stored < 1); }), code::overflow) << value;
   }
 }
 
@@ -75,36 +86,39 @@ TEST(NearestWhole, RoundsBeyondSixteenBitsAndIsStoredAsTheNearestSingle) {
     Extended value;
     float stored;
   } cases[] = {
-      {80000.5L, 80000.0f},  // halves still go to the even neighbour
-      {80001.5L, 80002.0f},
-      {80000.4999L, 80000.0f},
-      {-80000.5L, -80000.0f},
-      {240001.0L / 3, 80000.0f},
-      {32767.5L, 32768.0f},  // where the 16-bit rounding overflows
-      {-32768.6L, -32769.0f},
+      {80000.5f, 80000.0f},  // halves still go to the even neighbour
+      {80001.5f, 80002.0f},
+      {Extended(80000) + 0.4999f, 80000.0f},
+      {-80000.5f, -80000.0f},
+      {divide(240001, 3), 80000.0f},
+      {32767.5f, 32768.0f},  // where the 16-bit rounding overflows
+      {Extended(-32768) - 0.6f, -32769.0f},
       // Above 2^24 the whole number becomes the single nearest it: 16777217 lies halfway
       // between two singles and goes to the even one, 16777219 likewise.
-      {16777217.0L, 16777216.0f},
-      {16777219.0L, 16777220.0f},
-      {16777218.6L, 16777220.0f},
-      {1e30L, 1e30f},
+      {16777217, 16777216.0f},
+      {16777219, 16777220.0f},
+      {Extended(16777218) + 0.6f, 16777220.0f},
+      {1e30f, 1e30f},
       {largest, largest},
-      {-static_cast<long double>(largest), -largest},
+      {-largest, -largest},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(store(nearest_whole(c.value)).value(), c.stored) << c.value;
+    EXPECT_EQ(store(nearest_whole(c.value)).value(), c.stored) << c.stored;
   }
 }
 
 // Inside the 16-bit range the stored nearest whole number is exactly the 16-bit rounding's.
 TEST(NearestWhole, InsideSixteenBitsItIsTheWholeNumberRounding) {
+  const Extended lowest = -32768.5f;
+  const Extended beyond = 32767.5f;
   int compared = 0;
-  for (long double value = -32768.5L; value < 32767.5L; value += 0.125L) {
-    for (const long double nudge : {0.0L, 0x1p-40L, -0x1p-40L}) {
+  for (int eighths = -32768 * 8 - 4; eighths < 32767 * 8 + 4; ++eighths) {
+    const Extended value = Extended(eighths) * 0.125f;
+    for (const float nudge : {0.0f, 0x1p-40f, -0x1p-40f}) {
       const Extended near = value + nudge;
-      if (near.value() < -32768.5L || near.value() >= 32767.5L) continue;
+      if (near < lowest || near >= beyond) continue;
       ASSERT_EQ(store(nearest_whole(near)).value(), static_cast<float>(round_to_whole(near)))
-          << near.value();
+          << eighths << " eighths and " << nudge;
       ++compared;
     }
   }
@@ -112,33 +126,33 @@ TEST(NearestWhole, InsideSixteenBitsItIsTheWholeNumberRounding) {
 }
 
 TEST(Store, RoundsToTheNearestSingleTiesToEven) {
-  const Extended halfway_above_one = 1.0L + 0x1p-24L;  // between 1 and the next single
+  const Extended one = 1.0f;
+  const Extended halfway_above_one = one + 0x1p-24f;  // between 1 and the next single
   EXPECT_EQ(store(halfway_above_one), 1.0f);
-  EXPECT_EQ(store(1.0L + 3 * 0x1p-24L), 1.0f + 0x1p-22f);  // halfway, up to the even one
-  EXPECT_EQ(store(1.0L + 0x1p-24L + 0x1p-60L), 1.0f + 0x1p-23f);
+  EXPECT_EQ(store(one + 3 * Extended(0x1p-24f)), 1.0f + 0x1p-22f);  // halfway, up to the even one
+  EXPECT_EQ(store(one + 0x1p-24f + 0x1p-60f), 1.0f + 0x1p-23f);
   EXPECT_EQ(store(Single{150.1f} + Single{150.9f}), 301.0f);
-  // Below the smallest normal single: a denormal or zero, no error.
-  EXPECT_EQ(store(0x1p-149L), 0x1p-149f);
-  EXPECT_EQ(store(0x1p-151L), 0.0f);
+  // Below the smallest normal single: a denormal or zero of its sign, no error.
+  EXPECT_EQ(store(0x1p-149f), 0x1p-149f);
+  EXPECT_EQ(store(Extended(0x1p-149f) * 0.25f), 0.0f);
+  EXPECT_TRUE(std::signbit(store(Extended(-0x1p-149f) * 0.25f).value()));
 }
 
 TEST(Store, BeyondTheLargestSingleOverflows) {
   const Extended largest = std::numeric_limits<float>::max();
   EXPECT_EQ(store(largest), std::numeric_limits<float>::max());
   // Less than half a last place above rounds back to the largest single.
-  EXPECT_EQ(store(largest + 0x1p102L), std::numeric_limits<float>::max());
-  for (Extended value :
-       std::initializer_list<Extended>{largest + 0x1p103L, -(largest + 0x1p103L), largest * 2,
-                                       1e300L, std::numeric_limits<long double>::infinity(),
-                                       std::numeric_limits<long double>::quiet_NaN()}) {
+  EXPECT_EQ(store(largest + 0x1p102f), std::numeric_limits<float>::max());
+  for (Extended value : std::initializer_list<Extended>{largest + 0x1p103f, -(largest + 0x1p103f),
+                                                        largest * 2, largest * largest}) {
     EXPECT_EQ(raised_code([&] { store(value); }), code::overflow) << value;
   }
 }
 
 TEST(Divide, ByZeroRaisesElevenAndZeroByZeroSix) {
-  EXPECT_EQ(divide(1, 4), 0.25L);
+  EXPECT_EQ(divide(1, 4), 0.25f);
   EXPECT_EQ(raised_code([] { divide(301, 0); }), code::division_by_zero);
-  EXPECT_EQ(raised_code([] { divide(-1, -0.0L); }), code::division_by_zero);
+  EXPECT_EQ(raised_code([] { divide(-1, -0.0f); }), code::division_by_zero);
   EXPECT_EQ(raised_code([] { divide(0, 0); }), code::overflow);
 }
 
@@ -178,21 +192,28 @@ TEST(WeightList, IndicesAreRoundedAndMustLieInZeroToFortyTwo) {
   WeightList list;
   list.entry(42) = 185.5f;
   list.entry(0) = 150;
-  EXPECT_EQ(list.entry(41.6L), 185.5f);
-  EXPECT_EQ(list.entry(42.5L), 185.5f);  // 42.5 goes to 42
-  EXPECT_EQ(list.entry(-0.5L), 150);
+  EXPECT_EQ(list.entry(41.6f), 185.5f);
+  EXPECT_EQ(list.entry(42.5f), 185.5f);  // 42.5 goes to 42
+  EXPECT_EQ(list.entry(-0.5f), 150);
   EXPECT_EQ(list.entry(1), 0);  // never written
   EXPECT_EQ(raised_code([&] { list.entry(43); }), code::subscript_out_of_range);
-  EXPECT_EQ(raised_code([&] { list.entry(43.5L); }), code::subscript_out_of_range);
+  EXPECT_EQ(raised_code([&] { list.entry(43.5f); }), code::subscript_out_of_range);
   EXPECT_EQ(raised_code([&] { list.entry(-1); }), code::subscript_out_of_range);
   EXPECT_EQ(raised_code([&] { list.entry(40000); }), code::overflow);
 }
 
-TEST(ArithmeticSettings, AreRestoredToRoundToNearest) {
-  std::fesetround(FE_UPWARD);
-  restore_arithmetic_settings();
-  EXPECT_EQ(round_to_whole(2.5L), 2);
-  EXPECT_EQ(store(1.0L + 0x1p-30L), 1.0f);
+// The rules are the diary's own arithmetic: whatever rounding the floating-point unit is left
+// in, they round to the nearest, ties to even.
+TEST(Rounding, IsTheSameWhateverTheFloatingPointUnitIsSetTo) {
+  for (int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO, FE_TONEAREST}) {
+    ASSERT_EQ(std::fesetround(mode), 0);
+    EXPECT_EQ(round_to_whole(2.5f), 2) << mode;
+    EXPECT_EQ(store(Extended(1.0f) + 0x1p-30f), 1.0f) << mode;
+    EXPECT_EQ(store(Extended(-1.0f) - 0x1p-30f), -1.0f) << mode;
+    EXPECT_EQ(store(divide(1, 3)), 0x1.555556p-2f) << mode;
+    EXPECT_EQ(average(150.1f, 1, 150.9f), 150) << mode;
+  }
+  std::fesetround(FE_TONEAREST);
 }
 
 }  // namespace

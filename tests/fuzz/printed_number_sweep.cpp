@@ -24,11 +24,11 @@
 #include "errors/raised_error.h"
 #include "files/printed_number.h"
 #include "printed_form_check.h"
+#include "strided_patterns.h"
 
 namespace korvalto::fuzz {
 namespace {
 
-constexpr std::uint32_t mantissa_count = 1u << 23;
 constexpr int faults_shown = 20;
 
 std::atomic<std::uint64_t> fault_count{0};
@@ -61,25 +61,6 @@ void check_pattern(std::uint32_t bits) {
     if (form != reference) fault = "the reference form is \"" + reference + "\"";
   }
   if (!fault.empty()) report(bits, form, fault);
-}
-
-// The singles nearest to the values where the 7 digits round another way: d.dddddd5 x 10^k,
-// 9.9999995 x 10^k (which rounds up to the next power), and the powers of ten themselves.
-std::vector<std::uint32_t> rounding_boundaries() {
-  std::vector<std::uint32_t> patterns;
-  const long double boundaries[] = {1.0L, 1.0000005L, 1.2345675L, 5.0000005L, 9.9999995L};
-  for (int power = -46; power <= 38; ++power) {
-    for (const long double boundary : boundaries) {
-      const auto nearest = static_cast<float>(boundary * std::pow(10.0L, power));
-      for (const float value : {std::nextafter(nearest, 0.0f), nearest,
-                                std::nextafter(nearest, std::numeric_limits<float>::max())}) {
-        const auto bits = std::bit_cast<std::uint32_t>(value);
-        patterns.push_back(bits);
-        patterns.push_back(bits ^ 0x80000000u);
-      }
-    }
-  }
-  return patterns;
 }
 
 // Checks pattern(0) to pattern(count - 1), spread over `jobs` threads.
@@ -127,23 +108,13 @@ int main(int argc, char** argv) {
     sweep(
         checked, [](std::uint64_t i) { return static_cast<std::uint32_t>(i); }, jobs);
   } else {
-    // Per exponent and sign: the mantissas 0, stride, 2 stride, ... and the largest one.
-    const std::uint64_t per_exponent = (mantissa_count - 1) / stride + 2;
-    const std::uint64_t strided = 2 * 256 * per_exponent;
+    const StridedPatterns strided(stride);
     sweep(
-        strided,
-        [&](std::uint64_t i) {
-          const auto upper = static_cast<std::uint32_t>(i / per_exponent);  // sign and exponent
-          const std::uint64_t step = i % per_exponent;
-          const auto mantissa = static_cast<std::uint32_t>(
-              step == per_exponent - 1 ? mantissa_count - 1 : step * stride);
-          return (upper << 23) | mantissa;
-        },
-        jobs);
+        strided.size(), [&](std::uint64_t i) { return strided[i]; }, jobs);
     const std::vector<std::uint32_t> boundaries = rounding_boundaries();
     sweep(
         boundaries.size(), [&](std::uint64_t i) { return boundaries[i]; }, jobs);
-    checked = strided + boundaries.size();
+    checked = strided.size() + boundaries.size();
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

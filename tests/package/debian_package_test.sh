@@ -8,8 +8,19 @@
 #   debian_package_test.sh lintian  SCRATCH             Debian's checker finds no error or warning
 #   debian_package_test.sh runs     SCRATCH VERSION     the unpacked program answers
 #   debian_package_test.sh install  BUILD_DIR SCRATCH   the install rules honour DESTDIR
+# A package for another CPU is read back with these set:
+#   KORVALTO_PACKAGE_ARCHITECTURE  its Debian architecture (else this machine's);
+#   KORVALTO_PACKAGE_LIBRARY_ROOTS a folder of Debian packages for it unpacked one a folder
+#                                  (scripts/fetch-debian-packages), where the libraries the
+#                                  programs need are looked up (else the machine's packages);
+#   KORVALTO_PACKAGE_RUN_PREFIX    the emulator that runs its programs here. The command
+#                                  cannot start the day's program through the kernel there, so
+#                                  the day's program is asked instead.
 set -euo pipefail
 export LC_ALL=C.UTF-8
+architecture=${KORVALTO_PACKAGE_ARCHITECTURE:-$(dpkg --print-architecture)}
+library_roots=${KORVALTO_PACKAGE_LIBRARY_ROOTS:-}
+read -r -a run_prefix <<<"${KORVALTO_PACKAGE_RUN_PREFIX:-}"
 
 fail() {
   echo "FAIL: $*" >&2
@@ -34,7 +45,20 @@ unpacked() {
 
 # The Debian packages that hold the shared libraries `binary` is linked against, one a line.
 packages_of_needed_libraries() {
-  local binary="$1" library path owner
+  local binary="$1" library path owner root
+  if [ -n "$library_roots" ]; then
+    while read -r library; do
+      owner=
+      for root in "$library_roots"/*/; do
+        if [ -f "$root/DEBIAN/control" ] && [ -n "$(find "$root" -name "$library" -print -quit)" ]; then
+          owner=$(sed -n 's/^Package: //p' "$root/DEBIAN/control")
+        fi
+      done
+      [ -n "$owner" ] || fail "no package in $library_roots holds $library"
+      echo "$owner"
+    done < <(readelf -d "$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p') | sort -u
+    return
+  fi
   while read -r library; do
     # ldd shows a library as "name => path", and the dynamic loader (which a binary with the
     # C++ run-time linked in names for its unwinder) by its path alone.
@@ -83,13 +107,13 @@ case "$1" in
     deb=$(package_in "$scratch")
     expect_field "$deb" Package korvalto
     expect_field "$deb" Version "$version"
-    expect_field "$deb" Architecture "$(dpkg --print-architecture)"
+    expect_field "$deb" Architecture "$architecture"
     expect_field "$deb" Section utils
     expect_field "$deb" Priority optional
     expect_field "$deb" Recommends libasound2
     expect_field "$deb" Suggests cups-client
     [[ "$(field "$deb" Maintainer)" =~ ^[^\<]+\ \<[^\>]+@[^\>]+\>$ ]] || fail "no maintainer address"
-    [ "$(basename "$deb")" = "korvalto_${version}_$(dpkg --print-architecture).deb" ] ||
+    [ "$(basename "$deb")" = "korvalto_${version}_${architecture}.deb" ] ||
       fail "the package is named $(basename "$deb")"
     description=$(field "$deb" Description)
     [ "$(head -n 1 <<<"$description")" = "daily weight diary for the terminal" ] ||
@@ -194,6 +218,7 @@ License: Expat" ] || fail "the files paragraph is: $(sed -n '4,6p' "$copyright")
     scratch="$2" version="$3"
     root=$(unpacked "$scratch" root-runs)
     binary="$root/usr/bin/korvalto"
+    [ ${#run_prefix[@]} -eq 0 ] || binary="$root/usr/libexec/korvalto/korvalto-day"
     for program in "${programs[@]}"; do
       if readelf -S "$root/$program" | grep -Eq '\.(symtab|debug_info)'; then
         fail "the packaged $program is not stripped"
@@ -205,15 +230,15 @@ License: Expat" ] || fail "the files paragraph is: $(sed -n '4,6p' "$copyright")
     rm -rf "$directory"
     mkdir -p "$directory"
     cd "$directory"
-    out=$("$binary" --version </dev/null) || fail "--version exits with $?"
+    out=$("${run_prefix[@]}" "$binary" --version </dev/null) || fail "--version exits with $?"
     [ "$out" = "korvalto $version" ] || fail "--version says '$out'"
-    out=$("$binary" -V </dev/null) || fail "-V exits with $?"
+    out=$("${run_prefix[@]}" "$binary" -V </dev/null) || fail "-V exits with $?"
     [ "$out" = "korvalto $version" ] || fail "-V says '$out'"
-    out=$("$binary" --help </dev/null) || fail "--help exits with $?"
+    out=$("${run_prefix[@]}" "$binary" --help </dev/null) || fail "--help exits with $?"
     [ "$(head -n 1 <<<"$out")" = "Usage: korvalto [OPTION]" ] || fail "--help says '$out'"
     grep -q -- '--version' <<<"$out" || fail "--help does not name --version"
     status=0
-    error=$("$binary" --frobnicate </dev/null 2>&1 >/dev/null) || status=$?
+    error=$("${run_prefix[@]}" "$binary" --frobnicate </dev/null 2>&1 >/dev/null) || status=$?
     [ "$status" -eq 2 ] || fail "a bad option exits with $status"
     [ "$error" = "korvalto: unknown option '--frobnicate'; try 'korvalto --help'" ] ||
       fail "a bad option says '$error'"
@@ -240,10 +265,14 @@ License: Expat" ] || fail "the files paragraph is: $(sed -n '4,6p' "$copyright")
       fi
     done
     # The command finds the day's program under another prefix too, and starts it rather than
-    # a stray korvalto-day beside the command (another package's, an old copy).
+    # a stray korvalto-day beside the command (another package's, an old copy). Under an
+    # emulator the command cannot start the day's program through the kernel: the day's program
+    # is asked itself.
     printf '#!/bin/sh\necho "a stray korvalto-day"\n' >"$stage/opt/korvalto/bin/korvalto-day"
     chmod 755 "$stage/opt/korvalto/bin/korvalto-day"
-    out=$("$stage/opt/korvalto/bin/korvalto" --version </dev/null) || fail "--version exits with $?"
+    installed="$stage/opt/korvalto/bin/korvalto"
+    [ ${#run_prefix[@]} -eq 0 ] || installed="$stage/opt/korvalto/libexec/korvalto/korvalto-day"
+    out=$("${run_prefix[@]}" "$installed" --version </dev/null) || fail "--version exits with $?"
     [[ "$out" == "korvalto "* ]] || fail "the installed command says '$out'"
     ;;
 

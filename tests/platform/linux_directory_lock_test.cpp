@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -58,7 +59,15 @@ TEST_F(DirectoryLockTest, AProgramStartedMeanwhileDoesNotKeepTheLock) {
   char sleep_path[] = "/bin/sleep";
   char seconds[] = "30";
   char* arguments[] = {sleep_path, seconds, nullptr};
+  // A pipe that closes on exec: its end of file says the program has taken the child's place
+  // (an emulator may start it with a plain fork, whose child holds the run's files until then).
+  int started[2];
+  ASSERT_EQ(::pipe2(started, O_CLOEXEC), 0);
   ASSERT_EQ(::posix_spawn(&child, sleep_path, nullptr, nullptr, arguments, environ), 0);
+  ::close(started[1]);
+  char byte;
+  EXPECT_EQ(::read(started[0], &byte, 1), 0);
+  ::close(started[0]);
   run.reset();
   LinuxHostFiles next;
   EXPECT_EQ(next.lock_directory(), DirectoryLock::held);

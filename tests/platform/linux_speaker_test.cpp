@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -268,8 +269,30 @@ bool alsa_loaded() {
   return ::dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD) != nullptr;
 }
 
+// Whether a child can start this test program afresh by exec. Under an emulator that the
+// kernel does not know of (qemu-user without binfmt_misc) it cannot: the program is another
+// CPU's.
+bool can_start_itself_again() {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int nothing = ::open("/dev/null", O_WRONLY);
+    ::dup2(nothing, STDOUT_FILENO);
+    ::execl("/proc/self/exe", "/proc/self/exe", "--gtest_list_tests", nullptr);
+    ::_exit(127);
+  }
+  int status = 0;
+  return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 TEST(LinuxSpeakerDeathTest, TheLibraryIsLoadedOnlyWhenAToneSounds) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, nothing loaded yet
+  if (can_start_itself_again()) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, nothing loaded yet
+  } else {
+    // Forked children, from a process that has not loaded the library either (as ctest runs
+    // each test in a process of its own).
+    GTEST_FLAG_SET(death_test_style, "fast");
+    ASSERT_FALSE(alsa_loaded()) << "an earlier test loaded the library: run this one alone";
+  }
   AlsaScratch alsa("type null");
   // Exit code 1 for a process that loaded the library.
   EXPECT_EXIT(
