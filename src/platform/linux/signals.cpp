@@ -65,6 +65,7 @@ std::atomic<int> pending_hang_up{0};
 std::atomic<int> pending_resize{0};
 std::atomic<int> pending_stop{0};
 std::atomic<int> pending_continue{0};
+std::atomic<bool> ending_signal{false};  // a SIGTERM or SIGHUP came; never cleared
 int wake_pipe[2] = {-1, -1};
 
 TerminalSignals* terminal_told = nullptr;
@@ -74,6 +75,7 @@ static_assert(static_cast<std::size_t>(CleanUp::restore_terminal) + 1 == clean_u
 std::array<std::atomic<CleanUpAction>, clean_up_count> clean_up_chain{};
 static_assert(std::atomic<CleanUpAction>::is_always_lock_free);
 static_assert(std::atomic<int>::is_always_lock_free);
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 std::terminate_handler previous_terminate = nullptr;
 
@@ -88,6 +90,7 @@ void note(int number) {
   if (number == SIGINT) pending_interrupt.fetch_add(1);
   if (number == SIGTERM) pending_terminate.fetch_add(1);
   if (number == SIGHUP) pending_hang_up.fetch_add(1);
+  if (number == SIGTERM || number == SIGHUP) ending_signal.store(true);
   if (number == SIGWINCH) pending_resize.fetch_add(1);
   if (number == SIGTSTP) pending_stop.fetch_add(1);
   if (number == SIGCONT) pending_continue.fetch_add(1);
@@ -233,6 +236,10 @@ void clear_wake() {
 
 bool signal_noted() {
   return pending_hang_up.load() > 0 || pending_terminate.load() > 0 || pending_interrupt.load() > 0;
+}
+
+bool ending_noted() {
+  return ending_signal.load();
 }
 
 void note_hang_up() {
