@@ -41,6 +41,9 @@ int Diary::end_of_program(Ending how) {
         std::to_string(smallest_screen.columns) + "x" + std::to_string(smallest_screen.rows) +
         " (columns x rows)\n");
   }
+  if (how == Ending::terminal_refused) {
+    platform_.process.write_standard_error("korvalto: " + screen_.refusal() + "\n");
+  }
   return errors::exit_code(how);
 }
 

@@ -11,6 +11,7 @@ enum class Ending {
   terminated,          // SIGTERM
   hung_up,             // SIGHUP: the terminal is gone
   terminal_too_small,  // the terminal cannot hold the diary's screens; nothing was drawn
+  terminal_refused,    // the terminal cannot show the screens at all (no known type); the same
   start_up_failure,    // the start-up layer failed
 };
 

@@ -5,6 +5,7 @@ namespace korvalto::testing {
 platform::Display::Start RecordingDisplay::open() {
   ++opens;
   calls.push_back("open");
+  if (refusal) throw platform::DisplayRefused(*refusal);
   return start;
 }
 

@@ -17,6 +17,8 @@ namespace korvalto::testing {
 class RecordingDisplay : public platform::Display {
  public:
   Start start;  // what open() reports
+  // When set, open() refuses the display with this reason instead.
+  std::optional<std::string> refusal;
   int opens = 0;
   int presents = 0;
   int bells = 0;

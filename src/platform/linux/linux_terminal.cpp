@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/code_page_437.h"
 #include "platform/linux/cursor_report.h"
@@ -15,6 +16,7 @@
 #include "platform/linux/signals.h"
 #include "platform/linux/terminal_guard.h"
 #include "platform/linux/terminal_sequences.h"
+#include "platform/linux/terminal_type.h"
 
 namespace korvalto::platform::linux_host {
 namespace {
@@ -29,6 +31,13 @@ constexpr std::chrono::milliseconds ending_patience{250};
 // With no one left to show them to, the rest is dropped.
 void write_all(int fd, std::string_view bytes) {
   write_fully(fd, bytes.data(), bytes.size());
+}
+
+// Whether a screen would be drawn on a terminal rather than kept in memory.
+bool draws_on_a_terminal() {
+  const DisplayTerminal display = open_display_terminal();
+  if (display.owned) ::close(display.fd);
+  return display.fd >= 0;
 }
 
 // Milliseconds left until `deadline`, for poll(); -1 (forever) without a deadline.
@@ -111,6 +120,12 @@ void LinuxTerminal::take_terminal() {
 
 Display::Start LinuxTerminal::open() {
   if (opened_) return start_;
+  if (const std::optional<std::string> refusal = terminal_type_refusal(std::getenv("TERM"))) {
+    if (taken_ ? display_fd_ >= 0 : draws_on_a_terminal()) {
+      refused_ = true;
+      throw DisplayRefused(*refusal);
+    }
+  }
   take_terminal();
   opened_ = true;
   start_ = find_start();
@@ -166,6 +181,7 @@ std::optional<std::string> LinuxTerminal::query_cursor() {
 }
 
 void LinuxTerminal::present(const ScreenImage& image) {
+  if (refused_) return;
   if (!opened_) open();
   // A resize or a continue noted meanwhile first repaints what was shown.
   signals::serve_terminal_signals();
@@ -219,7 +235,7 @@ void LinuxTerminal::repaint() {
 }
 
 void LinuxTerminal::bell() {
-  if (display_fd_ >= 0 && !given_away_) write_terminal(sequences::bell);
+  if (display_fd_ >= 0 && !given_away_ && opened_) write_terminal(sequences::bell);
 }
 
 void LinuxTerminal::close() {

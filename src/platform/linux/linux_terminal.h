@@ -39,6 +39,10 @@ namespace korvalto::platform::linux_host {
 // waits for it; once a SIGTERM or SIGHUP has come, it waits at most a quarter of a second in
 // all and drops what the terminal did not take, so that the signal ends the run whatever the
 // terminal does.
+//
+// Where TERM names no terminal that takes the screens' sequences (terminal_type.h), open()
+// refuses a terminal without touching it; the screen that lives in memory, with no terminal
+// at all, is never refused.
 class LinuxTerminal : public Display, public KeyInput, private signals::TerminalSignals {
  public:
   LinuxTerminal();
@@ -47,7 +51,8 @@ class LinuxTerminal : public Display, public KeyInput, private signals::Terminal
   LinuxTerminal& operator=(const LinuxTerminal&) = delete;
 
   // Display. open() keeps the size it finds for the whole run and asks the terminal where its
-  // cursor is (a short wait for the reply, the bottom left corner when none comes).
+  // cursor is (a short wait for the reply, the bottom left corner when none comes). After a
+  // refused open the terminal is as it was, and present() and bell() do nothing.
   Start open() override;
   void present(const ScreenImage& image) override;
   void bell() override;
@@ -93,7 +98,8 @@ class LinuxTerminal : public Display, public KeyInput, private signals::Terminal
 
   bool taken_ = false;
   bool opened_ = false;
-  int display_fd_ = -1;  // the terminal the screen is drawn on; -1 while it lives in memory
+  bool refused_ = false;  // open() refused the terminal
+  int display_fd_ = -1;   // the terminal the screen is drawn on; -1 while it lives in memory
   bool owns_display_fd_ = false;
   bool display_waits_ = false;  // display_fd_ blocks (standard output's own description)
   // Once the run is ending, when the terminal is given up if it still takes nothing.
