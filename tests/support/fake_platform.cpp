@@ -85,6 +85,7 @@ void FakePrinter::start_job() {
 void FakePrinter::print(std::string_view text) {
   if (!ready || !printing) throw platform::PrinterError();
   current += text;
+  sends.emplace_back(text);
 }
 
 void FakePrinter::end_job() {

@@ -96,6 +96,7 @@ class FakePrinter : public platform::Printer {
   bool ready = true;
   std::vector<std::string> jobs;  // finished jobs
   std::string current;
+  std::vector<std::string> sends;  // every text given to print(), of every job
   bool printing = false;
 
   void start_job() override;
