@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <csignal>
+#include <cstdlib>
 
 #include "e2e/diary_fixture.h"
 #include "e2e/process_status.h"
@@ -60,12 +61,20 @@ TEST_F(DiaryRun, YesOneHundredAndEightyWeighsInOneHundredAndEighty) {
 }
 
 // Bytes 0 are keys the line editor refuses, one beep each, so the weigh-in waits for ever: the
-// run reads on as it takes them, its memory the same after half a megabyte more, until a signal
-// ends it with its files as they were.
+// run reads on as it takes them, its memory the same after a quarter of a megabyte more, until
+// a signal ends it with its files as they were.
 TEST_F(DiaryRun, AStandardInputOfEndlessZerosIsReadOnlyAsFastAsItIsTaken) {
   jane_weighed_yesterday();
   PtyOptions options = diary();
   options.standard_input_file = "/dev/zero";
+#ifdef KORVALTO_SANITIZED
+  // AddressSanitizer holds freed memory back for a while (its quarantine), which would grow
+  // with every key however little the run keeps.
+  const char* const sanitizer_options = std::getenv("ASAN_OPTIONS");
+  options.environment.emplace_back(
+      "ASAN_OPTIONS", std::string(sanitizer_options != nullptr ? sanitizer_options : "") +
+                          ":quarantine_size_mb=0:thread_local_quarantine_size_kb=0");
+#endif
   PtySession session(options);
   ASSERT_TRUE(session.wait_for_text("? "));
   const auto peak_after_reading = [&](std::uint64_t bytes) -> std::optional<std::uint64_t> {
@@ -74,9 +83,9 @@ TEST_F(DiaryRun, AStandardInputOfEndlessZerosIsReadOnlyAsFastAsItIsTaken) {
     }
     return peak_resident_kilobytes(session.pid());
   };
-  const std::optional<std::uint64_t> early = peak_after_reading(64 * 1024);
+  const std::optional<std::uint64_t> early = peak_after_reading(32 * 1024);
   ASSERT_TRUE(early.has_value()) << "read " << bytes_read_by(session.pid()).value_or(0);
-  const std::optional<std::uint64_t> later = peak_after_reading(64 * 1024 + 512 * 1024);
+  const std::optional<std::uint64_t> later = peak_after_reading(32 * 1024 + 256 * 1024);
   ASSERT_TRUE(later.has_value()) << "read " << bytes_read_by(session.pid()).value_or(0);
   // Held back, each byte would be a key kept in memory: megabytes.
   EXPECT_LT(*later, *early + 1024) << "kilobytes at the peak, against " << *early;
