@@ -90,17 +90,26 @@ TEST_F(TerminalTypeRun, AFirstRunOnATerminalOfNoKnownTypeAsksNothingAndCreatesNo
 
 // The gate, the answers and the long view draw nothing: TERM does not matter to them.
 TEST_F(TerminalTypeRun, StartsThatDrawNothingGoOnWhateverTheTerminalsType) {
+  // The day's program beside the command, which passes the gate with all of the diary's rules.
+  const std::string day_program =
+      (std::filesystem::path(KORVALTO_PROGRAM_PATH).parent_path() / "korvalto-day").string();
   const struct {
     const char* what;
+    std::string program;  // empty: the korvalto command
     std::vector<std::string> arguments;
     const char* last_run;
     std::string shown;  // the start of what standard output shows; empty: nothing at all
   } starts[] = {
-      {"a second start of the day", {}, today, ""},
-      {"--help", {"--help"}, yesterday, "Usage: korvalto [OPTION]"},
-      {"--version", {"--version"}, yesterday, "korvalto "},
-      {"--trend", {"--trend"}, yesterday, "The history's 1 weight, oldest first, without dates"},
-      {"--csv", {"--csv"}, yesterday, "date,weight,trend"},
+      {"a second start of the day", "", {}, today, ""},
+      {"a second start of the day, at the day's own gate", day_program, {}, today, ""},
+      {"--help", "", {"--help"}, yesterday, "Usage: korvalto [OPTION]"},
+      {"--version", "", {"--version"}, yesterday, "korvalto "},
+      {"--trend",
+       "",
+       {"--trend"},
+       yesterday,
+       "The history's 1 weight, oldest first, without dates"},
+      {"--csv", "", {"--csv"}, yesterday, "date,weight,trend"},
   };
   for (const TerminalType& type : terminal_types) {
     SCOPED_TRACE(type.name);
@@ -110,6 +119,7 @@ TEST_F(TerminalTypeRun, StartsThatDrawNothingGoOnWhateverTheTerminalsType) {
       write("KORVALTO.DAT", std::string(start.last_run) + "\r\n 180 \r\n");
       const auto before = files();
       PtyOptions options = with_type(diary(), type);
+      if (!start.program.empty()) options.program = start.program;
       options.arguments = start.arguments;
       PtySession session(options);
       ASSERT_TRUE(session.wait_for_exit());
