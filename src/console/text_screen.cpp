@@ -29,7 +29,15 @@ void TextScreen::open() {
 void TextScreen::ensure_open() {
   if (opened_) return;
   opened_ = true;
-  const platform::Display::Start start = display_.open();
+  std::optional<std::string> refusal;
+  const platform::Display::Start start = [&] {
+    try {
+      return display_.open();
+    } catch (const platform::DisplayRefused& refused) {
+      refusal = refused.reason();
+      return platform::Display::Start{};  // a size for a screen that is never shown
+    }
+  }();
   size_found_ = {start.width, start.height};
   // A screen needs at least one row of text window above the bottom line.
   width_ = std::max(start.width, 1);
@@ -37,8 +45,13 @@ void TextScreen::ensure_open() {
   cells_.assign(static_cast<std::size_t>(width_ * height_), platform::Cell{});
   row_ = std::clamp(start.cursor_row, 1, height_);
   column_ = std::clamp(start.cursor_column, 1, width_);
+  if (refusal) {
+    undrawable_ = true;
+    refusal_ = *refusal;
+    errors::end_program(errors::Ending::terminal_refused);
+  }
   if (start.width < smallest_.columns || start.height < smallest_.rows) {
-    too_small_ = true;
+    undrawable_ = true;
     errors::end_program(errors::Ending::terminal_too_small);
   }
   // The bottom line does not take part in the text window: a run that starts there goes on
@@ -208,7 +221,7 @@ void TextScreen::scroll_window() {
 
 void TextScreen::beep() {
   ensure_open();
-  if (too_small_) return;
+  if (undrawable_) return;
   // What was printed before the bell is shown before it sounds; while a tone plays, the beep
   // waits for it to end.
   present();
@@ -222,7 +235,7 @@ void TextScreen::show_cursor(platform::CursorShape shape) {
 }
 
 void TextScreen::present() {
-  if (!opened_ || too_small_) return;
+  if (!opened_ || undrawable_) return;
   platform::ScreenImage image;
   image.width = width_;
   image.height = height_;

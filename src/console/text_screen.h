@@ -32,7 +32,8 @@ struct ScreenSize {
 // nothing when it does.
 //
 // A display smaller than `smallest` ends the run at that first operation (Ending::
-// terminal_too_small) before anything is shown; the screen then never presents anything.
+// terminal_too_small) before anything is shown, and so does a display that refuses to be drawn
+// on (Ending::terminal_refused); the screen then never presents anything.
 class TextScreen : public errors::ConsoleOutput {
  public:
   explicit TextScreen(platform::Display& display, ScreenSize smallest = {1, 2});
@@ -76,7 +77,8 @@ class TextScreen : public errors::ConsoleOutput {
   void present() override;
   // Opens the display now if no operation has done so yet (the line editor's first wait).
   void open();
-  bool is_open() const override { return opened_; }
+  // A display that refused to be drawn on was never taken: it is not in use.
+  bool is_open() const override { return opened_ && refusal_.empty(); }
 
   int width();
   int height();
@@ -84,6 +86,8 @@ class TextScreen : public errors::ConsoleOutput {
   int cursor_column();
   // The size the display reported when it was opened; 0 x 0 before.
   ScreenSize size_found() const { return size_found_; }
+  // Why the display refused to be drawn on; empty when it did not.
+  const std::string& refusal() const { return refusal_; }
   // How many times the text window has scrolled in this run.
   int scroll_count() const { return scroll_count_; }
   int foreground() const { return foreground_; }
@@ -113,8 +117,9 @@ class TextScreen : public errors::ConsoleOutput {
   std::function<void(std::string_view)> echo_;
   std::function<void()> beep_wait_;
   bool opened_ = false;
-  bool too_small_ = false;  // the display could not hold the screens: nothing is presented
+  bool undrawable_ = false;  // too small, or refused: nothing is presented
   ScreenSize size_found_;
+  std::string refusal_;
   int width_ = 80;
   int height_ = 25;
   std::vector<platform::Cell> cells_;

@@ -49,6 +49,9 @@ int Diary::end_of_program(Ending how) {
                                                            platform_.process.environment("HOME"),
                                                            platform_.process.locale_uses_utf8()));
   }
+  if (how == Ending::terminal_refused) {
+    platform_.process.write_standard_error("korvalto: " + screen_.refusal() + "\n");
+  }
   return errors::exit_code(how);
 }
 

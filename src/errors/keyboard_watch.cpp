@@ -31,7 +31,7 @@ bool KeyboardWatch::note(const Key& key) {
 void KeyboardWatch::step_hook() {
   // Before the first screen operation nothing may touch the terminal.
   if (console_.is_open()) {
-    while (!pause_pending_) {
+    while (!pause_pending_ && typed_ahead_.size() < type_ahead_keys) {
       const std::optional<Key> key = reader_.ready_key();
       if (!key) break;
       if (!note(*key)) typed_ahead_.push_back(*key);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -34,8 +35,12 @@ class KeyboardWatch {
   // The step hook: looks at the keys typed since the last look, without waiting (only once the
   // terminal is in use), then carries out what is pending. A control key typed during a step
   // is noted; the keys typed before it are kept for the line editor, and the keys after a
-  // Ctrl-S are left for the pause to take.
+  // Ctrl-S are left for the pause to take. It keeps at most `type_ahead_keys` for the editor,
+  // as a PC keyboard's buffer held: what comes after them waits in the terminal or the pipe
+  // until the editor has taken some, so an endless input is never read ahead without end.
   void step_hook();
+
+  static constexpr std::size_t type_ahead_keys = 15;
 
   // The line editor's next key. While it waits, a control key acts at once (Ctrl-C and the end
   // of the input are the break; Ctrl-S pauses, Ctrl-P switches the echo, which may raise) and a

@@ -10,31 +10,51 @@ PrinterEcho::PrinterEcho(ConsoleOutput& console, platform::Printer& printer)
 void PrinterEcho::switch_over() {
   try {
     if (on_) {
-      on_ = false;
       console_.set_echo({});
+      send_line();
+      on_ = false;
       printer_.end_job();
       return;
     }
     printer_.start_job();
     on_ = true;
-    console_.set_echo([this](std::string_view text) {
-      if (!on_) return;  // the printer failed before: the echo is off
-      try {
-        printer_.print(text);
-      } catch (const platform::PrinterError&) {
-        on_ = false;
-        raise(code::device_timeout);
-      }
-    });
+    line_.clear();
+    console_.set_echo([this](std::string_view text) { echo(text); });
   } catch (const platform::PrinterError&) {
+    on_ = false;
+    console_.set_echo({});
     raise(code::device_timeout);
   }
+}
+
+void PrinterEcho::echo(std::string_view text) {
+  if (!on_) return;  // the printer failed before: the echo is off
+  line_ += text;
+  if (line_.ends_with('\n') || line_.size() >= longest_send) {
+    try {
+      send_line();
+    } catch (const platform::PrinterError&) {
+      on_ = false;
+      raise(code::device_timeout);
+    }
+  }
+}
+
+void PrinterEcho::send_line() {
+  if (line_.empty()) return;
+  const std::string line = std::move(line_);
+  line_.clear();
+  printer_.print(line);
 }
 
 void PrinterEcho::finish() noexcept {
   if (!on_) return;
   on_ = false;
   console_.set_echo({});
+  try {
+    send_line();
+  } catch (const platform::PrinterError&) {
+  }
   try {
     printer_.end_job();
   } catch (const platform::PrinterError&) {

@@ -10,6 +10,7 @@ int exit_code(Ending how) {
     case Ending::fatal_report:
     case Ending::terminal_too_small:
     case Ending::refused:
+    case Ending::terminal_refused:
       return 1;
     case Ending::break_key:
       return 130;  // 128 + SIGINT

@@ -13,6 +13,7 @@ enum class Ending {
   terminal_too_small,  // the terminal cannot hold the diary's screens; nothing was drawn
   refused,             // a start with nothing to do (--again with no weigh-in to undo): its
                        // one line on standard error, nothing drawn or written
+  terminal_refused,    // the terminal cannot show the screens at all (no known type); the same
   start_up_failure,    // the start-up layer failed
 };
 

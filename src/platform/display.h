@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace korvalto::platform {
@@ -38,6 +41,18 @@ struct ScreenImage {
   }
 };
 
+// Thrown by Display::open() when the screens cannot be drawn on the device at all (a terminal
+// of no known type): `reason` says why, in a few words for the user.
+class DisplayRefused : public std::exception {
+ public:
+  explicit DisplayRefused(std::string reason) : reason_(std::move(reason)) {}
+  const char* what() const noexcept override { return reason_.c_str(); }
+  const std::string& reason() const { return reason_; }
+
+ private:
+  std::string reason_;
+};
+
 // The device the text screen is drawn on. Nothing reaches the device before open(), which the
 // text screen calls at its first operation; a run that makes no screen operation leaves the
 // device untouched.
@@ -52,7 +67,8 @@ class Display {
 
   virtual ~Display() = default;
 
-  // Takes the device over and reports its size and cursor at the start of the run.
+  // Takes the device over and reports its size and cursor at the start of the run. Throws
+  // DisplayRefused, having taken nothing over and sent nothing, when it cannot be drawn on.
   virtual Start open() = 0;
   // Brings the device up to date with `image`. Called when the program waits (for a key, a
   // pause, the end), so output is batched.

@@ -28,6 +28,27 @@ TEST_F(ControlKeysTest, CtrlPEchoesTheConsoleToThePrinterUntilTheEnd) {
   EXPECT_EQ(text_at(7, 28), "Todays weight is  185");  // the control key never reached the line
 }
 
+// A spooler gets the echo a line at a time, not a character at a time.
+TEST_F(ControlKeysTest, TheEchoGoesToThePrinterALineAtATime) {
+  keys.type(
+      "\x10"
+      "185\r");
+  EXPECT_EQ(run(), 0);
+  ASSERT_EQ(printer.jobs.size(), 1u);
+  std::string joined;
+  for (std::size_t i = 0; i < printer.sends.size(); ++i) {
+    const std::string& send = printer.sends[i];
+    joined += send;
+    const bool last = i + 1 == printer.sends.size();
+    // Whole lines, the line in progress at the end of the job aside.
+    EXPECT_EQ(send.find("\r\n"),
+              last && !send.ends_with("\r\n") ? std::string::npos : send.size() - 2)
+        << i << ": " << send;
+  }
+  EXPECT_EQ(joined, printer.jobs[0]);
+  EXPECT_EQ(printer.sends.front(), "185\r\n");
+}
+
 TEST_F(ControlKeysTest, CtrlPTwiceEndsTheJob) {
   keys.type(
       "1\x10"

@@ -48,6 +48,29 @@ TEST_F(DayTest, ATerminalTooSmallForTheScreensEndsTheRunBeforeAnythingIsShown) {
   }
 }
 
+// A display that cannot be drawn on ends the day and the first run alike, at the first screen
+// operation: its reason on standard error, no key read (the break typed ahead is never seen),
+// no file touched.
+TEST_F(DayTest, ADisplayThatRefusesEndsTheRunBeforeAnythingIsShownOrRead) {
+  for (const bool first_run : {true, false}) {
+    SCOPED_TRACE(first_run ? "first run" : "a day");
+    display = {};
+    display.refusal = "this terminal cannot";
+    process.standard_error.clear();
+    if (!first_run) {
+      configure_jane();
+      history(std::string(yesterday) + "\r\n 180 \r\n");
+    }
+    const auto files_before = files.names();
+    keys.type_ahead("\x03");
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(process.standard_error, "korvalto: this terminal cannot\n");
+    EXPECT_EQ(display.calls, (std::vector<std::string>{"open", "close"}));
+    EXPECT_EQ(files.names(), files_before);
+    EXPECT_EQ(files.pending_writers(), 0);
+  }
+}
+
 TEST_F(DayTest, TheGatePassesWithoutLookingAtATerminalTooSmall) {
   display.start = {40, 12, 1, 1};
   configure_jane();

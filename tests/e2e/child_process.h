@@ -15,6 +15,8 @@ struct ChildSetup {
   // Set in the child's environment on top of the test's own (a value replaces one there).
   // LC_ALL=C.UTF-8 and TERM=xterm are set first, so a test may override them.
   std::vector<std::pair<std::string, std::string>> environment;
+  // Then taken out of the child's environment.
+  std::vector<std::string> unset_environment;
   std::string preload;  // LD_PRELOAD for the child, empty for none
   // The program's address space in bytes (RLIMIT_AS), to hold a run to bounded memory; 0 keeps
   // the test's own.

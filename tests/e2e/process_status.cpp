@@ -6,14 +6,27 @@
 
 namespace korvalto::e2e {
 
-std::optional<std::uint64_t> bytes_read_by(pid_t pid) {
+namespace {
+
+// One counter of /proc/<pid>/io, such as "rchar:".
+std::optional<std::uint64_t> io_counter(pid_t pid, const std::string& counter) {
   std::ifstream io("/proc/" + std::to_string(pid) + "/io");
   std::string name;
   std::uint64_t value = 0;
   while (io >> name >> value) {
-    if (name == "rchar:") return value;
+    if (name == counter) return value;
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> bytes_read_by(pid_t pid) {
+  return io_counter(pid, "rchar:");
+}
+
+std::optional<std::uint64_t> bytes_written_by(pid_t pid) {
+  return io_counter(pid, "wchar:");
 }
 
 std::optional<std::uint64_t> peak_resident_kilobytes(pid_t pid) {

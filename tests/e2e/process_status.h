@@ -12,6 +12,9 @@ namespace korvalto::e2e {
 // The bytes the process has taken with read(2) and its kin so far (rchar of /proc/<pid>/io);
 // nothing when that cannot be read. A key typed has reached the program once it grows.
 std::optional<std::uint64_t> bytes_read_by(pid_t pid);
+// The bytes it has handed to write(2) and its kin so far (wchar); nothing when that cannot be
+// read. It stops growing while the process waits for a terminal that takes no more.
+std::optional<std::uint64_t> bytes_written_by(pid_t pid);
 
 // The most memory the process has held resident since it started its program (VmHWM of
 // /proc/<pid>/status), in kilobytes; nothing when that cannot be read.

@@ -256,6 +256,15 @@ void PtySession::pump(std::chrono::milliseconds duration) {
   }
 }
 
+bool PtySession::wait_for_exit_unread(std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (reap(); !exit_; reap()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
 bool PtySession::hang_up(std::chrono::milliseconds timeout) {
   if (master_fd_ >= 0) ::close(std::exchange(master_fd_, -1));
   drained_ = true;

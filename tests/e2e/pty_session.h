@@ -75,6 +75,9 @@ class PtySession {
   bool wait_for_exit(std::chrono::milliseconds timeout = default_wait);
   // Reads the program's output for `duration`.
   void pump(std::chrono::milliseconds duration);
+  // Waits for the program to end while reading none of its output, as a frozen window that
+  // takes nothing; false on timeout. What it wrote can be read afterwards.
+  bool wait_for_exit_unread(std::chrono::milliseconds timeout = default_wait);
   // The terminal's window is closed: the master side goes, so the terminal hangs up (SIGHUP to
   // the program, whose reads and writes of it fail from then on). Waits for the program to
   // end; false on timeout. Nothing it writes after this is read.

@@ -114,6 +114,31 @@ TEST(KeyboardWatch, ABreakTypedDuringAStepIsCarriedOutByTheStepHook) {
   EXPECT_EQ(keyboard.ending_of([&] { keyboard.watch.step_hook(); }), Ending::break_key);
 }
 
+// The step hook holds 15 keys for the line editor; a key after them stays in the input until
+// the editor has taken some, so a break typed behind a full type-ahead waits its turn.
+TEST(KeyboardWatch, TheStepHookTakesAtMostFifteenKeysAhead) {
+  struct Case {
+    std::size_t keys_before_the_break;
+    bool break_at_the_step_hook;
+  } cases[] = {{0, true}, {14, true}, {15, false}, {40, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys_before_the_break);
+    Keyboard keyboard;
+    std::string typed;
+    for (std::size_t i = 0; i < c.keys_before_the_break; ++i) typed += char('a' + i % 26);
+    keyboard.keys.type_ahead(typed + "\x03");
+    const auto ending = keyboard.ending_of([&] { keyboard.watch.step_hook(); });
+    if (c.break_at_the_step_hook) {
+      EXPECT_EQ(ending, Ending::break_key);
+      continue;
+    }
+    EXPECT_EQ(ending, std::nullopt);
+    // The editor gets every key in order, the break after them.
+    for (char expected : typed) EXPECT_EQ(keyboard.watch.next_key(), character(expected));
+    EXPECT_EQ(keyboard.ending_of([&] { keyboard.watch.next_key(); }), Ending::break_key);
+  }
+}
+
 TEST(KeyboardWatch, TheStepHookLeavesTheTerminalAloneUntilTheScreenIsInUse) {
   Keyboard keyboard;
   keyboard.console.open = false;

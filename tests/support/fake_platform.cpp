@@ -5,6 +5,7 @@ namespace korvalto::testing {
 platform::Display::Start RecordingDisplay::open() {
   ++opens;
   calls.push_back("open");
+  if (refusal) throw platform::DisplayRefused(*refusal);
   return start;
 }
 
@@ -84,6 +85,7 @@ void FakePrinter::start_job() {
 void FakePrinter::print(std::string_view text) {
   if (!ready || !printing) throw platform::PrinterError();
   current += text;
+  sends.emplace_back(text);
 }
 
 void FakePrinter::end_job() {

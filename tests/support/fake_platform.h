@@ -17,6 +17,8 @@ namespace korvalto::testing {
 class RecordingDisplay : public platform::Display {
  public:
   Start start;  // what open() reports
+  // When set, open() refuses the display with this reason instead.
+  std::optional<std::string> refusal;
   int opens = 0;
   int presents = 0;
   int bells = 0;
@@ -94,6 +96,7 @@ class FakePrinter : public platform::Printer {
   bool ready = true;
   std::vector<std::string> jobs;  // finished jobs
   std::string current;
+  std::vector<std::string> sends;  // every text given to print(), of every job
   bool printing = false;
 
   void start_job() override;

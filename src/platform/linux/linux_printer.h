@@ -2,6 +2,10 @@
 
 #include <sys/types.h>
 
+#include <chrono>
+#include <functional>
+#include <string>
+
 #include "platform/printer.h"
 
 namespace korvalto::platform::linux_host {
@@ -9,8 +13,18 @@ namespace korvalto::platform::linux_host {
 // The print spooler through its `lp` command: a job is one `lp` process reading the echo on
 // its standard input, in UTF-8. No `lp` on the PATH, or an `lp` that exits with a failure,
 // is a printer that is not ready.
+//
+// The spooler never holds the diary up for long. The job is sent without waiting; what the
+// spooler has no room for yet is kept and sent with the next text. A spooler that takes
+// nothing for `spooler_patience` while text waits for it, or that has not read the whole job
+// `spooler_patience` after it last took some when the job ends, is a printer that is not
+// ready: it is stopped (SIGTERM) and the job dropped. A signal for the diary (SIGINT, SIGTERM,
+// SIGHUP) cuts every such wait short, and once a SIGTERM or SIGHUP has come the spooler is not
+// waited for at all: the job is handed over as it stands.
 class LinuxPrinter : public Printer {
  public:
+  static constexpr std::chrono::seconds spooler_patience{2};
+
   LinuxPrinter() = default;
   ~LinuxPrinter() override;
   LinuxPrinter(const LinuxPrinter&) = delete;
@@ -18,11 +32,29 @@ class LinuxPrinter : public Printer {
 
   void start_job() override;
   void print(std::string_view text) override;
+  // Once the spooler has read the whole job, waits for its exit as long as the patience, to
+  // learn whether it took the job; a spooler still at work by then has the job all the same.
   void end_job() override;
 
  private:
+  using Deadline = std::chrono::steady_clock::time_point;
+  enum class Wait { done, timed_out, signalled, failed };
+
+  // Sends what is held, waiting for room as the class comment says.
+  Wait send_held();
+  // Waits until the spooler has read everything sent.
+  Wait wait_until_read();
+  // Waits until `done()` holds, looking again when the job's socket shows `events` (none: 0)
+  // or every few milliseconds.
+  Wait wait_until(const std::function<bool()>& done, short events, Deadline deadline);
+  // Bytes sent that the spooler has not read yet (in the kernel's count of them).
+  int unread() const;
+  // The spooler is not ready: it is stopped and the job dropped.
+  void stop_spooler();
+
   int job_fd_ = -1;
   pid_t spooler_ = -1;
+  std::string held_;  // UTF-8 text of the job that the spooler has not taken yet
 };
 
 }  // namespace korvalto::platform::linux_host

@@ -1,20 +1,22 @@
 #include "platform/linux/linux_terminal.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/code_page_437.h"
 #include "platform/linux/cursor_report.h"
 #include "platform/linux/descriptors.h"
+#include "platform/linux/display_terminal.h"
 #include "platform/linux/locale_codeset.h"
 #include "platform/linux/signals.h"
 #include "platform/linux/terminal_guard.h"
 #include "platform/linux/terminal_sequences.h"
+#include "platform/linux/terminal_type.h"
 
 namespace korvalto::platform::linux_host {
 namespace {
@@ -22,11 +24,20 @@ namespace {
 constexpr Display::Start screen_without_terminal{80, 25, 1, 1};
 // How long the terminal may take to answer the cursor position request.
 constexpr std::chrono::milliseconds cursor_report_wait{500};
+// How long a run that a SIGTERM or SIGHUP ends still waits, in all, for a terminal that takes
+// no output: well inside the second in which such a signal ends a run.
+constexpr std::chrono::milliseconds ending_patience{250};
 
-// The screen goes to a terminal that may stop taking bytes; with no one left to show them to,
-// the rest is dropped.
+// With no one left to show them to, the rest is dropped.
 void write_all(int fd, std::string_view bytes) {
   write_fully(fd, bytes.data(), bytes.size());
+}
+
+// Whether a screen would be drawn on a terminal rather than kept in memory.
+bool draws_on_a_terminal() {
+  const DisplayTerminal display = open_display_terminal();
+  if (display.owned) ::close(display.fd);
+  return display.fd >= 0;
 }
 
 // Milliseconds left until `deadline`, for poll(); -1 (forever) without a deadline.
@@ -71,12 +82,10 @@ void LinuxTerminal::take_terminal() {
   if (taken_) return;
   taken_ = true;
   signals::take_over();
-  if (is_terminal(STDOUT_FILENO)) {
-    display_fd_ = STDOUT_FILENO;
-  } else {
-    display_fd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    owns_display_fd_ = display_fd_ >= 0;
-  }
+  const DisplayTerminal display = open_display_terminal();
+  display_fd_ = display.fd;
+  owns_display_fd_ = display.owned;
+  display_waits_ = display.waits;
   raw_fd_ = display_fd_ >= 0 ? display_fd_ : keys_from_terminal() ? STDIN_FILENO : -1;
   if (raw_fd_ < 0 || ::tcgetattr(raw_fd_, &saved_modes_) != 0) {
     raw_fd_ = -1;
@@ -111,6 +120,12 @@ void LinuxTerminal::take_terminal() {
 
 Display::Start LinuxTerminal::open() {
   if (opened_) return start_;
+  if (const std::optional<std::string> refusal = terminal_type_refusal(std::getenv("TERM"))) {
+    if (taken_ ? display_fd_ >= 0 : draws_on_a_terminal()) {
+      refused_ = true;
+      throw DisplayRefused(*refusal);
+    }
+  }
   take_terminal();
   opened_ = true;
   start_ = find_start();
@@ -147,7 +162,7 @@ Display::Start LinuxTerminal::find_start() {
 // Asks the terminal itself (never a standard input that may be a pipe) for its cursor and
 // returns every byte that came back until the reply was complete or the wait ran out.
 std::optional<std::string> LinuxTerminal::query_cursor() {
-  write_all(display_fd_, sequences::cursor_position_request);
+  write_terminal(sequences::cursor_position_request);
   const auto deadline = std::chrono::steady_clock::now() + cursor_report_wait;
   std::string received;
   for (;;) {
@@ -166,6 +181,7 @@ std::optional<std::string> LinuxTerminal::query_cursor() {
 }
 
 void LinuxTerminal::present(const ScreenImage& image) {
+  if (refused_) return;
   if (!opened_) open();
   // A resize or a continue noted meanwhile first repaints what was shown.
   signals::serve_terminal_signals();
@@ -219,7 +235,7 @@ void LinuxTerminal::repaint() {
 }
 
 void LinuxTerminal::bell() {
-  if (display_fd_ >= 0 && !given_away_) write_terminal(sequences::bell);
+  if (display_fd_ >= 0 && !given_away_ && opened_) write_terminal(sequences::bell);
 }
 
 void LinuxTerminal::close() {
@@ -238,7 +254,40 @@ void LinuxTerminal::close() {
 }
 
 void LinuxTerminal::write_terminal(std::string_view bytes) {
-  write_all(display_fd_, bytes);
+  while (!bytes.empty()) {
+    // A description that blocks cannot be waited on with a bound: once the run is ending it
+    // is not written to any more, and a signal that cuts a write short leaves it there.
+    if (display_waits_ && signals::ending_noted()) return;
+    const ssize_t written = ::write(display_fd_, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+      continue;
+    }
+    if (written < 0 && errno == EINTR) continue;
+    if (written == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return;  // gone
+    if (!wait_for_room()) return;
+  }
+}
+
+bool LinuxTerminal::wait_for_room() {
+  for (;;) {
+    if (signals::ending_noted()) {
+      if (!give_up_at_) give_up_at_ = std::chrono::steady_clock::now() + ending_patience;
+      pollfd terminal{display_fd_, POLLOUT, 0};
+      const int ready = ::poll(&terminal, 1, poll_timeout(give_up_at_));
+      if (ready < 0 && errno == EINTR) continue;
+      return ready > 0;
+    }
+    pollfd watched[2] = {{display_fd_, POLLOUT, 0}, {signals::wake_fd(), POLLIN, 0}};
+    const int ready = ::poll(watched, 2, -1);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) return false;
+    if (watched[0].revents != 0) return true;  // room, or a failure that the write tells
+    // A signal was noted. It is taken at the next key wait or step hook, which look at what
+    // is noted whether the wake descriptor shows it or not; here it only matters whether it
+    // ends the run.
+    signals::clear_wake();
+  }
 }
 
 // The screen as plain text: one line per row, unknown cells as spaces, trailing blanks and
@@ -274,6 +323,10 @@ KeyInput::Input LinuxTerminal::read(std::optional<std::chrono::milliseconds> tim
   }
   std::optional<std::chrono::steady_clock::time_point> deadline;
   if (timeout) deadline = std::chrono::steady_clock::now() + *timeout;
+  // A signal noted while the screen waited for the terminal may have left the wake descriptor
+  // empty: what is noted counts all the same.
+  signals::serve_terminal_signals();
+  if (signals::signal_noted()) return {Status::signal, 0};
   for (;;) {
     pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {signals::wake_fd(), POLLIN, 0}};
     const int ready = ::poll(watched, 2, poll_timeout(deadline));

@@ -33,6 +33,16 @@ namespace korvalto::platform::linux_host {
 //
 // Keys are the terminal's bytes when standard input is a terminal, otherwise the bytes of
 // standard input.
+//
+// The screen is written through a description of the terminal of the run's own that does not
+// wait (display_terminal.h). While the terminal takes no output (a frozen window), the run
+// waits for it; once a SIGTERM or SIGHUP has come, it waits at most a quarter of a second in
+// all and drops what the terminal did not take, so that the signal ends the run whatever the
+// terminal does.
+//
+// Where TERM names no terminal that takes the screens' sequences (terminal_type.h), open()
+// refuses a terminal without touching it; the screen that lives in memory, with no terminal
+// at all, is never refused.
 class LinuxTerminal : public Display, public KeyInput, private signals::TerminalSignals {
  public:
   LinuxTerminal();
@@ -41,7 +51,8 @@ class LinuxTerminal : public Display, public KeyInput, private signals::Terminal
   LinuxTerminal& operator=(const LinuxTerminal&) = delete;
 
   // Display. open() keeps the size it finds for the whole run and asks the terminal where its
-  // cursor is (a short wait for the reply, the bottom left corner when none comes).
+  // cursor is (a short wait for the reply, the bottom left corner when none comes). After a
+  // refused open the terminal is as it was, and present() and bell() do nothing.
   Start open() override;
   void present(const ScreenImage& image) override;
   void bell() override;
@@ -67,7 +78,11 @@ class LinuxTerminal : public Display, public KeyInput, private signals::Terminal
   void take_terminal();
   Start find_start();
   std::optional<std::string> query_cursor();
+  // Writes to the terminal, waiting for it as the class comment says; what it does not take
+  // in that time, or a terminal that has gone, drops the rest.
   void write_terminal(std::string_view bytes);
+  // False when the rest is to be dropped.
+  bool wait_for_room();
   // read(2) from the terminal, the keys typed before it was taken handed on as typed.
   ssize_t read_terminal(int fd, char* bytes, std::size_t size);
   // What read() answers when the keys end: a terminal's hang-up is its SIGHUP.
@@ -83,8 +98,12 @@ class LinuxTerminal : public Display, public KeyInput, private signals::Terminal
 
   bool taken_ = false;
   bool opened_ = false;
-  int display_fd_ = -1;  // the terminal the screen is drawn on; -1 while it lives in memory
+  bool refused_ = false;  // open() refused the terminal
+  int display_fd_ = -1;   // the terminal the screen is drawn on; -1 while it lives in memory
   bool owns_display_fd_ = false;
+  bool display_waits_ = false;  // display_fd_ blocks (standard output's own description)
+  // Once the run is ending, when the terminal is given up if it still takes nothing.
+  std::optional<std::chrono::steady_clock::time_point> give_up_at_;
   int raw_fd_ = -1;  // the terminal put in raw mode, -1 when none
   termios saved_modes_{};
   termios raw_modes_{};

@@ -81,6 +81,7 @@ std::array<std::atomic<int>, ranked_signals.size()> pending_ranked{};
 std::atomic<int> pending_resize{0};
 std::atomic<int> pending_stop{0};
 std::atomic<int> pending_continue{0};
+std::atomic<bool> ending_signal{false};  // a SIGTERM or SIGHUP came; never cleared
 int wake_pipe[2] = {-1, -1};
 
 TerminalSignals* terminal_told = nullptr;
@@ -90,6 +91,7 @@ static_assert(static_cast<std::size_t>(CleanUp::restore_terminal) + 1 == clean_u
 std::array<std::atomic<CleanUpAction>, clean_up_count> clean_up_chain{};
 static_assert(std::atomic<CleanUpAction>::is_always_lock_free);
 static_assert(std::atomic<int>::is_always_lock_free);
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 std::terminate_handler previous_terminate = nullptr;
 
@@ -104,6 +106,7 @@ void note(int number) {
   for (std::size_t rank = 0; rank < ranked_signals.size(); ++rank) {
     if (number == ranked_signals[rank].number) pending_ranked[rank].fetch_add(1);
   }
+  if (number == SIGTERM || number == SIGHUP) ending_signal.store(true);
   if (number == SIGWINCH) pending_resize.fetch_add(1);
   if (number == SIGTSTP) pending_stop.fetch_add(1);
   if (number == SIGCONT) pending_continue.fetch_add(1);
@@ -251,6 +254,10 @@ bool signal_noted() {
     if (pending.load() > 0) return true;
   }
   return false;
+}
+
+bool ending_noted() {
+  return ending_signal.load();
 }
 
 void note_hang_up() {

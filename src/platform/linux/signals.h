@@ -65,6 +65,10 @@ int wake_fd();
 void clear_wake();
 // Whether a SIGINT, SIGTERM or SIGHUP waits to be taken.
 bool signal_noted();
+// Whether a SIGTERM or SIGHUP has been noted in this run, taken or not: the run is ending, so
+// nothing may keep it waiting for more than a moment (a terminal that takes no output, a
+// spooler that reads nothing). Async-signal-safe; installs nothing.
+bool ending_noted();
 // The terminal hung up: noted as the SIGHUP it is. The kernel signals the hang-up only to the
 // session's leader, and only after waking the process that reads the terminal; the reader
 // notes it itself, so that every hang-up ends the run alike. Async-signal-safe.
