@@ -1,5 +1,8 @@
 #include <chrono>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "e2e/diary_fixture.h"
 #include "platform/sound_test_support.h"  // from the platform tests
@@ -56,7 +59,33 @@ TEST_F(DiaryRun, AnUnchangedWeightPlaysNothing) {
   EXPECT_FALSE(std::filesystem::exists(alsa.path("out.raw")));
 }
 
-// The sound library is loaded only when a tone plays: never at the once-a-day gate.
+// The libraries each program of a start needs, in the order the loader started them: the
+// command first, then the day's program it became, if it did. The loader writes one record a
+// process and goes on in the same one across an exec; it starts each program with its own
+// loads, ending them with "transferring control", and names the program by its first argument.
+// The library `preloaded` by the test is not the program's own and is left out.
+std::vector<std::set<std::string>> libraries_each_program_needs(const std::string& record,
+                                                                const std::string& program,
+                                                                const std::string& preloaded) {
+  std::vector<std::set<std::string>> programs(1);
+  const std::string needed_by = std::string(";  needed by ") + program + " ";
+  std::istringstream lines(record);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("transferring control: ") != std::string::npos) {
+      programs.emplace_back();
+      continue;
+    }
+    const std::size_t name = line.find("file=");
+    if (name == std::string::npos || line.find(needed_by) == std::string::npos) continue;
+    const std::string library = line.substr(name + 5, line.find(' ', name) - name - 5);
+    if (library != preloaded) programs.back().insert(library);
+  }
+  programs.pop_back();  // what follows the last program's start: the libraries it opens itself
+  return programs;
+}
+
+// The sound library is loaded only when a tone plays: never at the once-a-day gate. Every start
+// passes the korvalto command, which needs glibc's libc alone: the C++ run-time is linked in.
 TEST_F(DiaryRun, OnlyARunThatPlaysAToneLoadsTheSoundLibrary) {
   AlsaScratch alsa(file_device);
   const struct {
@@ -88,21 +117,13 @@ TEST_F(DiaryRun, OnlyARunThatPlaysAToneLoadsTheSoundLibrary) {
     }
     EXPECT_FALSE(loaded.empty());
     EXPECT_EQ(loaded.find("libasound") != std::string::npos, run.loads);
+    // The gate's start is the command's alone; a day's start becomes the day's program.
+    const auto programs =
+        libraries_each_program_needs(loaded, KORVALTO_PROGRAM_PATH, options.preload);
+    ASSERT_EQ(programs.size(), *run.typed == '\0' ? 1u : 2u) << loaded;
 #ifndef KORVALTO_SANITIZED
-    // The C++ run-time and the maths functions it needs are linked in: the program itself
-    // needs glibc's libc and nothing else (libfaketime, preloaded by the test, has needs of
-    // its own). The sanitizer build links the run-time shared.
-    const std::string needed_by_the_diary = std::string(";  needed by ") + KORVALTO_PROGRAM_PATH;
-    std::size_t line = 0;
-    while ((line = loaded.find("file=", line)) != std::string::npos) {
-      const std::size_t end = loaded.find('\n', line);
-      const std::string entry = loaded.substr(line, end - line);
-      line = end;
-      if (entry.find(needed_by_the_diary) == std::string::npos) continue;
-      for (const char* library : {"libstdc++", "libm.so", "libgcc_s"}) {
-        EXPECT_EQ(entry.find(library), std::string::npos) << entry;
-      }
-    }
+    // The sanitizer build links the run-time shared.
+    EXPECT_EQ(programs.front(), std::set<std::string>{"libc.so.6"}) << loaded;
 #endif
   }
 }
