@@ -6,8 +6,8 @@
 
 namespace korvalto::long_view {
 
-// The shortest text that std::from_chars reads back as the same single, as std::to_chars
-// writes it: 185, 180.5, 1e+07. The journal's form of a weight.
+// The shortest text that std::from_chars reads back as the same single (std::to_chars): 185,
+// 180.5, 1e+07. The journal's form of a weight.
 std::string shortest_weight(float weight);
 // A weight as the journal holds it: the whole text one number that std::from_chars reads as
 // a finite single ("185", "180.5", "1.85e2"); nothing for any other text.

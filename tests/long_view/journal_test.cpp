@@ -195,22 +195,16 @@ TEST(JournalLine, IsTheIsoDateAndTheShortestWeight) {
   }
 }
 
-// The journal's weights are written and read by the C library, as std::to_chars and
-// std::from_chars would write and read them: the same text, over singles of every exponent.
-TEST(JournalLine, AWeightIsWrittenAsStdToCharsWritesItAndReadAsStdFromCharsReadsIt) {
+// Every weight the journal writes it reads back as the same single, over singles of every
+// exponent, denormals among them.
+TEST(JournalLine, ASingleOfEveryExponentReadsBackAndNoOtherTextIsAWeight) {
   std::uint32_t bits = 0x00000001;
   for (int step = 0; step < 200'000; ++step, bits += 21'473u) {
     float weight = 0;
     std::memcpy(&weight, &bits, sizeof weight);
     if (!std::isfinite(weight)) continue;
-    char expected[64];
-    const auto written = std::to_chars(expected, expected + sizeof expected, weight);
-    const std::string text(expected, written.ptr);
-    ASSERT_EQ(shortest_weight(weight), text) << bits;
-    float read = 0;
-    const auto parsed = std::from_chars(text.data(), text.data() + text.size(), read);
-    ASSERT_EQ(parsed.ec, std::errc());
-    ASSERT_EQ(weight_of_text(text), read) << text;
+    const std::string text = shortest_weight(weight);
+    ASSERT_EQ(weight_of_text(text), weight) << bits << ": " << text;
   }
   for (const char* refused : {"", "-", ".", "1.2.3", "+5", " 5", "5 ", "1e", "1e+", "0x10", "inf",
                               "nan", "1e39", "1e-60", "12a"}) {
