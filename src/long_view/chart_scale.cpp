@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "long_view/rounding.h"
-
 namespace korvalto::long_view {
 
 int ChartScale::dot_row(double value) const {
@@ -20,14 +18,13 @@ ChartScale fit_scale(double lowest, double highest, int rows) {
     highest = middle + narrowest_range / 2;
   }
   const double least_step = (highest - lowest) / (rows - 1);
-  int power = leading_power_of_ten(least_step);
+  int power = static_cast<int>(std::floor(std::log10(least_step)));
   for (;; ++power) {
     for (const int mantissa : {1, 2, 5}) {
-      const double step = mantissa * power_of_ten(power);
+      const double step = mantissa * std::pow(10.0, power);
       if (step < least_step) continue;
-      ChartScale scale{rows, static_cast<double>(nearest_whole(lowest / step)) * step, step,
-                       std::max(0, -power)};
-      const int top_row = static_cast<int>(nearest_whole((highest - scale.base) / step));
+      ChartScale scale{rows, std::round(lowest / step) * step, step, std::max(0, -power)};
+      const int top_row = static_cast<int>(std::round((highest - scale.base) / step));
       if (top_row > rows - 1) continue;
       // The rows left over go half above and half below.
       scale.base -= ((rows - 1 - top_row) / 2) * step;

@@ -11,7 +11,6 @@
 
 #include "long_view/chart_glyphs.h"
 #include "long_view/chart_scale.h"
-#include "long_view/rounding.h"
 #include "long_view/weight_text.h"
 
 namespace korvalto::long_view {
@@ -82,9 +81,8 @@ class Across {
 
   int dot_column(long long x) const {
     if (first_ == last_) return dot_columns_ / 2;
-    return static_cast<int>(
-        nearest_whole(static_cast<double>(x - first_) / static_cast<double>(last_ - first_) *
-                      (dot_columns_ - 1)));
+    return static_cast<int>(std::lround(static_cast<double>(x - first_) /
+                                        static_cast<double>(last_ - first_) * (dot_columns_ - 1)));
   }
   double place_of(int dot_column) const {
     if (first_ == last_) return static_cast<double>(first_);
@@ -266,7 +264,7 @@ std::pair<std::string, std::string> bottom_lines(long long first, long long last
         std::max(0, columns - static_cast<int>(last_text.size()));  // the last column's label
     int free_from = place(first, 0, columns);
     for (int i = 1; i + 1 < count; ++i) {
-      const long long x = first + nearest_whole(static_cast<double>(span) * i / (count - 1));
+      const long long x = first + std::llround(static_cast<double>(span) * i / (count - 1));
       free_from = place(x, free_from, last_start - 2);
     }
     place(last, free_from, columns);
