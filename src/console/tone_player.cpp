@@ -23,9 +23,7 @@ double round_half_even(double value) {
   const double fraction = value - whole;
   if (fraction > 0.5) return whole + 1;
   if (fraction < 0.5) return whole;
-  // Halving a whole number is exact: an even one stays whole.
-  const double half = whole / 2;
-  return std::floor(half) == half ? whole : whole + 1;
+  return std::fmod(whole, 2.0) == 0 ? whole : whole + 1;
 }
 
 }  // namespace
