@@ -260,6 +260,7 @@ struct FirstRunStart {
   int calls[kinds_of_call];
 };
 
+// The counts in braces: create, write, fsync, linkat, rename, renameat2, unlink.
 const FirstRunStart first_run_starts[] = {
     {"an empty directory", nullptr, nullptr, {4, 5, 13, 3, 4, 0, 0}},
     {"an old history and its backup",
