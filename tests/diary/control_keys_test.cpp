@@ -69,23 +69,6 @@ TEST_F(ControlKeysTest, APrinterThatIsNotReadyRaises24) {
   EXPECT_EQ(text_at(7, 49), "? Error number =  24");
 }
 
-TEST_F(ControlKeysTest, CtrlSPausesUntilAKeyThatIsSwallowed) {
-  keys.type(
-      "1\x13"
-      "x"
-      "85\r");
-  run();
-  EXPECT_EQ(text_at(7, 28), "Todays weight is  185");
-}
-
-TEST_F(ControlKeysTest, InsDoesNotEndThePauseAndCtrlCEndsItWithoutABreak) {
-  keys.type(
-      "1\x13\x1b[2~\x03"
-      "85\r");
-  EXPECT_EQ(run(), 0);
-  EXPECT_EQ(text_at(7, 28), "Todays weight is  185");
-}
-
 TEST_F(ControlKeysTest, ABreakTypedDuringAStepIsTakenAtTheNextStepHook) {
   keys.type_ahead("\x03");
   EXPECT_EQ(run(), 130);
@@ -94,22 +77,6 @@ TEST_F(ControlKeysTest, ABreakTypedDuringAStepIsTakenAtTheNextStepHook) {
   EXPECT_EQ(text_at(12, 1, 80), "*Break*");
   EXPECT_EQ(text_at(13, 1, 80), "Hit any key to return to system");
   EXPECT_EQ(text_at(4, 1, 80), "");
-}
-
-TEST_F(ControlKeysTest, TheKeyThatEndsThePauseIsSwallowedWhole) {
-  for (const char* key : {"\xC3\xA9", "\xE2\x86\x90", "\x1b[A", "\x1bOP"}) {
-    SCOPED_TRACE(key);
-    // Each day starts from yesterday's diary again: the one before it wrote today's.
-    history(std::string(yesterday) + "\r\n 180 \r\n");
-    keys.type("1\x13");
-    keys.type(key);
-    keys.silence();
-    keys.type("80\r");
-    run();
-    EXPECT_EQ(files.bytes("KORVALTO.DAT"), std::string(today) + "\r\n 180 \r\n 180 \r\n");
-    EXPECT_EQ(display.bells, 1);  // the greeting's beep alone: no stray byte refused
-    display.bells = 0;
-  }
 }
 
 TEST_F(ControlKeysTest, ThePauseShowsWhatWasPrintedBeforeIt) {

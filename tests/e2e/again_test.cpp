@@ -6,6 +6,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -232,11 +233,41 @@ TEST_F(AgainRun, ALockedDiaryGetsTheLineOfAnyStart) {
 }
 
 // A SIGKILL before any one call of the file system or the pause during --again, as a power cut
-// would, the n-th call for every n the run makes: the history is whole, today's with the
-// mistyped weight, the one of the day before, or today's weighed again; and the next start
-// (--again on the first, a weigh-in on the second) leaves the history and the backup of a day
-// weighed 182.
-class AgainKilled : public AgainRun, public ::testing::WithParamInterface<const char*> {};
+// would, the n-th call for every n the run makes, each in a case of its own: the history is
+// whole, today's with the mistyped weight, the one of the day before, or today's weighed
+// again; and the next start (--again on the first, a weigh-in on the second) leaves the
+// history and the backup of a day weighed 182. One case more past the last call of each kind
+// is the run that goes through.
+struct CallsOfAKind {
+  const char* call;
+  int count;  // how many of them --again on the mistyped day makes
+};
+
+constexpr CallsOfAKind calls_of_again[] = {{"linkat", 3}, {"rename", 2}, {"renameat2", 0},
+                                           {"unlink", 1}, {"fsync", 5},  {"write", 2},
+                                           {"sleep", 1}};
+
+struct AgainMoment {
+  const char* call;
+  int moment;  // killed right before this call of its kind
+  bool past_the_last_call;
+};
+
+void PrintTo(const AgainMoment& moment, std::ostream* out) {
+  *out << moment.call << ":" << moment.moment;
+}
+
+std::vector<AgainMoment> every_moment_of_again() {
+  std::vector<AgainMoment> moments;
+  for (const auto& [call, count] : calls_of_again) {
+    for (int moment = 1; moment <= count + 1; ++moment) {
+      moments.push_back({call, moment, moment > count});
+    }
+  }
+  return moments;
+}
+
+class AgainKilled : public AgainRun, public ::testing::WithParamInterface<AgainMoment> {};
 
 TEST_P(AgainKilled, AKillAtAnyMomentLosesNoHistory) {
   const std::string mistyped = std::string(today) + "\r\n 180 \r\n 183 \r\n 1820 \r\n";
@@ -246,60 +277,58 @@ TEST_P(AgainKilled, AKillAtAnyMomentLosesNoHistory) {
     PtySession session(diary());
     weigh(session, "1820");
   }
-  const Files mistyped_day = all_files();
-  ASSERT_EQ(mistyped_day.at("KORVALTO.DAT"), mistyped);
+  ASSERT_EQ(read("KORVALTO.DAT"), mistyped);
   PtyOptions again = diary();
   again.arguments = {"--again"};
 
-  bool killed = true;
-  for (int call = 1; killed; ++call) {
-    const std::string moment = std::string(GetParam()) + ":" + std::to_string(call);
-    SCOPED_TRACE(moment);
-    ASSERT_LE(call, 20) << "the run never got past " << GetParam();
-    for (const std::string& name : names()) std::filesystem::remove_all(directory / name);
-    for (const auto& [name, bytes] : mistyped_day) write(name, bytes);
-    {
-      PtySession session(with_signal_at(again, moment, SIGKILL));
-      ASSERT_TRUE(session.wait_until(
-          [&] { return session.exited() || session.screen_text().find("? ") != npos; }));
-      if (!session.exited()) session.type("182\r");
-      ASSERT_TRUE(session.wait_for_exit());
-      killed = session.exit_signal() == SIGKILL;
-      if (!killed) {
-        EXPECT_EQ(session.exit_code(), 0);
-      }
-    }
-    const std::string history = read("KORVALTO.DAT");
-    ASSERT_TRUE(history == mistyped || history == weighed_before || history == weighed_right)
-        << history;
-
-    PtyOptions next = history == mistyped ? again : diary();
-    PtySession session(next);
-    if (history != weighed_right) {
-      weigh(session, "182");
-    } else {
-      finish(session);
+  const std::string moment = std::string(GetParam().call) + ":" + std::to_string(GetParam().moment);
+  {
+    PtySession session(with_signal_at(again, moment, SIGKILL));
+    ASSERT_TRUE(session.wait_until(
+        [&] { return session.exited() || session.screen_text().find("? ") != npos; }));
+    if (!session.exited()) session.type("182\r");
+    ASSERT_TRUE(session.wait_for_exit());
+    const bool killed = session.exit_signal() == SIGKILL;
+    ASSERT_FALSE(killed && GetParam().past_the_last_call)
+        << "killed at " << moment << ": --again makes more " << GetParam().call
+        << " calls than calls_of_again counts, whose moments no case covers";
+    if (!killed) {
       EXPECT_EQ(session.exit_code(), 0);
-      EXPECT_EQ(session.bytes_written(), 0u);
     }
-    EXPECT_EQ(read("KORVALTO.DAT"), weighed_right);
-    EXPECT_EQ(read("KORVALT2.DAT"), weighed_before);
-    // A kill after the new history took its place and before the journal got its line leaves
-    // the journal with the mistyped weight of the day: no later run can tell it from a hand's
-    // correction, so it stays until a hand adds a line.
-    const float in_journal = journal_weight_of("2027-03-07");
-    if (history == weighed_right) {
-      EXPECT_TRUE(in_journal == 182 || in_journal == 1820) << in_journal;
-    } else {
-      EXPECT_EQ(in_journal, 182);
-      expect_no_temporaries();
-    }
+  }
+  const std::string history = read("KORVALTO.DAT");
+  ASSERT_TRUE(history == mistyped || history == weighed_before || history == weighed_right)
+      << history;
+
+  PtyOptions next = history == mistyped ? again : diary();
+  PtySession session(next);
+  if (history != weighed_right) {
+    weigh(session, "182");
+  } else {
+    finish(session);
+    EXPECT_EQ(session.exit_code(), 0);
+    EXPECT_EQ(session.bytes_written(), 0u);
+  }
+  EXPECT_EQ(read("KORVALTO.DAT"), weighed_right);
+  EXPECT_EQ(read("KORVALT2.DAT"), weighed_before);
+  // A kill after the new history took its place and before the journal got its line leaves
+  // the journal with the mistyped weight of the day: no later run can tell it from a hand's
+  // correction, so it stays until a hand adds a line.
+  const float in_journal = journal_weight_of("2027-03-07");
+  if (history == weighed_right) {
+    EXPECT_TRUE(in_journal == 182 || in_journal == 1820) << in_journal;
+  } else {
+    EXPECT_EQ(in_journal, 182);
+    expect_no_temporaries();
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryCall, AgainKilled,
-                         ::testing::Values("linkat", "rename", "renameat2", "unlink", "fsync",
-                                           "write", "sleep"));
+std::string again_moment_name(const ::testing::TestParamInfo<AgainMoment>& info) {
+  return std::string(info.param.call) + "_" + std::to_string(info.param.moment);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCall, AgainKilled, ::testing::ValuesIn(every_moment_of_again()),
+                         again_moment_name);
 
 }  // namespace
 }  // namespace korvalto::e2e

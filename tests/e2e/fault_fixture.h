@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "e2e/diary_fixture.h"
@@ -12,6 +14,19 @@
 #include "e2e/terminal_bytes.h"
 
 namespace korvalto::e2e {
+
+// A test's name for a moment or a case, such as "fsync_1" for "fsync:1": its letters and
+// digits, every other character an underscore.
+inline std::string test_name_of(std::string_view text) {
+  std::string name;
+  for (const char c : text) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+}
+
+// A kill moment's name, for moments given as the calls of with_signal_at().
+inline std::string moment_name(const ::testing::TestParamInfo<const char*>& info) {
+  return test_name_of(info.param);
+}
 
 // Whole days of the built diary under a fault: the files, the screen and the next start
 // afterwards. Every byte a run writes to its terminal is checked against the sequences the

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/diary_fixture.h"
+#include "e2e/fault_fixture.h"
 
 namespace korvalto::e2e {
 namespace {
@@ -190,40 +190,43 @@ TEST_F(FirstRun, StoppedAtThePresentWeightItLeavesNothing) {
 // With only the configuration missing, the weights kept so far stay; a SIGKILL between two of
 // the files taking their places leaves no configuration but every weight, and the next start
 // asks again and carries the old history's weights over, as if the first run had never been.
-TEST_F(FirstRun, AKillWhileTheFilesTakeTheirPlacesLosesNoWeight) {
+// One moment a case, so that they run side by side.
+class FirstRunKilled : public FirstRun, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FirstRunKilled, WhileTheFilesTakeTheirPlacesLosesNoWeight) {
   const std::string old_history = "02-20-2027\r\n 170 \r\n 171 \r\n";
-  for (const char* moment : {"linkat:1", "linkat:2", "rename:1", "rename:2", "rename:3",
-                             "renameat2:1", "renameat2:2", "fsync:3"}) {
-    SCOPED_TRACE(moment);
-    for (const std::string& name : names()) std::filesystem::remove(directory / name);
-    write("KORVALTO.DAT", old_history);
-    PtyOptions options = diary();
-    options.preload += std::string(":") + KORVALTO_KILL_AT_PATH;
-    options.environment.emplace_back("KORVALTO_KILL_AT", moment);
-    {
-      PtySession session(options);
-      answer_up_to_the_present_weight(session);
-      session.type("169\r");
-      ASSERT_TRUE(session.wait_for_exit());
-    }
-    // The history on disk is the old one or the new one, whole.
-    const std::string history = read("KORVALTO.DAT");
-    const std::string new_history = std::string(today) + "\r\n 170 \r\n 171 \r\n 169 \r\n";
-    ASSERT_TRUE(history == old_history || history == new_history) << history;
-    if (std::filesystem::exists(directory / "KORVALTO.CFG")) {
-      EXPECT_EQ(history, new_history);
-      EXPECT_EQ(read("KORVALT2.DAT"), old_history);
-      continue;
-    }
-    // No configuration: the next start asks again and goes on from the history it finds.
-    PtySession next(diary());
-    answer_up_to_the_present_weight(next);
-    next.type("170.5\r");
-    ASSERT_TRUE(next.wait_for_exit());
-    EXPECT_EQ(read("KORVALTO.DAT"), std::string(today) + "\r\n 170 \r\n 171 \r\n 170.5 \r\n");
-    EXPECT_EQ(read("KORVALT2.DAT"), old_history);
+  write("KORVALTO.DAT", old_history);
+  PtyOptions options = diary();
+  options.preload += std::string(":") + KORVALTO_KILL_AT_PATH;
+  options.environment.emplace_back("KORVALTO_KILL_AT", GetParam());
+  {
+    PtySession session(options);
+    answer_up_to_the_present_weight(session);
+    session.type("169\r");
+    ASSERT_TRUE(session.wait_for_exit());
   }
+  // The history on disk is the old one or the new one, whole.
+  const std::string history = read("KORVALTO.DAT");
+  const std::string new_history = std::string(today) + "\r\n 170 \r\n 171 \r\n 169 \r\n";
+  ASSERT_TRUE(history == old_history || history == new_history) << history;
+  if (std::filesystem::exists(directory / "KORVALTO.CFG")) {
+    EXPECT_EQ(history, new_history);
+    EXPECT_EQ(read("KORVALT2.DAT"), old_history);
+    return;
+  }
+  // No configuration: the next start asks again and goes on from the history it finds.
+  PtySession next(diary());
+  answer_up_to_the_present_weight(next);
+  next.type("170.5\r");
+  ASSERT_TRUE(next.wait_for_exit());
+  EXPECT_EQ(read("KORVALTO.DAT"), std::string(today) + "\r\n 170 \r\n 171 \r\n 170.5 \r\n");
+  EXPECT_EQ(read("KORVALT2.DAT"), old_history);
 }
+
+INSTANTIATE_TEST_SUITE_P(AtEveryPlaceTaken, FirstRunKilled,
+                         ::testing::Values("linkat:1", "linkat:2", "rename:1", "rename:2",
+                                           "rename:3", "renameat2:1", "renameat2:2", "fsync:3"),
+                         moment_name);
 
 // CI runs as root, which no permission stops: the run drops its privileges itself.
 TEST_F(FirstRun, ADirectoryThatTakesNoFileGetsTheFatalReportAndNothingIsLeft) {

@@ -1,6 +1,8 @@
 #include <csignal>
 #include <cstring>
+#include <iterator>
 #include <map>
+#include <ostream>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -241,45 +243,71 @@ INSTANTIATE_TEST_SUITE_P(Moments, FirstRunInterrupted,
                          interruption_name);
 
 // A first run killed at every moment at which its files can change: right before each call
-// of one kind (each open that makes a file, each write, each fsync, ...), one after the other,
-// until a run goes through without meeting one. Whatever the kill leaves, the next start makes
-// the very files that the run that went through made: it asks again and knows what the cut-short
-// run put in place for its own (or, where that run had put its configuration in place, it is
-// the day's silent start).
+// of one kind (each open that makes a file, each write, each fsync, ...), each in a case of
+// its own, and one more case past the last of them, where the run goes through. Whatever the
+// kill leaves, the next start makes the very files that a run never cut short makes: it asks
+// again and knows what the cut-short run put in place for its own (or, where that run had put
+// its configuration in place, it is the day's silent start).
+constexpr const char* file_changing_calls[] = {"create", "write",     "fsync", "linkat",
+                                               "rename", "renameat2", "unlink"};
+constexpr std::size_t kinds_of_call = std::size(file_changing_calls);
+
 struct FirstRunStart {
   const char* what;
   const char* history;  // nullptr: none
   const char* backup;
+  // How many calls of each kind of file_changing_calls a first run from here makes.
+  int calls[kinds_of_call];
 };
 
-void PrintTo(const FirstRunStart& start, std::ostream* out) {
-  *out << start.what;
+// The counts in braces: create, write, fsync, linkat, rename, renameat2, unlink.
+const FirstRunStart first_run_starts[] = {
+    {"an empty directory", nullptr, nullptr, {4, 5, 13, 3, 4, 0, 0}},
+    {"an old history and its backup",
+     "02-20-2027\r\n 170 \r\n 171 \r\n",
+     "02-19-2027\r\n 170 \r\n",
+     {3, 5, 12, 3, 3, 0, 1}},
+    {"an old backup alone", nullptr, "02-19-2027\r\n 170 \r\n", {3, 4, 10, 2, 3, 0, 0}},
+};
+
+// The run from `start` killed right before the `moment`-th call of `call`; past the calls the
+// start's table counts, the run goes through.
+struct KilledFirstRun {
+  const FirstRunStart* start;
+  const char* call;
+  int moment;
+  bool past_the_last_call;
+};
+
+void PrintTo(const KilledFirstRun& run, std::ostream* out) {
+  *out << run.start->what << ", " << run.call << ":" << run.moment;
 }
 
-const FirstRunStart first_run_starts[] = {
-    {"an empty directory", nullptr, nullptr},
-    {"an old history and its backup", "02-20-2027\r\n 170 \r\n 171 \r\n",
-     "02-19-2027\r\n 170 \r\n"},
-    {"an old backup alone", nullptr, "02-19-2027\r\n 170 \r\n"},
-};
-
-constexpr const char* file_changing_calls[] = {"create", "write",     "fsync", "linkat",
-                                               "rename", "renameat2", "unlink"};
-
-using KilledFirstRun = std::tuple<FirstRunStart, const char*>;
+std::vector<KilledFirstRun> every_moment_of_a_first_run() {
+  std::vector<KilledFirstRun> runs;
+  for (const FirstRunStart& start : first_run_starts) {
+    for (std::size_t kind = 0; kind < kinds_of_call; ++kind) {
+      for (int moment = 1; moment <= start.calls[kind] + 1; ++moment) {
+        runs.push_back({&start, file_changing_calls[kind], moment, moment > start.calls[kind]});
+      }
+    }
+  }
+  return runs;
+}
 
 class FirstRunKilledAtEveryMoment : public FaultRun,
                                     public ::testing::WithParamInterface<KilledFirstRun> {
  protected:
   using Files = std::map<std::string, std::string>;
 
+  const FirstRunStart& start() const { return *GetParam().start; }
+
   void set_up_the_start() {
     for (const auto& entry : std::filesystem::directory_iterator(directory)) {
       std::filesystem::remove_all(entry.path());
     }
-    const FirstRunStart& start = std::get<0>(GetParam());
-    if (start.history != nullptr) write("KORVALTO.DAT", start.history);
-    if (start.backup != nullptr) write("KORVALT2.DAT", start.backup);
+    if (start().history != nullptr) write("KORVALTO.DAT", start().history);
+    if (start().backup != nullptr) write("KORVALT2.DAT", start().backup);
   }
   // Every file of the directory, hidden ones included, with its bytes.
   Files files_here() const {
@@ -297,25 +325,45 @@ class FirstRunKilledAtEveryMoment : public FaultRun,
     if (!session.exited()) session.type("Jane\r5\rFat Albert\r150\r1\r180\r");
     finish(session);
   }
+  // The files of a run that went through: the diary a first run makes from this start.
+  void expect_the_diary_of_the_start(Files files) const {
+    const std::string history_date = std::string(today) + "\r\n";
+    const std::string five_times = " 180 \r\n 180 \r\n 180 \r\n 180 \r\n 180 \r\n";
+    std::string journal = "date,weight\r\n";
+    if (start().history != nullptr) {
+      EXPECT_EQ(files["KORVALTO.DAT"], history_date + " 170 \r\n 171 \r\n 180 \r\n");
+      EXPECT_EQ(files["KORVALT2.DAT"], start().history);
+      journal += "2027-02-20,171\r\n";
+    } else if (start().backup != nullptr) {
+      EXPECT_EQ(files["KORVALTO.DAT"], history_date + " 170 \r\n 180 \r\n");
+      EXPECT_EQ(files["KORVALT2.DAT"], start().backup);
+    } else {
+      EXPECT_EQ(files["KORVALTO.DAT"], history_date + five_times);
+      EXPECT_EQ(files["KORVALT2.DAT"], history_date);
+    }
+    EXPECT_EQ(files["KORVALTO.CSV"], journal + "2027-03-07,180\r\n");
+    EXPECT_TRUE(files["KORVALTO.CFG"].starts_with("Jane\r\n 5 \r\nFat Albert\r\n"));
+    EXPECT_EQ(files.size(), 4u);
+  }
 };
 
 TEST_P(FirstRunKilledAtEveryMoment, TheNextStartMakesTheDiaryOfARunNeverCutShort) {
-  const std::string call = std::get<1>(GetParam());
-  std::vector<std::pair<int, Files>> after_a_kill;  // the moment, the files after the next start
-  Files uninterrupted;
-  for (int moment = 1;; ++moment) {
-    ASSERT_LT(moment, 100) << "no run went through";
-    SCOPED_TRACE(call + ":" + std::to_string(moment));
-    set_up_the_start();
-    {
-      PtySession session(with_signal_at(diary(), call + ":" + std::to_string(moment), SIGKILL));
-      answer_everything(session);
-      if (session.exit_signal() != SIGKILL) {
-        EXPECT_EQ(session.exit_code(), 0);
-        uninterrupted = files_here();
-        break;
-      }
+  const std::string moment = std::string(GetParam().call) + ":" + std::to_string(GetParam().moment);
+  set_up_the_start();
+  {
+    PtySession session(with_signal_at(diary(), moment, SIGKILL));
+    answer_everything(session);
+    if (session.exit_signal() != SIGKILL) {
+      // No such call was left to be killed at: the run went through.
+      EXPECT_EQ(session.exit_code(), 0);
+      expect_the_diary_of_the_start(files_here());
+      return;
     }
+  }
+  ASSERT_FALSE(GetParam().past_the_last_call)
+      << "killed at " << moment << ": a first run from " << start().what << " makes more "
+      << GetParam().call << " calls than first_run_starts counts, whose moments no case covers";
+  {
     PtySession next(diary());
     if (std::filesystem::exists(directory / "KORVALTO.CFG")) {
       finish(next);
@@ -324,45 +372,26 @@ TEST_P(FirstRunKilledAtEveryMoment, TheNextStartMakesTheDiaryOfARunNeverCutShort
       answer_everything(next);
     }
     EXPECT_EQ(next.exit_code(), 0);
-    after_a_kill.emplace_back(moment, files_here());
   }
+  const Files after_the_kill = files_here();
 
-  // The run that went through made the diary a first run makes from this start.
-  const FirstRunStart& start = std::get<0>(GetParam());
-  const std::string history_date = std::string(today) + "\r\n";
-  const std::string five_times = " 180 \r\n 180 \r\n 180 \r\n 180 \r\n 180 \r\n";
-  std::string journal = "date,weight\r\n";
-  if (start.history != nullptr) {
-    EXPECT_EQ(uninterrupted["KORVALTO.DAT"], history_date + " 170 \r\n 171 \r\n 180 \r\n");
-    EXPECT_EQ(uninterrupted["KORVALT2.DAT"], start.history);
-    journal += "2027-02-20,171\r\n";
-  } else if (start.backup != nullptr) {
-    EXPECT_EQ(uninterrupted["KORVALTO.DAT"], history_date + " 170 \r\n 180 \r\n");
-    EXPECT_EQ(uninterrupted["KORVALT2.DAT"], start.backup);
-  } else {
-    EXPECT_EQ(uninterrupted["KORVALTO.DAT"], history_date + five_times);
-    EXPECT_EQ(uninterrupted["KORVALT2.DAT"], history_date);
-  }
-  EXPECT_EQ(uninterrupted["KORVALTO.CSV"], journal + "2027-03-07,180\r\n");
-  EXPECT_TRUE(uninterrupted["KORVALTO.CFG"].starts_with("Jane\r\n 5 \r\nFat Albert\r\n"));
-  EXPECT_EQ(uninterrupted.size(), 4u);
-  for (const auto& [moment, files] : after_a_kill) {
-    EXPECT_EQ(files, uninterrupted) << "killed at " << call << ":" << moment;
-  }
+  // The same start once more, the run never cut short.
+  set_up_the_start();
+  PtySession uninterrupted(diary());
+  answer_everything(uninterrupted);
+  EXPECT_EQ(uninterrupted.exit_code(), 0);
+  const Files made = files_here();
+  expect_the_diary_of_the_start(made);
+  EXPECT_EQ(after_the_kill, made);
 }
 
 std::string killed_first_run_name(const ::testing::TestParamInfo<KilledFirstRun>& info) {
-  std::string name;
-  for (const char c : std::string_view(std::get<0>(info.param).what)) {
-    name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-  }
-  return name + "_" + std::get<1>(info.param);
+  return test_name_of(std::string(info.param.start->what) + "_" + info.param.call + "_" +
+                      std::to_string(info.param.moment));
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, FirstRunKilledAtEveryMoment,
-                         ::testing::Combine(::testing::ValuesIn(first_run_starts),
-                                            ::testing::ValuesIn(file_changing_calls)),
-                         killed_first_run_name);
+                         ::testing::ValuesIn(every_moment_of_a_first_run()), killed_first_run_name);
 
 // The terminal's window closed while the line editor waits: the kernel hangs the terminal up,
 // the run ends by itself without writing a file, and the next start works.

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/diary_fixture.h"
+#include "e2e/fault_fixture.h"
 #include "long_view/journal.h"
 #include "long_view/trend_report.h"
 #include "support/text_lines.h"
@@ -148,31 +148,35 @@ TEST_F(LongViewRun, TheTrendRightAfterAFirstRun) {
 }
 
 // A SIGKILL at any write or flush of the day, as a power cut would: the journal reads back
-// whole, and the next day's run brings it up to date from the history that was left.
-TEST_F(LongViewRun, AKillDuringTheAppendLeavesAWholeJournalThatTheNextDayCompletes) {
+// whole, and the next day's run brings it up to date from the history that was left. One
+// moment a case, so that they run side by side.
+class LongViewKilled : public LongViewRun, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LongViewKilled, DuringTheAppendLeavesAWholeJournalThatTheNextDayCompletes) {
   const std::string old_history = std::string(yesterday) + "\r\n 180 \r\n 181 \r\n";
   const std::string journal = "date,weight\r\n2027-03-06,181\r\n";
-  for (const char* moment :
-       {"write:1", "write:2", "write:3", "fsync:1", "fsync:2", "fsync:3", "fsync:4"}) {
-    SCOPED_TRACE(moment);
-    configure_jane();
-    write("KORVALT2.DAT", "03-05-2027\r\n");
-    write("KORVALTO.DAT", old_history);
-    write("KORVALTO.CSV", journal);
-    PtyOptions options = diary();
-    options.preload += std::string(":") + KORVALTO_KILL_AT_PATH;
-    options.environment.emplace_back("KORVALTO_KILL_AT", moment);
-    weigh_in(options, "179");
-    const std::string after = read("KORVALTO.CSV");
-    const bool history_is_new = read("KORVALTO.DAT").starts_with(today);
-    EXPECT_TRUE(after == journal || (history_is_new && after == journal + "2027-03-07,179\r\n"))
-        << after;
+  configure_jane();
+  write("KORVALT2.DAT", "03-05-2027\r\n");
+  write("KORVALTO.DAT", old_history);
+  write("KORVALTO.CSV", journal);
+  PtyOptions options = diary();
+  options.preload += std::string(":") + KORVALTO_KILL_AT_PATH;
+  options.environment.emplace_back("KORVALTO_KILL_AT", GetParam());
+  weigh_in(options, "179");
+  const std::string after = read("KORVALTO.CSV");
+  const bool history_is_new = read("KORVALTO.DAT").starts_with(today);
+  EXPECT_TRUE(after == journal || (history_is_new && after == journal + "2027-03-07,179\r\n"))
+      << after;
 
-    weigh_in(on("@2027-03-08 08:00:00"), "178");
-    EXPECT_EQ(read("KORVALTO.CSV"),
-              journal + (history_is_new ? "2027-03-07,179\r\n" : "") + "2027-03-08,178\r\n");
-  }
+  weigh_in(on("@2027-03-08 08:00:00"), "178");
+  EXPECT_EQ(read("KORVALTO.CSV"),
+            journal + (history_is_new ? "2027-03-07,179\r\n" : "") + "2027-03-08,178\r\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(AtEveryWriteAndFlush, LongViewKilled,
+                         ::testing::Values("write:1", "write:2", "write:3", "fsync:1", "fsync:2",
+                                           "fsync:3", "fsync:4"),
+                         moment_name);
 
 // The report in the terminal: as wide as it is, in its locale's characters, coloured when
 // the diary's colour flag and NO_COLOR allow.

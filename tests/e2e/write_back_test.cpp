@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/diary_fixture.h"
+#include "e2e/fault_fixture.h"
 
 namespace korvalto::e2e {
 namespace {
@@ -65,46 +65,45 @@ TEST_F(WriteBackRun, OnTheFirstOfAMonthTheMonthLogGetsItsLine) {
 }
 
 // A SIGKILL anywhere in the write-back, as a power cut would: the history is always whole, the
-// old one or the new one, and the next start works.
-TEST_F(WriteBackRun, AKillAtAnyMomentLeavesAWholeHistory) {
-  const char* moments[] = {
-      "unlink:1",  // deleting the old backup
-      "linkat:1",  // the second name
-      "sleep:1",   // the pause
-      "write:1",   // the rewrite
-      "fsync:1",   // making it durable
-      "rename:1",  // putting it in place
-      "renameat2:1",
-  };
-  for (const char* moment : moments) {
-    SCOPED_TRACE(moment);
-    write("KORVALT2.DAT", "03-05-2027\r\n 180 \r\n");
-    write("KORVALTO.DAT", old_history);
-    PtyOptions options = diary();
-    options.preload += std::string(":") + KORVALTO_KILL_AT_PATH;
-    options.environment.emplace_back("KORVALTO_KILL_AT", moment);
-    {
-      PtySession session(options);
-      ASSERT_TRUE(session.wait_for_text("? "));
-      session.type("179\r");
-      ASSERT_TRUE(session.wait_for_exit());
-    }
-    const std::string history = read("KORVALTO.DAT");
-    EXPECT_TRUE(history == old_history || history == new_history) << history;
-    // The next start: a weigh-in on the old history, or the silent gate on the new one.
-    PtySession next(diary());
-    if (history == old_history) {
-      ASSERT_TRUE(next.wait_for_text("? "));
-      next.type("179\r");
-    }
-    ASSERT_TRUE(next.wait_for_exit());
-    EXPECT_EQ(next.exit_code(), 0);
-    EXPECT_EQ(read("KORVALTO.DAT"), new_history);
-    for (const std::string& name : names()) {
-      EXPECT_FALSE(name.starts_with(".")) << "a temporary file was left: " << name;
-    }
+// old one or the new one, and the next start works. One moment a case, so that they run side
+// by side.
+class WriteBackKilled : public WriteBackRun, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(WriteBackKilled, LeavesAWholeHistory) {
+  PtyOptions options = diary();
+  options.preload += std::string(":") + KORVALTO_KILL_AT_PATH;
+  options.environment.emplace_back("KORVALTO_KILL_AT", GetParam());
+  {
+    PtySession session(options);
+    ASSERT_TRUE(session.wait_for_text("? "));
+    session.type("179\r");
+    ASSERT_TRUE(session.wait_for_exit());
+  }
+  const std::string history = read("KORVALTO.DAT");
+  EXPECT_TRUE(history == old_history || history == new_history) << history;
+  // The next start: a weigh-in on the old history, or the silent gate on the new one.
+  PtySession next(diary());
+  if (history == old_history) {
+    ASSERT_TRUE(next.wait_for_text("? "));
+    next.type("179\r");
+  }
+  ASSERT_TRUE(next.wait_for_exit());
+  EXPECT_EQ(next.exit_code(), 0);
+  EXPECT_EQ(read("KORVALTO.DAT"), new_history);
+  for (const std::string& name : names()) {
+    EXPECT_FALSE(name.starts_with(".")) << "a temporary file was left: " << name;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(AtAnyMoment, WriteBackKilled,
+                         ::testing::Values("unlink:1",  // deleting the old backup
+                                           "linkat:1",  // the second name
+                                           "sleep:1",   // the pause
+                                           "write:1",   // the rewrite
+                                           "fsync:1",   // making it durable
+                                           "rename:1",  // putting it in place
+                                           "renameat2:1"),
+                         moment_name);
 
 }  // namespace
 }  // namespace korvalto::e2e

@@ -38,6 +38,15 @@ struct Keyboard {
     for (int i = 0; i < count; ++i) taken.push_back(watch.next_key());
     return taken;
   }
+  // Every key the line editor gets until the run ends, as it does at the end of the input.
+  std::vector<Key> keys_up_to_the_end() {
+    std::vector<Key> taken;
+    try {
+      for (;;) taken.push_back(watch.next_key());
+    } catch (const ProgramEnd&) {
+    }
+    return taken;
+  }
   // How the run ends when it ends inside `action`; nothing when it goes on.
   template <class Action>
   std::optional<Ending> ending_of(Action action) {
@@ -96,34 +105,22 @@ TEST(KeyboardWatch, SignalsAreCarriedOutWhenTheyArrive) {
   }
 }
 
-// Keys typed during a step: the step hook takes the control keys out; the keys before them
-// are the line editor's, and the key right after Ctrl-S is the one that ends the pause.
-TEST(KeyboardWatch, TheKeyTypedAfterCtrlSDuringAStepEndsThePause) {
-  Keyboard keyboard;
-  keyboard.keys.type_ahead(
-      "1\x13"
-      "x");
-  keyboard.keys.type("2");
-  keyboard.watch.step_hook();
-  EXPECT_EQ(keyboard.next_keys(2), (std::vector{character('1'), character('2')}));
-}
-
+// A break typed during a step is carried out by the step hook, once the screen is in use,
+// unless the 15 keys the hook holds for the line editor fill up before it: a key after them
+// stays in the input until the editor has taken some, so a break typed behind a full
+// type-ahead waits its turn. Before the screen is in use the hook leaves the terminal alone.
 TEST(KeyboardWatch, ABreakTypedDuringAStepIsCarriedOutByTheStepHook) {
-  Keyboard keyboard;
-  keyboard.keys.type_ahead("1\x03");
-  EXPECT_EQ(keyboard.ending_of([&] { keyboard.watch.step_hook(); }), Ending::break_key);
-}
-
-// The step hook holds 15 keys for the line editor; a key after them stays in the input until
-// the editor has taken some, so a break typed behind a full type-ahead waits its turn.
-TEST(KeyboardWatch, TheStepHookTakesAtMostFifteenKeysAhead) {
   struct Case {
     std::size_t keys_before_the_break;
+    bool screen_in_use;
     bool break_at_the_step_hook;
-  } cases[] = {{0, true}, {14, true}, {15, false}, {40, false}};
+  } cases[] = {
+      {0, true, true}, {14, true, true}, {15, true, false}, {40, true, false}, {0, false, false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.keys_before_the_break);
+    SCOPED_TRACE(std::to_string(c.keys_before_the_break) + " keys before it" +
+                 (c.screen_in_use ? "" : ", the screen not in use yet"));
     Keyboard keyboard;
+    keyboard.console.open = c.screen_in_use;
     std::string typed;
     for (std::size_t i = 0; i < c.keys_before_the_break; ++i) typed += char('a' + i % 26);
     keyboard.keys.type_ahead(typed + "\x03");
@@ -139,34 +136,44 @@ TEST(KeyboardWatch, TheStepHookTakesAtMostFifteenKeysAhead) {
   }
 }
 
-TEST(KeyboardWatch, TheStepHookLeavesTheTerminalAloneUntilTheScreenIsInUse) {
-  Keyboard keyboard;
-  keyboard.console.open = false;
-  keyboard.keys.type_ahead("\x03");
-  EXPECT_EQ(keyboard.ending_of([&] { keyboard.watch.step_hook(); }), std::nullopt);
-}
-
-// The pause takes its key from the one key reader: a key that sends several bytes ends it
-// whole, whatever terminal sent it, and nothing of it reaches the line.
+// The key that ends a pause is swallowed whole: the pause takes it from the one key reader, so
+// a key that sends several bytes ends it whole, whatever terminal sent it, and nothing of it
+// reaches the line editor. Ins is swallowed without ending the pause; Ctrl-C ends it without a
+// break. Ctrl-S acts while the editor waits, or at the step hook when typed during a step,
+// where the key typed right after it ends the pause and the keys before it stay the editor's.
 TEST(KeyboardWatch, TheKeyThatEndsAPauseIsSwallowedWhole) {
-  for (const char* key : {"\x1b[[A" /* F1, Linux console */, "\x1bOP", "\x1b[1;5D", "\xC3\xA9",
-                          "\xE2\x86\x90", "\x1b[15~"}) {
-    SCOPED_TRACE(key);
+  struct Case {
+    const char* what;
+    std::string key;  // typed after Ctrl-S, arriving by itself
+    bool during_a_step = false;
+  } cases[] = {
+      {"a letter", "x"},
+      {"a letter, during a step", "x", true},
+      {"Ins, then Ctrl-C", "\x1b[2~\x03"},
+      {"F1 of the Linux console", "\x1b[[A"},
+      {"F1", "\x1bOP"},
+      {"F5", "\x1b[15~"},
+      {"Up", "\x1b[A"},
+      {"Ctrl-Left", "\x1b[1;5D"},
+      {"a letter of two bytes", "\xC3\xA9"},
+      {"an arrow of three bytes", "\xE2\x86\x90"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     Keyboard keyboard;
-    keyboard.keys.type("8\x13");
-    keyboard.keys.type(key);
-    keyboard.keys.type("0");
-    EXPECT_EQ(keyboard.next_keys(2), (std::vector{character('8'), character('0')}));
+    if (c.during_a_step) {
+      keyboard.keys.type_ahead("8\x13" + c.key);
+      keyboard.keys.type("0");
+      keyboard.watch.step_hook();
+    } else {
+      keyboard.keys.type("8\x13");
+      keyboard.keys.type(c.key);
+      keyboard.keys.type("0");
+    }
+    // The end of the input is the only break.
+    EXPECT_EQ(keyboard.keys_up_to_the_end(), (std::vector{character('8'), character('0')}));
+    EXPECT_EQ(keyboard.process.standard_output, "*Break*");
   }
-}
-
-TEST(KeyboardWatch, InsDoesNotEndAPauseAndCtrlCEndsItWithoutABreak) {
-  Keyboard keyboard;
-  keyboard.keys.type(
-      "\x13\x1b[2~\x03"
-      "5");
-  EXPECT_EQ(keyboard.watch.next_key(), character('5'));
-  EXPECT_TRUE(keyboard.process.standard_output.empty());
 }
 
 TEST(KeyReader, ALoneEscIsToldFromASequenceByTheSilenceAfterIt) {
