@@ -9,14 +9,14 @@
 #include <cstdlib>
 
 #include "platform/code_page_437.h"
-#include "platform/linux/cursor_report.h"
 #include "platform/linux/descriptors.h"
 #include "platform/linux/display_terminal.h"
 #include "platform/linux/locale_codeset.h"
 #include "platform/linux/signals.h"
 #include "platform/linux/terminal_guard.h"
-#include "platform/linux/terminal_sequences.h"
-#include "platform/linux/terminal_type.h"
+#include "platform/terminal/cursor_report.h"
+#include "platform/terminal/terminal_sequences.h"
+#include "platform/terminal/terminal_type.h"
 
 namespace korvalto::platform::linux_host {
 namespace {
@@ -98,7 +98,7 @@ void LinuxTerminal::take_terminal() {
   raw.c_cc[VTIME] = 0;
   signals::set_terminal(this);
   arm_terminal_guard(raw_fd_, saved_modes_,
-                     display_fd_ >= 0 ? sequences::restore_terminal : std::string_view{});
+                     display_fd_ >= 0 ? terminal::sequences::restore_terminal : std::string_view{});
   // Until this switch the terminal works in the modes it had, so the keys typed before it (at
   // login, while the diary starts) went through its line discipline: they were echoed, its
   // erase, word-erase and kill keys (Del, Ctrl-W, Ctrl-U) edited the queued line, Ctrl-S and
@@ -120,7 +120,8 @@ void LinuxTerminal::take_terminal() {
 
 Display::Start LinuxTerminal::open() {
   if (opened_) return start_;
-  if (const std::optional<std::string> refusal = terminal_type_refusal(std::getenv("TERM"))) {
+  if (const std::optional<std::string> refusal =
+          terminal::terminal_type_refusal(std::getenv("TERM"))) {
     if (taken_ ? display_fd_ >= 0 : draws_on_a_terminal()) {
       refused_ = true;
       throw DisplayRefused(*refusal);
@@ -146,7 +147,7 @@ Display::Start LinuxTerminal::find_start() {
   start.cursor_row = start.height;
   start.cursor_column = 1;
   if (auto reply = query_cursor()) {
-    if (auto position = take_cursor_report(*reply)) {
+    if (auto position = terminal::take_cursor_report(*reply)) {
       start.cursor_row = std::clamp(position->row, 1, start.height);
       start.cursor_column = std::clamp(position->column, 1, start.width);
     }
@@ -162,7 +163,7 @@ Display::Start LinuxTerminal::find_start() {
 // Asks the terminal itself (never a standard input that may be a pipe) for its cursor and
 // returns every byte that came back until the reply was complete or the wait ran out.
 std::optional<std::string> LinuxTerminal::query_cursor() {
-  write_terminal(sequences::cursor_position_request);
+  write_terminal(terminal::sequences::cursor_position_request);
   const auto deadline = std::chrono::steady_clock::now() + cursor_report_wait;
   std::string received;
   for (;;) {
@@ -175,7 +176,7 @@ std::optional<std::string> LinuxTerminal::query_cursor() {
     if (count <= 0) break;
     received.append(bytes, static_cast<std::size_t>(count));
     std::string probe = received;
-    if (take_cursor_report(probe)) break;
+    if (terminal::take_cursor_report(probe)) break;
   }
   return received;
 }
@@ -235,7 +236,7 @@ void LinuxTerminal::repaint() {
 }
 
 void LinuxTerminal::bell() {
-  if (display_fd_ >= 0 && !given_away_ && opened_) write_terminal(sequences::bell);
+  if (display_fd_ >= 0 && !given_away_ && opened_) write_terminal(terminal::sequences::bell);
 }
 
 void LinuxTerminal::close() {

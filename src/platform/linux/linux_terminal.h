@@ -10,8 +10,8 @@
 #include "platform/display.h"
 #include "platform/key_input.h"
 #include "platform/linux/early_keys.h"
-#include "platform/linux/screen_renderer.h"
 #include "platform/linux/signals.h"
+#include "platform/terminal/screen_renderer.h"
 
 namespace korvalto::platform::linux_host {
 
@@ -110,7 +110,7 @@ class LinuxTerminal : public Display, public KeyInput, private signals::Terminal
   bool given_away_ = false;  // for a stop, and not yet taken back
 
   Start start_;
-  std::optional<ScreenRenderer> renderer_;
+  std::optional<terminal::ScreenRenderer> renderer_;
   // The screen as last presented: the final record without a terminal, the repaint with one.
   ScreenImage last_image_;
   std::vector<Cell> last_cells_;

@@ -1,8 +1,8 @@
-#include "platform/linux/sgr_colours.h"
+#include "platform/terminal/sgr_colours.h"
 
 #include <array>
 
-namespace korvalto::platform::linux_host {
+namespace korvalto::platform::terminal {
 namespace {
 
 // PC colour 0 to 7 -> ANSI index: black, blue, green, cyan, red, magenta, brown, white.
@@ -32,4 +32,4 @@ std::string sgr_parameters(std::uint8_t attribute) {
   return parameters;
 }
 
-}  // namespace korvalto::platform::linux_host
+}  // namespace korvalto::platform::terminal

@@ -1,8 +1,8 @@
-#include "platform/linux/cursor_report.h"
+#include "platform/terminal/cursor_report.h"
 
 #include <gtest/gtest.h>
 
-namespace korvalto::platform::linux_host {
+namespace korvalto::platform::terminal {
 namespace {
 
 TEST(CursorReport, FoundAndTakenOutOfTheTypedBytes) {
@@ -36,4 +36,4 @@ TEST(CursorReport, IncompleteOrOtherSequencesAreLeftAlone) {
 }
 
 }  // namespace
-}  // namespace korvalto::platform::linux_host
+}  // namespace korvalto::platform::terminal

@@ -4,7 +4,7 @@
 #include <string_view>
 
 // The ECMA-48 / xterm control sequences the screen is drawn with, in one place.
-namespace korvalto::platform::linux_host::sequences {
+namespace korvalto::platform::terminal::sequences {
 
 inline constexpr std::string_view hide_cursor = "\x1b[?25l";
 inline constexpr std::string_view show_cursor = "\x1b[?25h";
@@ -47,4 +47,4 @@ inline constexpr std::string_view restore_terminal =
     "\x1b[0 q"    // DECSCUSR 0: the terminal's default cursor shape
     "\x1b[?25h";  // the cursor shown
 
-}  // namespace korvalto::platform::linux_host::sequences
+}  // namespace korvalto::platform::terminal::sequences

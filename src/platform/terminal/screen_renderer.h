@@ -6,7 +6,7 @@
 
 #include "platform/display.h"
 
-namespace korvalto::platform::linux_host {
+namespace korvalto::platform::terminal {
 
 // Turns the screen model into ECMA-48 / xterm bytes against what it sent before, so that only
 // changed cells travel. Pure: it writes nothing itself, which lets tests check the bytes.
@@ -81,4 +81,4 @@ class ScreenRenderer {
   bool notice_shown_ = false;
 };
 
-}  // namespace korvalto::platform::linux_host
+}  // namespace korvalto::platform::terminal

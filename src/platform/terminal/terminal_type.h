@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-namespace korvalto::platform::linux_host {
+namespace korvalto::platform::terminal {
 
 // The screens are drawn with the ECMA-48 sequences that every terminal of today takes (xterm,
 // VTE, the Linux console, tmux, screen), whatever TERM names. TERM unset, empty or "dumb" says
@@ -12,4 +12,4 @@ namespace korvalto::platform::linux_host {
 // value of `term` (TERM's value, nullptr when it is not set).
 std::optional<std::string> terminal_type_refusal(const char* term);
 
-}  // namespace korvalto::platform::linux_host
+}  // namespace korvalto::platform::terminal

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-namespace korvalto::platform::linux_host {
+namespace korvalto::platform::terminal {
 
 struct CursorPosition {
   int row = 1;
@@ -14,4 +14,4 @@ struct CursorPosition {
 // leaving every other byte, keys typed ahead included, in their order.
 std::optional<CursorPosition> take_cursor_report(std::string& bytes);
 
-}  // namespace korvalto::platform::linux_host
+}  // namespace korvalto::platform::terminal

@@ -1,14 +1,14 @@
-#include "platform/linux/screen_renderer.h"
+#include "platform/terminal/screen_renderer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/linux/sgr_colours.h"
-#include "platform/linux/terminal_sequences.h"
+#include "platform/terminal/sgr_colours.h"
+#include "platform/terminal/terminal_sequences.h"
 
-namespace korvalto::platform::linux_host {
+namespace korvalto::platform::terminal {
 namespace {
 
 // A small screen model: rows of text, every cell known in one attribute unless set otherwise.
@@ -212,4 +212,4 @@ TEST(ScreenRenderer, AWindowSmallerThanTheModelShowsOnlyANoticeUntilItGrowsBack)
 }
 
 }  // namespace
-}  // namespace korvalto::platform::linux_host
+}  // namespace korvalto::platform::terminal

@@ -1,8 +1,8 @@
-#include "platform/linux/cursor_report.h"
+#include "platform/terminal/cursor_report.h"
 
 #include <cctype>
 
-namespace korvalto::platform::linux_host {
+namespace korvalto::platform::terminal {
 namespace {
 
 // Reads a decimal number at `at`, advancing it; nothing when no digit stands there.
@@ -35,4 +35,4 @@ std::optional<CursorPosition> take_cursor_report(std::string& bytes) {
   return std::nullopt;
 }
 
-}  // namespace korvalto::platform::linux_host
+}  // namespace korvalto::platform::terminal

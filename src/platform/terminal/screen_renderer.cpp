@@ -1,12 +1,12 @@
-#include "platform/linux/screen_renderer.h"
+#include "platform/terminal/screen_renderer.h"
 
 #include <algorithm>
 
 #include "platform/code_page_437.h"
-#include "platform/linux/sgr_colours.h"
-#include "platform/linux/terminal_sequences.h"
+#include "platform/terminal/sgr_colours.h"
+#include "platform/terminal/terminal_sequences.h"
 
-namespace korvalto::platform::linux_host {
+namespace korvalto::platform::terminal {
 
 ScreenRenderer::ScreenRenderer(int width, int height, bool utf8, int start_row)
     : width_(width),
@@ -200,4 +200,4 @@ std::string ScreenRenderer::finish() const {
   return out;
 }
 
-}  // namespace korvalto::platform::linux_host
+}  // namespace korvalto::platform::terminal

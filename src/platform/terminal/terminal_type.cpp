@@ -1,8 +1,8 @@
-#include "platform/linux/terminal_type.h"
+#include "platform/terminal/terminal_type.h"
 
 #include <string_view>
 
-namespace korvalto::platform::linux_host {
+namespace korvalto::platform::terminal {
 
 std::optional<std::string> terminal_type_refusal(const char* term) {
   constexpr std::string_view set_it = "; set it to the terminal's type, such as xterm";
@@ -19,4 +19,4 @@ std::optional<std::string> terminal_type_refusal(const char* term) {
   return std::nullopt;
 }
 
-}  // namespace korvalto::platform::linux_host
+}  // namespace korvalto::platform::terminal
