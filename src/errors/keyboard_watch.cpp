@@ -4,8 +4,9 @@
 
 namespace korvalto::errors {
 
-using platform::Key;
-using Kind = platform::Key::Kind;
+using platform::terminal::Key;
+using platform::terminal::KeyReader;
+using Kind = platform::terminal::Key::Kind;
 using EventKind = KeyReader::Event::Kind;
 
 KeyboardWatch::KeyboardWatch(KeyReader& reader, platform::Process& process, ConsoleOutput& console,

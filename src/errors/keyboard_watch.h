@@ -6,11 +6,11 @@
 #include <optional>
 
 #include "errors/console_output.h"
-#include "errors/key_reader.h"
 #include "errors/program_end.h"
 #include "errors/standard_output.h"
-#include "platform/key_decoder.h"
 #include "platform/process.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/key_reader.h"
 
 namespace korvalto::errors {
 
@@ -24,8 +24,8 @@ namespace korvalto::errors {
 //   SIGTERM, SIGHUP: the run ends at once through the end of program, without the key prompt.
 class KeyboardWatch {
  public:
-  KeyboardWatch(KeyReader& reader, platform::Process& process, ConsoleOutput& console,
-                StandardOutput& output);
+  KeyboardWatch(platform::terminal::KeyReader& reader, platform::Process& process,
+                ConsoleOutput& console, StandardOutput& output);
 
   // The printer echo, switched over by Ctrl-P; raises when the printer is not ready.
   void set_printer_echo(std::function<void()> switch_over) {
@@ -45,7 +45,7 @@ class KeyboardWatch {
   // The line editor's next key. While it waits, a control key acts at once (Ctrl-C and the end
   // of the input are the break; Ctrl-S pauses, Ctrl-P switches the echo, which may raise) and a
   // signal is carried out when it arrives.
-  platform::Key next_key();
+  platform::terminal::Key next_key();
 
   // The break termination: the keys typed so far are dropped, "*Break*" is printed at the
   // cursor, and the run ends. Never returns.
@@ -60,16 +60,16 @@ class KeyboardWatch {
   void service();
   void take_signals();
   // Notes a control key; false for every other key.
-  bool note(const platform::Key& key);
+  bool note(const platform::terminal::Key& key);
   void hold_pause();
 
-  KeyReader& reader_;
+  platform::terminal::KeyReader& reader_;
   platform::Process& process_;
   ConsoleOutput& console_;
   StandardOutput& output_;
   std::function<void()> switch_echo_;
   // Keys the step hook found before a control key: the line editor's, in order.
-  std::deque<platform::Key> typed_ahead_;
+  std::deque<platform::terminal::Key> typed_ahead_;
   bool break_pending_ = false;
   bool pause_pending_ = false;
   bool echo_switch_pending_ = false;

@@ -12,7 +12,6 @@
 
 #include "console/line_editor.h"
 #include "console/text_screen.h"
-#include "errors/key_reader.h"
 #include "errors/keyboard_watch.h"
 #include "errors/program_end.h"
 #include "errors/standard_output.h"
@@ -20,8 +19,9 @@
 #include "fuzz_target.h"
 #include "key_script.h"
 #include "platform/display.h"
-#include "platform/key_decoder.h"
 #include "platform/process.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/key_reader.h"
 
 namespace korvalto::fuzz {
 namespace {
@@ -72,7 +72,7 @@ void run(const KeyScript& script) {
     check_cursor(screen.cursor_row(), screen.cursor_column(), screen.width(), screen.height());
   });
   QuietProcess process;
-  errors::KeyReader reader(keys, script.piped);
+  platform::terminal::KeyReader reader(keys, script.piped);
   errors::StandardOutput output(process, screen);
   errors::KeyboardWatch watch(reader, process, screen, output);
   std::size_t printed = 0;  // what the printer echo was given
@@ -96,7 +96,7 @@ void run(const KeyScript& script) {
       check(line.size() <= console::LineEditor::longest_line,
             "a line holds at most 255 characters");
       for (const char c : line) {
-        check(platform::is_line_character(static_cast<std::uint8_t>(c)),
+        check(platform::terminal::is_line_character(static_cast<std::uint8_t>(c)),
               "a line holds only characters the line can hold");
       }
       if (scrolls == screen.scroll_count()) {

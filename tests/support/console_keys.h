@@ -1,10 +1,10 @@
 #pragma once
 
 #include "errors/console_output.h"
-#include "errors/key_reader.h"
 #include "errors/keyboard_watch.h"
 #include "errors/program_end.h"
 #include "errors/standard_output.h"
+#include "platform/terminal/key_reader.h"
 #include "support/fake_platform.h"
 
 namespace korvalto::testing {
@@ -22,7 +22,7 @@ struct ConsoleKeys {
     redirected.output_console = false;
     return redirected;
   }();
-  errors::KeyReader reader{keys, false};
+  platform::terminal::KeyReader reader{keys, false};
   errors::StandardOutput output;
   errors::KeyboardWatch watch;
 };

@@ -4,10 +4,10 @@
 #include <functional>
 #include <optional>
 
-#include "platform/key_decoder.h"
 #include "platform/key_input.h"
+#include "platform/terminal/key_decoder.h"
 
-namespace korvalto::errors {
+namespace korvalto::platform::terminal {
 
 // The one place where the keyboard's bytes are read and decoded into keys: the line editor,
 // the pause and the step hook's look at the keys all take their keys from here, so a key that
@@ -26,7 +26,7 @@ class KeyReader {
       end,     // the input is closed for good
     };
     Kind kind = Kind::end;
-    platform::Key key;
+    Key key;
   };
 
   // `piped`: standard input is not a terminal; its bytes are the keys, and a carriage return,
@@ -39,25 +39,25 @@ class KeyReader {
   // wait too (what the input held before its end comes first).
   Event wait_for_key();
   // The next key typed so far, without waiting; nothing when no whole key has arrived.
-  std::optional<platform::Key> ready_key();
+  std::optional<Key> ready_key();
   // Drops every key typed so far and not yet taken, half-decoded bytes included.
   void discard_pending();
 
  private:
   // The next decoded key, with a piped input's line ends made Enter.
-  std::optional<platform::Key> take_decoded();
+  std::optional<Key> take_decoded();
   // Hands a byte to the decoder, a held Esc first made the Esc key when the byte arrived apart.
   void take_byte(const platform::KeyInput::Input& input);
   // Made at the first key, so that a run ending at the gate never asks the terminal.
-  platform::KeyDecoder& decoder();
+  KeyDecoder& decoder();
 
   bool piped();
 
   platform::KeyInput& input_;
   std::function<bool()> ask_piped_;
   std::optional<bool> piped_;
-  std::optional<platform::KeyDecoder> decoder_;
+  std::optional<KeyDecoder> decoder_;
   bool after_carriage_return_ = false;
 };
 
-}  // namespace korvalto::errors
+}  // namespace korvalto::platform::terminal

@@ -1,12 +1,12 @@
-#include "platform/key_decoder.h"
+#include "platform/terminal/key_decoder.h"
 
 #include <vector>
 
 #include "platform/code_page_437.h"
-#include "platform/control_byte_keys.h"
-#include "platform/key_sequences.h"
+#include "platform/terminal/control_byte_keys.h"
+#include "platform/terminal/key_sequences.h"
 
-namespace korvalto::platform {
+namespace korvalto::platform::terminal {
 
 namespace {
 
@@ -290,4 +290,4 @@ void KeyDecoder::emit(Key key) {
   keys_.push_back(key);
 }
 
-}  // namespace korvalto::platform
+}  // namespace korvalto::platform::terminal

@@ -1,8 +1,8 @@
-#include "platform/control_byte_keys.h"
+#include "platform/terminal/control_byte_keys.h"
 
 #include <array>
 
-namespace korvalto::platform {
+namespace korvalto::platform::terminal {
 
 namespace {
 
@@ -51,4 +51,4 @@ Key control_byte_key(std::uint8_t byte) {
   return byte < control_bytes.size() ? control_bytes[byte] : Key{Kind::refused};
 }
 
-}  // namespace korvalto::platform
+}  // namespace korvalto::platform::terminal

@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "platform/key_decoder.h"
+#include "platform/terminal/key_decoder.h"
 
-namespace korvalto::platform {
+namespace korvalto::platform::terminal {
 
 // How a terminal's key sequence starts.
 enum class SequenceStart {
@@ -18,4 +18,4 @@ enum class SequenceStart {
 // Nothing for a sequence that no terminal sends for a key the editor knows.
 std::optional<Key> sequence_key(SequenceStart start, int number, char final_byte);
 
-}  // namespace korvalto::platform
+}  // namespace korvalto::platform::terminal

@@ -1,10 +1,9 @@
-#include "errors/key_reader.h"
+#include "platform/terminal/key_reader.h"
 
 #include <chrono>
 
-namespace korvalto::errors {
+namespace korvalto::platform::terminal {
 
-using platform::Key;
 using Status = platform::KeyInput::Status;
 
 KeyReader::KeyReader(platform::KeyInput& input, bool piped) : input_(input), piped_(piped) {}
@@ -17,7 +16,7 @@ bool KeyReader::piped() {
   return *piped_;
 }
 
-platform::KeyDecoder& KeyReader::decoder() {
+KeyDecoder& KeyReader::decoder() {
   if (!decoder_) decoder_.emplace(input_.erase_byte(), input_.utf8());
   return *decoder_;
 }
@@ -27,8 +26,7 @@ KeyReader::Event KeyReader::wait_for_key() {
     if (std::optional<Key> key = take_decoded()) return {Event::Kind::key, *key};
     // Inside a sequence the rest follows at once; a silence after it makes the Esc a key.
     const bool in_sequence = decoder().pending();
-    const auto timeout =
-        in_sequence ? std::optional(platform::KeyDecoder::sequence_timeout) : std::nullopt;
+    const auto timeout = in_sequence ? std::optional(KeyDecoder::sequence_timeout) : std::nullopt;
     const platform::KeyInput::Input input = input_.read(timeout);
     switch (input.status) {
       case Status::byte:
@@ -62,7 +60,7 @@ void KeyReader::take_byte(const platform::KeyInput::Input& input) {
   // is one key (a sequence, or Alt with a key). A byte arriving later does not belong to a held
   // Esc, which is then the Esc key, unless it goes on to a sequence that a slow link split.
   if (input.starts_arrival && decoder().holds_lone_escape() &&
-      !platform::KeyDecoder::continues_escape(input.byte)) {
+      !KeyDecoder::continues_escape(input.byte)) {
     decoder().time_out();
   }
   decoder().feed(input.byte);
@@ -89,4 +87,4 @@ std::optional<Key> KeyReader::take_decoded() {
   }
 }
 
-}  // namespace korvalto::errors
+}  // namespace korvalto::platform::terminal

@@ -1,4 +1,4 @@
-#include "platform/key_decoder.h"
+#include "platform/terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace korvalto::platform {
+namespace korvalto::platform::terminal {
 
 // Names for the failure messages.
 void PrintTo(const Key& key, std::ostream* out) {
@@ -249,4 +249,4 @@ TEST(KeyDecoder, WithoutUtf8BytesAreCodePage437) {
 }
 
 }  // namespace
-}  // namespace korvalto::platform
+}  // namespace korvalto::platform::terminal

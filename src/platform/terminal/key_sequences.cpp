@@ -1,8 +1,8 @@
-#include "platform/key_sequences.h"
+#include "platform/terminal/key_sequences.h"
 
 #include <array>
 
-namespace korvalto::platform {
+namespace korvalto::platform::terminal {
 
 namespace {
 
@@ -113,4 +113,4 @@ std::optional<Key> sequence_key(SequenceStart start, int number, char final_byte
   return std::nullopt;
 }
 
-}  // namespace korvalto::platform
+}  // namespace korvalto::platform::terminal

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace korvalto::platform {
+namespace korvalto::platform::terminal {
 
 // One key as the line editor sees it, whatever terminal sent it.
 struct Key {
@@ -100,4 +100,4 @@ class KeyDecoder {
   std::deque<Key> keys_;
 };
 
-}  // namespace korvalto::platform
+}  // namespace korvalto::platform::terminal
