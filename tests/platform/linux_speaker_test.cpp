@@ -15,7 +15,7 @@
 
 #include "console/sound_clock.h"
 #include "console/tone_player.h"
-#include "platform/linux/square_wave.h"
+#include "platform/sound/square_wave.h"
 #include "sound_test_support.h"
 
 namespace korvalto::platform::linux_host {
@@ -68,7 +68,7 @@ TEST(LinuxSpeaker, ASquareWaveAt40HzReachesTheDeviceForTheLengthOfTheTone) {
   }
 
   const std::vector<std::int16_t> samples = read_samples(out);
-  const SquareWaveStretch wave = square_wave_stretch(samples, SquareWave::amplitude);
+  const SquareWaveStretch wave = square_wave_stretch(samples, sound::SquareWave::amplitude);
   EXPECT_TRUE(wave.only_full_swings);
   EXPECT_NEAR(seconds_of(wave.length), seconds(sound_clock_time(330)), 0.0001);
   // Two sign changes a period: 2 x 40.0007 x 0.5664 s.
@@ -108,7 +108,8 @@ TEST(LinuxSpeaker, AToneCutOffStopsItsWaveAtOnce) {
     ASSERT_TRUE(wait_for([&] { return !process_has_open(out); }, patience));
   }
 
-  const SquareWaveStretch wave = square_wave_stretch(read_samples(out), SquareWave::amplitude);
+  const SquareWaveStretch wave =
+      square_wave_stretch(read_samples(out), sound::SquareWave::amplitude);
   EXPECT_TRUE(wave.only_full_swings);
   // The tone starts one period after it was queued, behind the silent one before it; it stops
   // where it was cut, give or take what was written ahead of the clock.
@@ -228,7 +229,7 @@ TEST(LinuxSpeaker, StandardErrorOnATerminalIsPointedAwayWhileTheDeviceIsOpen) {
   ASSERT_EQ(::write(STDERR_FILENO, after.data(), after.size()), static_cast<ssize_t>(after.size()));
   EXPECT_EQ(terminal.received("report", 5s), "the program's own report\r\n");
   // The plugin's command did run: it wrote the samples.
-  EXPECT_GT(square_wave_stretch(read_samples(out), SquareWave::amplitude).sign_changes(), 0);
+  EXPECT_GT(square_wave_stretch(read_samples(out), sound::SquareWave::amplitude).sign_changes(), 0);
 }
 
 // Whether a thread of this process is blocked writing to a full pipe.

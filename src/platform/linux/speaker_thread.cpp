@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/linux/alsa_output.h"
-#include "platform/linux/square_wave.h"
+#include "platform/sound/square_wave.h"
 
 namespace korvalto::platform::linux_host {
 namespace {
@@ -30,10 +30,10 @@ constexpr std::int64_t most_samples_at_once = 4'800;
 // Plays the schedule on the open device until it has been silent for `linger`, or the thread
 // is to stop, or the device fails. Called and returns with the lock held.
 void stream(SpeakerState& state, Lock& lock, AlsaOutput& output) {
-  SquareWave wave(sample_rate);
+  sound::SquareWave wave(sample_rate);
   wave.restart(monotonic_now());
-  SoundSchedule used = state.schedule;  // what the samples so far were made from
-  std::vector<std::int16_t> pending;    // made, not yet taken by the device
+  sound::SoundSchedule used = state.schedule;  // what the samples so far were made from
+  std::vector<std::int16_t> pending;           // made, not yet taken by the device
   std::size_t taken = 0;
   state.streaming = true;
   while (!state.stopping && !output.failed()) {

@@ -6,8 +6,8 @@
 #include <mutex>
 #include <string>
 
-#include "platform/linux/sound_schedule.h"
 #include "platform/linux/standard_error_diversion.h"
+#include "platform/sound/sound_schedule.h"
 
 namespace korvalto::platform::linux_host {
 
@@ -22,7 +22,7 @@ struct SpeakerState {
   std::condition_variable changed;
   // Notified when the thread has finished.
   std::condition_variable finished_changed;
-  SoundSchedule schedule;
+  sound::SoundSchedule schedule;
   std::uint64_t version = 0;  // counts the changes of the schedule
   bool stopping = false;
   bool finished = false;

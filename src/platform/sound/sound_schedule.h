@@ -5,7 +5,7 @@
 
 #include "platform/speaker.h"
 
-namespace korvalto::platform::linux_host {
+namespace korvalto::platform::sound {
 
 // What the loudspeaker is to do over time: a list of changes in time order, each in force from
 // its time until the next. Before the first change the speaker is silent.
@@ -40,4 +40,4 @@ class SoundSchedule {
   std::vector<Change> changes_;
 };
 
-}  // namespace korvalto::platform::linux_host
+}  // namespace korvalto::platform::sound

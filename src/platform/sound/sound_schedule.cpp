@@ -1,8 +1,8 @@
-#include "platform/linux/sound_schedule.h"
+#include "platform/sound/sound_schedule.h"
 
 #include <algorithm>
 
-namespace korvalto::platform::linux_host {
+namespace korvalto::platform::sound {
 
 void SoundSchedule::set(Time start, std::uint16_t divisor) {
   std::erase_if(changes_, [start](const Change& change) { return change.at >= start; });
@@ -54,4 +54,4 @@ void SoundSchedule::forget_before(Time time) {
   changes_.erase(changes_.begin(), std::prev(in_force.base()));
 }
 
-}  // namespace korvalto::platform::linux_host
+}  // namespace korvalto::platform::sound

@@ -1,8 +1,8 @@
-#include "platform/linux/sound_schedule.h"
+#include "platform/sound/sound_schedule.h"
 
 #include <gtest/gtest.h>
 
-namespace korvalto::platform::linux_host {
+namespace korvalto::platform::sound {
 namespace {
 
 using namespace std::chrono_literals;
@@ -78,4 +78,4 @@ TEST(SoundSchedule, ThePastIsForgottenUpToTheChangeInForce) {
 }
 
 }  // namespace
-}  // namespace korvalto::platform::linux_host
+}  // namespace korvalto::platform::sound

@@ -1,8 +1,8 @@
-#include "platform/linux/square_wave.h"
+#include "platform/sound/square_wave.h"
 
 #include <cmath>
 
-namespace korvalto::platform::linux_host {
+namespace korvalto::platform::sound {
 
 namespace {
 constexpr std::int64_t nanoseconds_per_second = 1'000'000'000;
@@ -42,4 +42,4 @@ SquareWave::Time SquareWave::time_of(std::int64_t sample) const {
   return origin_ + Time(sample * nanoseconds_per_second / rate_);
 }
 
-}  // namespace korvalto::platform::linux_host
+}  // namespace korvalto::platform::sound

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/linux/sound_schedule.h"
+#include "platform/sound/sound_schedule.h"
 
-namespace korvalto::platform::linux_host {
+namespace korvalto::platform::sound {
 
 // The samples of what a sound schedule plays: a square wave at timer_hz / divisor hertz, one
 // mono 16-bit sample every 1 / rate seconds, each reckoned at its own time on the speaker's
@@ -36,4 +36,4 @@ class SquareWave {
   double phase_ = 0;          // in cycles of the wave, 0 to 1
 };
 
-}  // namespace korvalto::platform::linux_host
+}  // namespace korvalto::platform::sound
