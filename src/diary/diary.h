@@ -91,8 +91,8 @@ class Diary {
 
   platform::Platform& platform_;
   Start start_;
-  console::TextScreen screen_;
   console::TonePlayer tone_player_;
+  console::TextScreen screen_;
   errors::StandardOutput output_;
   errors::PrinterEcho printer_echo_;
   platform::terminal::KeyReader key_reader_;

@@ -2,12 +2,13 @@
 
 #include <cstddef>
 #include <deque>
-#include <functional>
 #include <optional>
 
 #include "errors/console_output.h"
+#include "errors/printer_echo.h"
 #include "errors/program_end.h"
 #include "errors/standard_output.h"
+#include "errors/step_hook.h"
 #include "platform/process.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/key_reader.h"
@@ -22,15 +23,11 @@ namespace korvalto::errors {
 //           ending it; Ctrl-C ends it instead of breaking).
 //   Ctrl-P: the printer echo switched over.
 //   SIGTERM, SIGHUP: the run ends at once through the end of program, without the key prompt.
-class KeyboardWatch {
+class KeyboardWatch : public StepHook {
  public:
+  // Ctrl-P switches `printer_echo` over, which raises 24 when the printer is not ready.
   KeyboardWatch(platform::terminal::KeyReader& reader, platform::Process& process,
-                ConsoleOutput& console, StandardOutput& output);
-
-  // The printer echo, switched over by Ctrl-P; raises when the printer is not ready.
-  void set_printer_echo(std::function<void()> switch_over) {
-    switch_echo_ = std::move(switch_over);
-  }
+                ConsoleOutput& console, StandardOutput& output, PrinterEcho& printer_echo);
 
   // The step hook: looks at the keys typed since the last look, without waiting (only once the
   // terminal is in use), then carries out what is pending. A control key typed during a step
@@ -38,7 +35,7 @@ class KeyboardWatch {
   // Ctrl-S are left for the pause to take. It keeps at most `type_ahead_keys` for the editor,
   // as a PC keyboard's buffer held: what comes after them waits in the terminal or the pipe
   // until the editor has taken some, so an endless input is never read ahead without end.
-  void step_hook();
+  void step_hook() override;
 
   static constexpr std::size_t type_ahead_keys = 15;
 
@@ -67,7 +64,7 @@ class KeyboardWatch {
   platform::Process& process_;
   ConsoleOutput& console_;
   StandardOutput& output_;
-  std::function<void()> switch_echo_;
+  PrinterEcho& printer_echo_;
   // Keys the step hook found before a control key: the line editor's, in order.
   std::deque<platform::terminal::Key> typed_ahead_;
   bool break_pending_ = false;

@@ -26,11 +26,7 @@ struct Keyboard {
   testing::ScriptedKeys& keys = console_keys.keys;
   testing::FakeProcess& process = console_keys.process;
   KeyboardWatch& watch = console_keys.watch;
-  int echo_switches = 0;
-
-  Keyboard() {
-    watch.set_printer_echo([this] { ++echo_switches; });
-  }
+  testing::FakePrinter& printer = console_keys.printer;
 
   std::vector<Key> next_keys(int count) {
     std::vector<Key> taken;
@@ -57,7 +53,7 @@ TEST(KeyboardWatch, ControlKeysNeverReachTheLineEditor) {
       "xc");
   // Ctrl-P switches the echo at once; Ctrl-S pauses until x, which is swallowed.
   EXPECT_EQ(keyboard.next_keys(3), (std::vector{character('a'), character('b'), character('c')}));
-  EXPECT_EQ(keyboard.echo_switches, 1);
+  EXPECT_TRUE(keyboard.printer.printing);   // the echo's job is open
   EXPECT_EQ(keyboard.console.presents, 1);  // the pause shows what was printed before it
 }
 

@@ -13,12 +13,14 @@
 #include "console/line_editor.h"
 #include "console/text_screen.h"
 #include "errors/keyboard_watch.h"
+#include "errors/printer_echo.h"
 #include "errors/program_end.h"
 #include "errors/standard_output.h"
 #include "fuzz_check.h"
 #include "fuzz_target.h"
 #include "key_script.h"
 #include "platform/display.h"
+#include "platform/printer.h"
 #include "platform/process.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/key_reader.h"
@@ -65,6 +67,23 @@ class QuietProcess : public platform::Process {
   platform::Signal take_signal() override { return platform::Signal::none; }
 };
 
+// A spooler that takes every job, and the echo's text only inside one.
+class CheckingPrinter : public platform::Printer {
+ public:
+  void start_job() override {
+    check(!printing_, "a job starts only when none is open");
+    printing_ = true;
+  }
+  void print(std::string_view) override { check(printing_, "the echo prints only inside a job"); }
+  void end_job() override {
+    check(printing_, "only an open job ends");
+    printing_ = false;
+  }
+
+ private:
+  bool printing_ = false;
+};
+
 void run(const KeyScript& script) {
   CheckingDisplay display(script);
   console::TextScreen screen(display);
@@ -74,15 +93,9 @@ void run(const KeyScript& script) {
   QuietProcess process;
   platform::terminal::KeyReader reader(keys, script.piped);
   errors::StandardOutput output(process, screen);
-  errors::KeyboardWatch watch(reader, process, screen, output);
-  std::size_t printed = 0;  // what the printer echo was given
-  bool echo_on = false;
-  watch.set_printer_echo([&] {
-    echo_on = !echo_on;
-    screen.set_echo(echo_on
-                        ? std::function([&](std::string_view bytes) { printed += bytes.size(); })
-                        : nullptr);
-  });
+  CheckingPrinter printer;
+  errors::PrinterEcho printer_echo(screen, printer);
+  errors::KeyboardWatch watch(reader, process, screen, output, printer_echo);
   console::LineEditor editor(screen, watch);
 
   screen.place_cursor(script.row, script.column);

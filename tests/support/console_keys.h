@@ -2,6 +2,7 @@
 
 #include "errors/console_output.h"
 #include "errors/keyboard_watch.h"
+#include "errors/printer_echo.h"
 #include "errors/program_end.h"
 #include "errors/standard_output.h"
 #include "platform/terminal/key_reader.h"
@@ -12,9 +13,13 @@ namespace korvalto::testing {
 // Keys typed by a test, read by the one key reader and the keyboard watch over `console`.
 // The break's "*Break*" goes to a redirected standard output; the break, like every end of
 // the run, leaves by errors::ProgramEnd.
+//
+// Ctrl-P switches the printer echo over to `printer`, a spooler in memory.
 struct ConsoleKeys {
   explicit ConsoleKeys(errors::ConsoleOutput& console)
-      : output(process, console), watch(reader, process, console, output) {}
+      : output(process, console),
+        printer_echo(console, printer),
+        watch(reader, process, console, output, printer_echo) {}
 
   ScriptedKeys keys;
   FakeProcess process = [] {
@@ -24,6 +29,8 @@ struct ConsoleKeys {
   }();
   platform::terminal::KeyReader reader{keys, false};
   errors::StandardOutput output;
+  FakePrinter printer;
+  errors::PrinterEcho printer_echo;
   errors::KeyboardWatch watch;
 };
 
