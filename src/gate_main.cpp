@@ -7,10 +7,10 @@
 #include <cstdlib>
 
 #include "diary/once_a_day_gate.h"
-#include "platform/linux/day_program.h"
-#include "platform/linux/directory_lock.h"
-#include "platform/linux/local_date.h"
-#include "platform/linux/ordinary_files.h"
+#include "platform/linux/files/directory_lock.h"
+#include "platform/linux/files/ordinary_files.h"
+#include "platform/linux/process/day_program.h"
+#include "platform/linux/process/local_date.h"
 
 namespace {
 

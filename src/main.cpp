@@ -12,14 +12,14 @@
 #include "diary/diary.h"
 #include "errors/message_table.h"
 #include "long_view/long_view.h"
-#include "platform/linux/command_options_reader.h"
 #include "platform/linux/descriptors.h"
-#include "platform/linux/linux_clock.h"
-#include "platform/linux/linux_host_files.h"
-#include "platform/linux/linux_printer.h"
-#include "platform/linux/linux_process.h"
-#include "platform/linux/linux_speaker.h"
-#include "platform/linux/linux_terminal.h"
+#include "platform/linux/files/linux_host_files.h"
+#include "platform/linux/process/command_options_reader.h"
+#include "platform/linux/process/linux_clock.h"
+#include "platform/linux/process/linux_printer.h"
+#include "platform/linux/process/linux_process.h"
+#include "platform/linux/sound/linux_speaker.h"
+#include "platform/linux/terminal/linux_terminal.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 namespace korvalto::console {
 
 using platform::CursorShape;
-using platform::Key;
-using Kind = platform::Key::Kind;
+using platform::terminal::Key;
+using Kind = platform::terminal::Key::Kind;
 
 namespace {
 

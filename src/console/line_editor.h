@@ -6,7 +6,7 @@
 
 #include "console/text_screen.h"
 #include "errors/keyboard_watch.h"
-#include "platform/key_decoder.h"
+#include "platform/terminal/key_decoder.h"
 
 namespace korvalto::console {
 
@@ -28,7 +28,7 @@ class LineEditor {
   std::string read_line();
 
  private:
-  void act(platform::Key key);
+  void act(platform::terminal::Key key);
   // Takes a typed character at the edit position: replaces the one there in overwrite mode,
   // inserts in insert mode, appends at the end; refused with the beep when the line is full.
   void put(std::uint8_t code);

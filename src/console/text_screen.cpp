@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/tone_player.h"
 #include "errors/program_end.h"
 #include "errors/raised_error.h"
 #include "files/printed_number.h"
@@ -21,6 +22,9 @@ std::uint8_t attribute_of(int foreground, int background) {
 
 TextScreen::TextScreen(platform::Display& display, ScreenSize smallest)
     : display_(display), smallest_(smallest) {}
+
+TextScreen::TextScreen(platform::Display& display, TonePlayer& tones, ScreenSize smallest)
+    : display_(display), smallest_(smallest), tones_(&tones) {}
 
 void TextScreen::open() {
   ensure_open();
@@ -225,7 +229,7 @@ void TextScreen::beep() {
   // What was printed before the bell is shown before it sounds; while a tone plays, the beep
   // waits for it to end.
   present();
-  if (beep_wait_) beep_wait_();
+  if (tones_) tones_->wait_until_idle();
   display_.bell();
 }
 

@@ -13,6 +13,8 @@
 
 namespace korvalto::console {
 
+class TonePlayer;
+
 // Whether a print ends its line.
 enum class LineEnd { yes, no };
 
@@ -36,7 +38,11 @@ struct ScreenSize {
 // on (Ending::terminal_refused); the screen then never presents anything.
 class TextScreen : public errors::ConsoleOutput {
  public:
+  // A screen whose beeps wait for nothing.
   explicit TextScreen(platform::Display& display, ScreenSize smallest = {1, 2});
+  // A screen whose every beep waits, after what was printed is shown and before the bell
+  // sounds, until `tones` is idle: a beep never sounds over a tone.
+  TextScreen(platform::Display& display, TonePlayer& tones, ScreenSize smallest = {1, 2});
 
   // A row of the text window or the bottom line, a column of the screen; otherwise error 5.
   // Ends a pending wrap.
@@ -65,9 +71,6 @@ class TextScreen : public errors::ConsoleOutput {
   // for every line end it makes, also go to `echo`; nullptr switches it off. A wrap at the
   // right edge sends nothing: the printer keeps its own width.
   void set_echo(std::function<void(std::string_view)> echo) override { echo_ = std::move(echo); }
-  // Called by every beep after what was printed is shown and before the bell sounds: the
-  // tone player's wait for a sounding tone to end.
-  void set_beep_wait(std::function<void()> wait) { beep_wait_ = std::move(wait); }
 
   // The visible cursor shape in what is presented: the line editor shows it while it waits and
   // hides it again when it is done; the program prints with it hidden.
@@ -115,7 +118,7 @@ class TextScreen : public errors::ConsoleOutput {
   platform::Display& display_;
   ScreenSize smallest_;
   std::function<void(std::string_view)> echo_;
-  std::function<void()> beep_wait_;
+  TonePlayer* tones_ = nullptr;
   bool opened_ = false;
   bool undrawable_ = false;  // too small, or refused: nothing is presented
   ScreenSize size_found_;

@@ -157,7 +157,7 @@ void TonePlayer::wait_until(const std::function<bool()>& done) {
     const std::int64_t next_change = periods_ended_ + std::max(periods_left_ - 1, 1);
     speaker_.wait_until(
         std::min(speaker_.now() + platform::Speaker::Time(wait_slice), period_end(next_change)));
-    if (service_) service_();
+    if (step_hook_) step_hook_->step_hook();
     advance();
   }
 }

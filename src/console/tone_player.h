@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "errors/number_types.h"
+#include "errors/step_hook.h"
 #include "platform/speaker.h"
 
 namespace korvalto::console {
@@ -36,17 +37,18 @@ struct ToneRecord {
 // sound clock has done since it last looked, and tells the speaker ahead of time when each
 // tone starts and ends, so the tones sound for their length while the program goes on.
 //
-// A wait (for the tone before, or the beep's wait for the player to become idle) calls the wait
-// service between slices of at most wait_slice; the service may end the run by throwing, and
-// the player stays as it was, still playing what it played.
+// A wait (for the tone before, or the beep's wait for the player to become idle) calls the step
+// hook between slices of at most wait_slice; the hook may end the run by throwing, and the
+// player stays as it was, still playing what it played.
 class TonePlayer {
  public:
   static constexpr std::chrono::milliseconds wait_slice{20};
 
   explicit TonePlayer(platform::Speaker& speaker);
 
-  // The control keys stay live while a tone waits: `service` is the keyboard watch's.
-  void set_wait_service(std::function<void()> service) { service_ = std::move(service); }
+  // The control keys stay live while a tone waits: `hook` is the keyboard watch. Without one a
+  // wait only waits.
+  void set_wait_service(errors::StepHook& hook) { step_hook_ = &hook; }
 
   // Plays `frequency` Hz for `duration` ticks. The checks come in this order: a negative
   // duration raises error 5; a duration of 0 stops the player and returns; a duration above
@@ -77,7 +79,7 @@ class TonePlayer {
   void wait_until(const std::function<bool()>& done);
 
   platform::Speaker& speaker_;
-  std::function<void()> service_;
+  errors::StepHook* step_hook_ = nullptr;
   std::deque<ToneRecord> queue_;
   bool playing_ = false;
   std::uint16_t periods_left_ = 0;

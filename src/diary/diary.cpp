@@ -8,13 +8,13 @@ namespace korvalto::diary {
 Diary::Diary(platform::Platform& platform, Start start)
     : platform_(platform),
       start_(start),
-      screen_(platform.display, smallest_screen),
       tone_player_(platform.speaker),
+      screen_(platform.display, tone_player_, smallest_screen),
       output_(platform.process, screen_),
       printer_echo_(screen_, platform.printer),
       key_reader_(platform.keys,
                   [&process = platform.process] { return !process.standard_input_is_console(); }),
-      keyboard_(key_reader_, platform.process, screen_, output_),
+      keyboard_(key_reader_, platform.process, screen_, output_, printer_echo_),
       editor_(screen_, keyboard_),
       input_(screen_, editor_),
       channels_(platform.files),
@@ -27,10 +27,8 @@ Diary::Diary(platform::Platform& platform, Start start)
       program_(errors::routine::day, "day", errors::Routine::PartByPart{}, day()),
       handler_(errors::routine::handler, "error handler", errors::Routine::PartByPart{},
                {[this] { return error_handler(); }}) {
-  keyboard_.set_printer_echo([this] { printer_echo_.switch_over(); });
   // The control keys stay live while a tone or the beep waits for a sounding tone.
-  tone_player_.set_wait_service([this] { keyboard_.step_hook(); });
-  screen_.set_beep_wait([this] { tone_player_.wait_until_idle(); });
+  tone_player_.set_wait_service(keyboard_);
 }
 
 std::vector<errors::Routine::Part> Diary::day() {

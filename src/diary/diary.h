@@ -11,7 +11,6 @@
 #include "console/text_screen.h"
 #include "console/tone_player.h"
 #include "diary/run_state.h"
-#include "errors/key_reader.h"
 #include "errors/keyboard_watch.h"
 #include "errors/printer_echo.h"
 #include "errors/program_end.h"
@@ -21,6 +20,7 @@
 #include "files/channels.h"
 #include "files/file_management.h"
 #include "platform/platform.h"
+#include "platform/terminal/key_reader.h"
 
 namespace korvalto::diary {
 
@@ -91,11 +91,11 @@ class Diary {
 
   platform::Platform& platform_;
   Start start_;
-  console::TextScreen screen_;
   console::TonePlayer tone_player_;
+  console::TextScreen screen_;
   errors::StandardOutput output_;
   errors::PrinterEcho printer_echo_;
-  errors::KeyReader key_reader_;
+  platform::terminal::KeyReader key_reader_;
   errors::KeyboardWatch keyboard_;
   console::LineEditor editor_;
   console::PromptedInput input_;

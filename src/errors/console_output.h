@@ -6,9 +6,15 @@
 
 namespace korvalto::errors {
 
-// What the errors layer needs of the text console, which lies above it: reports printed at the
-// cursor, the screen brought up to date before a wait, and the printer echo fed with what the
-// console shows. The text screen implements it.
+// What the errors layer needs of the text console: the reports printed at the cursor (the
+// fatal report, "*Break*", the key prompt), the screen brought up to date before a pause,
+// whether the terminal is in use yet, and the printer echo fed with what the console shows.
+// The text screen implements it.
+//
+// The port points up, from errors to the console above it: the console raises its errors
+// through errors (5, 6), so errors cannot include it, yet the reports, the keyboard watch and
+// the printer echo, which errors holds beside the trap and the step hook, act on the screen.
+// These five calls are all they make of it.
 class ConsoleOutput {
  public:
   virtual ~ConsoleOutput() = default;

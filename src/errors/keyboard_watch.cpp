@@ -4,13 +4,18 @@
 
 namespace korvalto::errors {
 
-using platform::Key;
-using Kind = platform::Key::Kind;
+using platform::terminal::Key;
+using platform::terminal::KeyReader;
+using Kind = platform::terminal::Key::Kind;
 using EventKind = KeyReader::Event::Kind;
 
 KeyboardWatch::KeyboardWatch(KeyReader& reader, platform::Process& process, ConsoleOutput& console,
-                             StandardOutput& output)
-    : reader_(reader), process_(process), console_(console), output_(output) {}
+                             StandardOutput& output, PrinterEcho& printer_echo)
+    : reader_(reader),
+      process_(process),
+      console_(console),
+      output_(output),
+      printer_echo_(printer_echo) {}
 
 bool KeyboardWatch::note(const Key& key) {
   switch (key.kind) {
@@ -72,7 +77,7 @@ void KeyboardWatch::service() {
   }
   if (echo_switch_pending_) {
     echo_switch_pending_ = false;
-    if (switch_echo_) switch_echo_();
+    printer_echo_.switch_over();
   }
   if (break_pending_) {
     break_pending_ = false;

@@ -2,15 +2,16 @@
 
 #include <cstddef>
 #include <deque>
-#include <functional>
 #include <optional>
 
 #include "errors/console_output.h"
-#include "errors/key_reader.h"
+#include "errors/printer_echo.h"
 #include "errors/program_end.h"
 #include "errors/standard_output.h"
-#include "platform/key_decoder.h"
+#include "errors/step_hook.h"
 #include "platform/process.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/key_reader.h"
 
 namespace korvalto::errors {
 
@@ -22,15 +23,11 @@ namespace korvalto::errors {
 //           ending it; Ctrl-C ends it instead of breaking).
 //   Ctrl-P: the printer echo switched over.
 //   SIGTERM, SIGHUP: the run ends at once through the end of program, without the key prompt.
-class KeyboardWatch {
+class KeyboardWatch : public StepHook {
  public:
-  KeyboardWatch(KeyReader& reader, platform::Process& process, ConsoleOutput& console,
-                StandardOutput& output);
-
-  // The printer echo, switched over by Ctrl-P; raises when the printer is not ready.
-  void set_printer_echo(std::function<void()> switch_over) {
-    switch_echo_ = std::move(switch_over);
-  }
+  // Ctrl-P switches `printer_echo` over, which raises 24 when the printer is not ready.
+  KeyboardWatch(platform::terminal::KeyReader& reader, platform::Process& process,
+                ConsoleOutput& console, StandardOutput& output, PrinterEcho& printer_echo);
 
   // The step hook: looks at the keys typed since the last look, without waiting (only once the
   // terminal is in use), then carries out what is pending. A control key typed during a step
@@ -38,14 +35,14 @@ class KeyboardWatch {
   // Ctrl-S are left for the pause to take. It keeps at most `type_ahead_keys` for the editor,
   // as a PC keyboard's buffer held: what comes after them waits in the terminal or the pipe
   // until the editor has taken some, so an endless input is never read ahead without end.
-  void step_hook();
+  void step_hook() override;
 
   static constexpr std::size_t type_ahead_keys = 15;
 
   // The line editor's next key. While it waits, a control key acts at once (Ctrl-C and the end
   // of the input are the break; Ctrl-S pauses, Ctrl-P switches the echo, which may raise) and a
   // signal is carried out when it arrives.
-  platform::Key next_key();
+  platform::terminal::Key next_key();
 
   // The break termination: the keys typed so far are dropped, "*Break*" is printed at the
   // cursor, and the run ends. Never returns.
@@ -60,16 +57,16 @@ class KeyboardWatch {
   void service();
   void take_signals();
   // Notes a control key; false for every other key.
-  bool note(const platform::Key& key);
+  bool note(const platform::terminal::Key& key);
   void hold_pause();
 
-  KeyReader& reader_;
+  platform::terminal::KeyReader& reader_;
   platform::Process& process_;
   ConsoleOutput& console_;
   StandardOutput& output_;
-  std::function<void()> switch_echo_;
+  PrinterEcho& printer_echo_;
   // Keys the step hook found before a control key: the line editor's, in order.
-  std::deque<platform::Key> typed_ahead_;
+  std::deque<platform::terminal::Key> typed_ahead_;
   bool break_pending_ = false;
   bool pause_pending_ = false;
   bool echo_switch_pending_ = false;

@@ -269,7 +269,7 @@ TEST(LineEditor, CtrlCEndsTheRunAndReturnsNothing) {
 
 TEST(LineEditor, AnErrorWhileWaitingHidesTheCursorAndLeavesTheInput) {
   Console console;
-  console.console_keys.watch.set_printer_echo([] { errors::raise(errors::code::device_timeout); });
+  console.console_keys.printer.ready = false;
   console.screen.place_cursor(5, 1);
   console.keys.type("18\x10" + enter);  // Ctrl-P: the printer echo, and no printer
   try {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 
@@ -226,8 +227,7 @@ TEST_F(TonePlayerTest, TheDurationIsCheckedBeforeTheWaitAndTheFrequencyAfterIt) 
 
 TEST_F(TonePlayerTest, TheBeepWaitsForASoundingToneAndSoundsAfterIt) {
   testing::RecordingDisplay display;
-  TextScreen screen{display};
-  screen.set_beep_wait([this] { player.wait_until_idle(); });
+  TextScreen screen{display, player};
   std::vector<int> bells_while_waiting;
   speaker.on_wait = [&] { bells_while_waiting.push_back(display.bells); };
 
@@ -251,9 +251,17 @@ TEST_F(TonePlayerTest, TheBeepWaitsForASoundingToneAndSoundsAfterIt) {
   EXPECT_EQ(display.bells, 3);
 }
 
+// A step hook that runs `action` at every call.
+struct StepHookDoing : errors::StepHook {
+  explicit StepHookDoing(std::function<void()> to_do) : action(std::move(to_do)) {}
+  void step_hook() override { action(); }
+  std::function<void()> action;
+};
+
 TEST_F(TonePlayerTest, TheControlKeysAreServicedEvery20MsWhileAToneWaits) {
   std::vector<Time> serviced;
-  player.set_wait_service([&] { serviced.push_back(speaker.time); });
+  StepHookDoing hook([&] { serviced.push_back(speaker.time); });
+  player.set_wait_service(hook);
   EXPECT_EQ(tone(40, 59.0f), 0);
   EXPECT_TRUE(serviced.empty());  // no wait, no service
   speaker.pass(5ms);
@@ -270,9 +278,10 @@ TEST_F(TonePlayerTest, TheControlKeysAreServicedEvery20MsWhileAToneWaits) {
 
 TEST_F(TonePlayerTest, AServiceThatEndsTheRunLeavesThePlayerPlaying) {
   int services = 0;
-  player.set_wait_service([&] {
+  StepHookDoing hook([&] {
     if (++services == 3) throw std::runtime_error("break");
   });
+  player.set_wait_service(hook);
   EXPECT_EQ(tone(40, 59.0f), 0);
   speaker.pass(5ms);
   EXPECT_THROW(player.tone(440, 10.0f), std::runtime_error);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/command_options_reader.h"
+#include "platform/linux/process/command_options_reader.h"
 
 namespace korvalto::diary {
 namespace {

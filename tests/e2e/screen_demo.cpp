@@ -9,8 +9,8 @@
 #include <string>
 
 #include "console/text_screen.h"
-#include "platform/linux/linux_process.h"
-#include "platform/linux/linux_terminal.h"
+#include "platform/linux/process/linux_process.h"
+#include "platform/linux/terminal/linux_terminal.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "e2e/diary_fixture.h"
-#include "platform/sound_test_support.h"  // from the platform tests
+#include "platform/linux/sound/sound_test_support.h"  // from the Linux layer's tests
 
 namespace korvalto::e2e {
 namespace {

@@ -5,13 +5,13 @@
 #include <optional>
 #include <set>
 
-#include "platform/linux/sgr_colours.h"
-#include "platform/linux/terminal_sequences.h"
+#include "platform/terminal/sgr_colours.h"
+#include "platform/terminal/terminal_sequences.h"
 
 namespace korvalto::e2e {
 namespace {
 
-namespace sequences = platform::linux_host::sequences;
+namespace sequences = platform::terminal::sequences;
 
 constexpr unsigned char escape = 0x1B;
 constexpr unsigned char bell = 0x07;
@@ -78,7 +78,7 @@ std::set<std::string, std::less<>> fixed_sequences() {
   found.insert(sequences::rendition("0"));
   for (int attribute = 0; attribute < 256; ++attribute) {
     found.insert(sequences::rendition(
-        platform::linux_host::sgr_parameters(static_cast<std::uint8_t>(attribute))));
+        platform::terminal::sgr_parameters(static_cast<std::uint8_t>(attribute))));
   }
   return found;
 }

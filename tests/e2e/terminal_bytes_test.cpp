@@ -4,20 +4,20 @@
 
 #include <string>
 
-#include "platform/linux/sgr_colours.h"
-#include "platform/linux/terminal_sequences.h"
+#include "platform/terminal/sgr_colours.h"
+#include "platform/terminal/terminal_sequences.h"
 
 namespace korvalto::e2e {
 namespace {
 
-namespace sequences = platform::linux_host::sequences;
+namespace sequences = platform::terminal::sequences;
 
 TEST(TerminalBytes, WhatTheRendererSendsIsClean) {
   const std::string output =
       std::string(sequences::hide_cursor) + sequences::cursor_to(2, 2) +
-      sequences::rendition(platform::linux_host::sgr_parameters(0x1E)) +
+      sequences::rendition(platform::terminal::sgr_parameters(0x1E)) +
       "\xE2\x95\x94 Jane \xC2\xA2" +
-      sequences::rendition(platform::linux_host::sgr_parameters(0xFE)) +
+      sequences::rendition(platform::terminal::sgr_parameters(0xFE)) +
       sequences::scroll_region(1, 24) + std::string(sequences::erase_display) + "\r\n\a" +
       std::string(sequences::cursor_blinking_bar) + std::string(sequences::show_cursor) +
       std::string(sequences::cursor_position_request) + sequences::rendition("0") +

@@ -9,16 +9,17 @@
 #include "fuzz_check.h"
 #include "fuzz_target.h"
 #include "key_script.h"
-#include "platform/key_decoder.h"
+#include "platform/terminal/key_decoder.h"
 
 namespace korvalto::fuzz {
 namespace {
 
-using Kind = platform::Key::Kind;
+using Kind = platform::terminal::Key::Kind;
 
-void check_key(const platform::Key& key) {
+void check_key(const platform::terminal::Key& key) {
   if (key.kind == Kind::character) {
-    check(platform::is_line_character(key.code), "a character key is one the line can hold");
+    check(platform::terminal::is_line_character(key.code),
+          "a character key is one the line can hold");
   }
   if (key.kind == Kind::function) {
     check(key.code >= 1 && key.code <= 12, "a function key is F1 to F12");
@@ -31,11 +32,11 @@ void check_key(const platform::Key& key) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using korvalto::fuzz::check;
   const korvalto::fuzz::KeyScript script = korvalto::fuzz::key_script(std::span(data, size));
-  korvalto::platform::KeyDecoder decoder(script.erase_byte, script.utf8);
+  korvalto::platform::terminal::KeyDecoder decoder(script.erase_byte, script.utf8);
   std::size_t bytes = 0;
   std::size_t keys = 0;
   auto take_keys = [&] {
-    while (const std::optional<korvalto::platform::Key> key = decoder.take()) {
+    while (const std::optional<korvalto::platform::terminal::Key> key = decoder.take()) {
       korvalto::fuzz::check_key(*key);
       ++keys;
     }
@@ -53,8 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // Whatever came before, an "a" is an "a".
   decoder.feed('a');
-  const std::optional<korvalto::platform::Key> a = decoder.take();
-  check(a == korvalto::platform::Key{korvalto::platform::Key::Kind::character, 'a'} &&
+  const std::optional<korvalto::platform::terminal::Key> a = decoder.take();
+  check(a == korvalto::platform::terminal::Key{korvalto::platform::terminal::Key::Kind::character,
+                                               'a'} &&
             !decoder.take(),
         "after a silence the next key decodes afresh");
   return 0;

@@ -12,16 +12,18 @@
 
 #include "console/line_editor.h"
 #include "console/text_screen.h"
-#include "errors/key_reader.h"
 #include "errors/keyboard_watch.h"
+#include "errors/printer_echo.h"
 #include "errors/program_end.h"
 #include "errors/standard_output.h"
 #include "fuzz_check.h"
 #include "fuzz_target.h"
 #include "key_script.h"
 #include "platform/display.h"
-#include "platform/key_decoder.h"
+#include "platform/printer.h"
 #include "platform/process.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/key_reader.h"
 
 namespace korvalto::fuzz {
 namespace {
@@ -65,6 +67,23 @@ class QuietProcess : public platform::Process {
   platform::Signal take_signal() override { return platform::Signal::none; }
 };
 
+// A spooler that takes every job, and the echo's text only inside one.
+class CheckingPrinter : public platform::Printer {
+ public:
+  void start_job() override {
+    check(!printing_, "a job starts only when none is open");
+    printing_ = true;
+  }
+  void print(std::string_view) override { check(printing_, "the echo prints only inside a job"); }
+  void end_job() override {
+    check(printing_, "only an open job ends");
+    printing_ = false;
+  }
+
+ private:
+  bool printing_ = false;
+};
+
 void run(const KeyScript& script) {
   CheckingDisplay display(script);
   console::TextScreen screen(display);
@@ -72,17 +91,11 @@ void run(const KeyScript& script) {
     check_cursor(screen.cursor_row(), screen.cursor_column(), screen.width(), screen.height());
   });
   QuietProcess process;
-  errors::KeyReader reader(keys, script.piped);
+  platform::terminal::KeyReader reader(keys, script.piped);
   errors::StandardOutput output(process, screen);
-  errors::KeyboardWatch watch(reader, process, screen, output);
-  std::size_t printed = 0;  // what the printer echo was given
-  bool echo_on = false;
-  watch.set_printer_echo([&] {
-    echo_on = !echo_on;
-    screen.set_echo(echo_on
-                        ? std::function([&](std::string_view bytes) { printed += bytes.size(); })
-                        : nullptr);
-  });
+  CheckingPrinter printer;
+  errors::PrinterEcho printer_echo(screen, printer);
+  errors::KeyboardWatch watch(reader, process, screen, output, printer_echo);
   console::LineEditor editor(screen, watch);
 
   screen.place_cursor(script.row, script.column);
@@ -96,7 +109,7 @@ void run(const KeyScript& script) {
       check(line.size() <= console::LineEditor::longest_line,
             "a line holds at most 255 characters");
       for (const char c : line) {
-        check(platform::is_line_character(static_cast<std::uint8_t>(c)),
+        check(platform::terminal::is_line_character(static_cast<std::uint8_t>(c)),
               "a line holds only characters the line can hold");
       }
       if (scrolls == screen.scroll_count()) {

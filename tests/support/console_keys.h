@@ -1,10 +1,11 @@
 #pragma once
 
 #include "errors/console_output.h"
-#include "errors/key_reader.h"
 #include "errors/keyboard_watch.h"
+#include "errors/printer_echo.h"
 #include "errors/program_end.h"
 #include "errors/standard_output.h"
+#include "platform/terminal/key_reader.h"
 #include "support/fake_platform.h"
 
 namespace korvalto::testing {
@@ -12,9 +13,13 @@ namespace korvalto::testing {
 // Keys typed by a test, read by the one key reader and the keyboard watch over `console`.
 // The break's "*Break*" goes to a redirected standard output; the break, like every end of
 // the run, leaves by errors::ProgramEnd.
+//
+// Ctrl-P switches the printer echo over to `printer`, a spooler in memory.
 struct ConsoleKeys {
   explicit ConsoleKeys(errors::ConsoleOutput& console)
-      : output(process, console), watch(reader, process, console, output) {}
+      : output(process, console),
+        printer_echo(console, printer),
+        watch(reader, process, console, output, printer_echo) {}
 
   ScriptedKeys keys;
   FakeProcess process = [] {
@@ -22,8 +27,10 @@ struct ConsoleKeys {
     redirected.output_console = false;
     return redirected;
   }();
-  errors::KeyReader reader{keys, false};
+  platform::terminal::KeyReader reader{keys, false};
   errors::StandardOutput output;
+  FakePrinter printer;
+  errors::PrinterEcho printer_echo;
   errors::KeyboardWatch watch;
 };
 

@@ -1,0 +1,105 @@
+#include "platform/linux/files/file_copy.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstddef>
+#include <memory>
+
+#include "platform/host_files.h"
+#include "platform/linux/descriptors.h"
+#include "platform/linux/files/case_insensitive_path.h"
+#include "platform/linux/files/host_error_map.h"
+
+namespace korvalto::platform::linux_host {
+namespace {
+
+constexpr std::size_t block_size = 64 * 1024;
+
+// The source, closed whatever happens.
+class OpenSource {
+ public:
+  explicit OpenSource(const std::string& path)
+      // Not blocked by a pipe or a device that waits for a peer: they are refused below.
+      : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)) {
+    if (fd_ < 0) throw_host_error(errno, HostStep::naming);
+  }
+  ~OpenSource() { ::close(fd_); }
+  OpenSource(const OpenSource&) = delete;
+  OpenSource& operator=(const OpenSource&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// A refusal while the bytes move is what a write's refusal is: a full disk, a failing or
+// read-only device and a sharing violation say so; anything else is a refusal of its own kind
+// (not, say, a name that exists).
+HostAnswer transfer_answer(HostAnswer answer) {
+  switch (answer) {
+    case HostAnswer::disk_full:
+    case HostAnswer::device_error:
+    case HostAnswer::write_protected:
+    case HostAnswer::sharing_violation:
+      return answer;
+    default:
+      return HostAnswer::other;
+  }
+}
+
+void copy_bytes(int from, HiddenTemporary& to) {
+  std::array<std::byte, block_size> block;
+  for (;;) {
+    const ssize_t count = read_some(from, block.data(), block.size());
+    if (count == 0) return;
+    if (count < 0) throw HostError(transfer_answer(host_answer_for(errno, HostStep::data)));
+    try {
+      to.write(std::span<const std::byte>(block.data(), static_cast<std::size_t>(count)));
+    } catch (const HostError& failure) {
+      throw HostError(transfer_answer(failure.answer()));
+    }
+  }
+}
+
+// The whole copy of the ordinary file open as `from`, in a hidden temporary beside `target`
+// with the source's permission bits, on the disk.
+std::unique_ptr<HiddenTemporary> whole_copy(const OpenSource& from, const std::string& target,
+                                            HiddenTemporary::Kind kind) {
+  struct stat status {};
+  if (::fstat(from.fd(), &status) != 0) throw_host_error(errno, HostStep::naming);
+  if (!S_ISREG(status.st_mode)) throw HostError(HostAnswer::access_denied);
+
+  auto copy = std::make_unique<HiddenTemporary>(target, 0600, kind);
+  if (!copy->made()) throw_host_error(copy->refusal(), HostStep::naming);
+  // A file system without permission bits (FAT) may refuse them; the copy is the same.
+  ::fchmod(copy->fd(), status.st_mode & 0777);
+  copy_bytes(from.fd(), *copy);
+  return copy;
+}
+
+}  // namespace
+
+void copy_to_new_file(const std::string& source, const std::string& target,
+                      HiddenTemporary::Kind kind, const std::function<void()>& before_placing) {
+  const OpenSource from(source);
+  const std::unique_ptr<HiddenTemporary> copy = whole_copy(from, target, kind);
+  // The name is taken without replacing only where it is spelled the same; one in another
+  // case is looked for here.
+  if (find_host_path(target).exists) throw HostError(HostAnswer::access_denied);
+  if (before_placing) before_placing();
+  copy->place_as_new_file();
+}
+
+void copy_over_file(const std::string& source, const std::string& target,
+                    HiddenTemporary::Kind kind, const std::function<void()>& before_placing) {
+  const OpenSource from(source);
+  const std::unique_ptr<HiddenTemporary> copy = whole_copy(from, target, kind);
+  if (before_placing) before_placing();
+  copy->replace();
+}
+
+}  // namespace korvalto::platform::linux_host

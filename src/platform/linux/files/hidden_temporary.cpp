@@ -1,0 +1,173 @@
+#include "platform/linux/files/hidden_temporary.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <utility>
+
+#include "platform/linux/files/case_insensitive_path.h"
+#include "platform/linux/files/durable_writes.h"
+#include "platform/linux/files/stale_temporaries.h"
+#include "platform/linux/files/temporary_files.h"
+#include "platform/linux/files/temporary_names.h"
+
+namespace korvalto::platform::linux_host {
+namespace {
+
+constexpr int name_attempts = 100;
+// Where an unnamed file is found to be linked under a name.
+constexpr const char* own_descriptors = "/proc/self/fd";
+
+std::atomic<unsigned> temporary_count{0};
+
+// The refusals of O_TMPFILE that say the file system (or the kernel) has no unnamed files, as
+// against a directory that takes no new file at all.
+bool no_unnamed_files(int error_number) {
+  return error_number == EOPNOTSUPP || error_number == EISDIR || error_number == EINVAL ||
+         error_number == ENOSYS;
+}
+
+std::string next_temporary_path(const std::string& directory, const std::string& target_name) {
+  return directory + "/" + temporary_name(target_name, ::getpid(), temporary_count++);
+}
+
+std::string descriptor_path(int fd) {
+  return std::string(own_descriptors) + "/" + std::to_string(fd);
+}
+
+}  // namespace
+
+HiddenTemporary::HiddenTemporary(const std::string& target, mode_t mode, Kind kind)
+    : target_(target), directory_(directory_of(target)) {
+  remove_stale_temporaries(directory_);
+  // Without the process's descriptors in /proc an unnamed file could not be given a name.
+  if (kind == Kind::unnamed_where_possible && ::access(own_descriptors, X_OK) == 0) {
+    fd_ = ::open(directory_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (fd_ >= 0) return;
+    if (!no_unnamed_files(errno)) {
+      refusal_ = errno;
+      return;
+    }
+  }
+  create_named(mode);
+}
+
+HiddenTemporary::~HiddenTemporary() {
+  discard();
+}
+
+HiddenTemporary::HiddenTemporary(const std::string& target, const SecondNameOf& of)
+    : target_(target), directory_(directory_of(target)) {
+  remove_stale_temporaries(directory_);
+  refusal_ = make_named([&] {
+    return ::linkat(AT_FDCWD, of.source.c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW) == 0
+               ? 0
+               : errno;
+  });
+}
+
+int HiddenTemporary::make_named(const std::function<int()>& make) {
+  const std::string target_name = last_component_of(target_);
+  int refusal = EEXIST;
+  for (int attempt = 0; attempt < name_attempts && refusal == EEXIST; ++attempt) {
+    path_ = next_temporary_path(directory_, target_name);
+    // Registered before it exists, so that no signal finds it unregistered.
+    slot_ = TemporaryFiles::remember(path_);
+    refusal = make();
+    if (refusal != 0) forget_name();
+  }
+  return refusal;
+}
+
+void HiddenTemporary::create_named(mode_t mode) {
+  refusal_ = make_named([&] {
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    return fd_ >= 0 ? 0 : errno;
+  });
+}
+
+void HiddenTemporary::write(std::span<const std::byte> bytes) {
+  write_all(fd_, bytes);
+}
+
+void HiddenTemporary::name_unnamed() {
+  const std::string unnamed = descriptor_path(fd_);
+  const int refusal = make_named([&] {
+    return ::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW) == 0
+               ? 0
+               : errno;
+  });
+  if (refusal != 0) fail(refusal, HostStep::naming);
+}
+
+void HiddenTemporary::sync() {
+  if (::fsync(fd_) != 0) fail(errno, HostStep::data);
+}
+
+void HiddenTemporary::stage() {
+  if (::fsync(fd_) != 0) fail(errno, HostStep::data);
+  if (path_.empty()) name_unnamed();
+  const std::string staged_path = directory_ + "/" + staged_name(last_component_of(target_));
+  if (::rename(path_.c_str(), staged_path.c_str()) != 0) fail(errno, HostStep::naming);
+  forget_name();
+  path_ = staged_path;
+  staged_ = true;
+  sync_directory(directory_);
+}
+
+void HiddenTemporary::replace() {
+  if (fd_ >= 0) {
+    if (::fsync(fd_) != 0) fail(errno, HostStep::data);
+    // An unnamed file is named only now and renamed into place at once: only a kill between
+    // the two leaves the name behind.
+    if (path_.empty()) name_unnamed();
+    if (::close(std::exchange(fd_, -1)) != 0) fail(errno, HostStep::data);
+  }
+  if (::rename(path_.c_str(), target_.c_str()) != 0) fail(errno, HostStep::naming);
+  forget_name();
+  sync_directory(directory_);
+}
+
+void HiddenTemporary::place_as_new_file() {
+  if (::fsync(fd_) != 0) fail(errno, HostStep::data);
+  if (path_.empty()) {
+    // A link never replaces a file: one of the name that is there by now stays as it is.
+    if (::linkat(AT_FDCWD, descriptor_path(fd_).c_str(), AT_FDCWD, target_.c_str(),
+                 AT_SYMLINK_FOLLOW) != 0) {
+      fail(errno, HostStep::naming);
+    }
+    // Placed and on the disk: what the close says changes nothing.
+    ::close(std::exchange(fd_, -1));
+    sync_directory(directory_);
+    return;
+  }
+  if (::close(std::exchange(fd_, -1)) != 0) fail(errno, HostStep::data);
+  if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno != EINVAL && errno != ENOSYS) fail(errno, HostStep::naming);
+    if (::rename(path_.c_str(), target_.c_str()) != 0) fail(errno, HostStep::naming);
+  }
+  forget_name();
+  sync_directory(directory_);
+}
+
+void HiddenTemporary::forget_name() noexcept {
+  TemporaryFiles::forget(slot_);
+  slot_ = -1;
+  path_.clear();
+}
+
+void HiddenTemporary::discard() noexcept {
+  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  if (!path_.empty() && !staged_) ::unlink(path_.c_str());
+  forget_name();
+}
+
+void HiddenTemporary::fail(int error_number, HostStep step) {
+  discard();
+  throw_host_error(error_number, step);
+}
+
+}  // namespace korvalto::platform::linux_host

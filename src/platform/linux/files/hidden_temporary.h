@@ -1,0 +1,97 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <functional>
+#include <span>
+#include <string>
+
+#include "platform/linux/files/host_error_map.h"
+
+namespace korvalto::platform::linux_host {
+
+// A file written in the directory of its target and given the target's name only when it is
+// whole and on the disk, so that the target is either as it was or the whole new file.
+//
+// Where the directory's file system has them, it is an unnamed file (O_TMPFILE): it has no
+// name until it is placed (replace() names it a moment before it takes the target's place), so
+// no ending of the process, SIGKILL included, leaves anything of it behind. Elsewhere it is a
+// hidden file named by temporary_name(), registered with TemporaryFiles before it exists, so
+// that every ending but SIGKILL removes it; what a SIGKILL leaves is removed by the next run
+// that makes a temporary in that directory (stale_temporaries.h), which this constructor does
+// first.
+class HiddenTemporary {
+ public:
+  enum class Kind {
+    unnamed_where_possible,
+    named,  // as where the file system has no unnamed files
+  };
+
+  // An existing ordinary file, by its host path, that the temporary is to be a second name of.
+  struct SecondNameOf {
+    std::string source;
+  };
+
+  // Makes the empty file for `target` with the permission bits `mode` less the umask. When
+  // the directory takes no new file, made() is false and refusal() says why (an errno value).
+  HiddenTemporary(const std::string& target, mode_t mode, Kind kind);
+  // Gives the file `of.source` a hidden second name beside `target` (a hard link, named as a
+  // named temporary is), so that replace() puts that very file in the target's place; nothing
+  // is written to it, and fd() is -1. When the host takes no link, made() is false and
+  // refusal() says why (an errno value: EXDEV, EPERM... where the file system has no links).
+  HiddenTemporary(const std::string& target, const SecondNameOf& of);
+  // Discards the file unless it was placed.
+  ~HiddenTemporary();
+  HiddenTemporary(const HiddenTemporary&) = delete;
+  HiddenTemporary& operator=(const HiddenTemporary&) = delete;
+
+  bool made() const { return refusal_ == 0; }
+  int refusal() const { return refusal_; }
+  // The open file, while it is neither placed nor discarded.
+  int fd() const { return fd_; }
+  // Writes all of `bytes` (see write_all); throws HostError.
+  void write(std::span<const std::byte> bytes);
+
+  // Makes what was written durable, without placing the file. Throws HostError; the file is
+  // discarded then.
+  void sync();
+  // Makes the file durable and gives it the staged name of its target (staged_name()),
+  // replacing a file staged there before: it is no temporary from then on, so neither the
+  // clean-up at the end of the process nor a later run's removal of left temporaries takes it,
+  // and discard() leaves it. Throws HostError; the file is discarded then.
+  void stage();
+  // Puts the file in the place of `target` (the target given at the construction), replacing
+  // a file of that name. Throws HostError; the file is discarded then and the target is as it
+  // was. A second name is renamed as it is: the file it names is on the disk already.
+  void replace();
+  // Gives the file the name `target` only when no file has that name: a file of the name is
+  // left as it is and the answer is access_denied. On a file system that cannot rename without
+  // replacing, a plain rename (the caller has looked for the name). Throws HostError; the file
+  // is discarded then.
+  void place_as_new_file();
+  // Removes the file, unless it was placed or staged. Never throws.
+  void discard() noexcept;
+
+ private:
+  void create_named(mode_t mode);
+  // Registers a fresh temporary name and asks `make` to create it; retries while the name is
+  // taken. Leaves the name registered when `make` answers 0, and its errno value otherwise.
+  int make_named(const std::function<int()>& make);
+  // Links the unnamed file under a fresh temporary name.
+  void name_unnamed();
+  void forget_name() noexcept;
+  [[noreturn]] void fail(int error_number, HostStep step);
+
+  std::string target_;
+  std::string directory_;
+  int fd_ = -1;
+  int refusal_ = 0;
+  // The file's name, a temporary's or once staged the staged one; empty while it is unnamed
+  // or once it is placed.
+  std::string path_;
+  int slot_ = -1;  // its slot in TemporaryFiles, while it has a temporary's name
+  bool staged_ = false;
+};
+
+}  // namespace korvalto::platform::linux_host

@@ -1,0 +1,350 @@
+#include "platform/linux/files/linux_host_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <utility>
+
+#include "platform/file_name_case.h"
+#include "platform/linux/descriptors.h"
+#include "platform/linux/files/case_insensitive_path.h"
+#include "platform/linux/files/durable_writes.h"
+#include "platform/linux/files/file_copy.h"
+#include "platform/linux/files/hidden_temporary.h"
+#include "platform/linux/files/host_error_map.h"
+#include "platform/linux/files/ordinary_files.h"
+#include "platform/linux/files/temporary_names.h"
+#include "platform/linux/process/signals.h"
+
+namespace korvalto::platform::linux_host {
+namespace {
+
+constexpr mode_t any_write_permission = S_IWUSR | S_IWGRP | S_IWOTH;
+constexpr int longest_link_chain = 40;
+
+bool read_only(const struct stat& status) {
+  return S_ISREG(status.st_mode) && (status.st_mode & any_write_permission) == 0;
+}
+
+// The refusals of a hard link that say the file system takes no second name for this file:
+// another device, no links at all (FAT), protected links, too many links already.
+bool links_refused(int error_number) {
+  return error_number == EXDEV || error_number == EPERM || error_number == EOPNOTSUPP ||
+         error_number == EMLINK || error_number == ENOSYS;
+}
+
+// The file a chain of symbolic links ends at (`path` itself when it is none).
+std::string link_target(std::string path) {
+  for (int step = 0; step < longest_link_chain; ++step) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
+    std::string target(static_cast<std::size_t>(status.st_size) + 1, '\0');
+    const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+    if (length < 0) throw_host_error(errno, HostStep::naming);
+    target.resize(static_cast<std::size_t>(length));
+    if (!target.starts_with('/')) target = directory_of(path) + "/" + target;
+    path = target;
+  }
+  throw_host_error(ELOOP, HostStep::naming);
+}
+
+// The file's first block is read when it is opened: a directory opens for reading too, and
+// that read is what tells it, without a look at the file of its own. The block is handed to
+// the first reads; a failure of that read other than a directory's shows at the first read.
+class HostReadableFile : public ReadableFile {
+ public:
+  explicit HostReadableFile(int fd) : fd_(fd) {}
+  ~HostReadableFile() override { ::close(fd_); }
+  HostReadableFile(const HostReadableFile&) = delete;
+  HostReadableFile& operator=(const HostReadableFile&) = delete;
+
+  // Reads the first block; false for a directory.
+  bool read_first_block() {
+    const ssize_t count = read_some(fd_, first_block_.data(), first_block_.size());
+    if (count < 0) {
+      if (errno == EISDIR) return false;
+      first_error_ = errno;
+      return true;
+    }
+    first_held_ = static_cast<std::size_t>(count);
+    return true;
+  }
+
+  std::size_t read(std::span<std::byte> buffer) override {
+    if (first_error_ != 0) throw_host_error(std::exchange(first_error_, 0), HostStep::data);
+    if (first_taken_ < first_held_) {
+      const std::size_t count = std::min(buffer.size(), first_held_ - first_taken_);
+      std::copy_n(first_block_.begin() + static_cast<std::ptrdiff_t>(first_taken_), count,
+                  buffer.begin());
+      first_taken_ += count;
+      return count;
+    }
+    const ssize_t count = read_some(fd_, buffer.data(), buffer.size());
+    if (count < 0) throw_host_error(errno, HostStep::data);
+    return static_cast<std::size_t>(count);
+  }
+
+  // The first block read at the open stands for the start of the file: a skip within it
+  // takes its bytes from there, and one past it moves the file's offset.
+  std::uint64_t skip_to_last(std::uint64_t count) override {
+    struct stat status {};
+    if (::fstat(fd_, &status) != 0) throw_host_error(errno, HostStep::data);
+    const auto size = static_cast<std::uint64_t>(status.st_size);
+    if (size <= count) return 0;
+    const std::uint64_t skipped = size - count;
+    if (skipped <= first_held_) {
+      first_taken_ = static_cast<std::size_t>(skipped);
+      return skipped;
+    }
+    if (::lseek(fd_, static_cast<off_t>(skipped), SEEK_SET) < 0) {
+      throw_host_error(errno, HostStep::data);
+    }
+    first_taken_ = first_held_;
+    return skipped;
+  }
+
+  std::optional<FileIdentity> identity() const override {
+    struct stat status {};
+    if (::fstat(fd_, &status) != 0) return std::nullopt;
+    return FileIdentity{status.st_dev, status.st_ino, {}};
+  }
+
+ private:
+  int fd_;
+  std::array<std::byte, 512> first_block_{};
+  std::size_t first_held_ = 0;
+  std::size_t first_taken_ = 0;
+  int first_error_ = 0;
+};
+
+// Output to a hidden temporary file that replaces the target at the commit.
+class ReplacingFile : public WritableFile {
+ public:
+  explicit ReplacingFile(std::unique_ptr<HiddenTemporary> temporary)
+      : temporary_(std::move(temporary)) {}
+
+  void write(std::span<const std::byte> bytes) override { temporary_->write(bytes); }
+  void sync() override { temporary_->sync(); }
+  void stage() override { temporary_->stage(); }
+  void commit() override { temporary_->replace(); }
+  void discard() noexcept override { temporary_->discard(); }
+
+ private:
+  std::unique_ptr<HiddenTemporary> temporary_;
+};
+
+HiddenTemporary::Kind temporary_kind(const HostFileFaults& faults) {
+  return faults.named_temporaries_only ? HiddenTemporary::Kind::named
+                                       : HiddenTemporary::Kind::unnamed_where_possible;
+}
+
+}  // namespace
+
+LinuxHostFiles::LinuxHostFiles(HostFileFaults faults) : faults_(std::move(faults)) {}
+
+std::unique_ptr<ReadableFile> LinuxHostFiles::open_for_reading(const std::string& name) {
+  // The name as written is tried first: a file spelled as on the disk opens without a look-up.
+  // Opened without waiting, so that a FIFO does not hold the run, and never as its terminal;
+  // what is not an ordinary file is then refused before anything of it is read.
+  int fd = ::open(name.c_str(), ordinary_file_open | O_RDONLY);
+  if (fd < 0 && errno == ENOENT) {
+    const HostPath found = find_host_path(name);
+    if (!found.exists) throw HostError(HostAnswer::file_not_found);
+    fd = ::open(found.path.c_str(), ordinary_file_open | O_RDONLY);
+  }
+  if (fd < 0) throw_host_error(errno, HostStep::naming);
+  if (!still_ordinary(fd)) throw HostError(HostAnswer::access_denied);
+  auto file = std::make_unique<HostReadableFile>(fd);
+  if (!file->read_first_block()) throw HostError(HostAnswer::access_denied);
+  return file;
+}
+
+std::unique_ptr<WritableFile> LinuxHostFiles::open_for_writing(const std::string& name) {
+  // From the first file written on, SIGINT, SIGTERM and SIGHUP wait for the diary's end of
+  // program, which commits or discards the file, instead of cutting a write short.
+  signals::take_over();
+  const std::string target = link_target(find_host_path(name).path);
+  struct stat status {};
+  if (::lstat(target.c_str(), &status) != 0) {
+    if (errno != ENOENT) throw_host_error(errno, HostStep::naming);
+    auto made = std::make_unique<HiddenTemporary>(target, 0666, temporary_kind(faults_));
+    if (!made->made()) throw_host_error(made->refusal(), HostStep::naming);
+    return std::make_unique<ReplacingFile>(std::move(made));
+  }
+
+  if (!S_ISREG(status.st_mode) || read_only(status)) throw HostError(HostAnswer::access_denied);
+  // Opening the target checks access as the system sees it; nothing is written through it.
+  const int target_fd = ::open(target.c_str(), ordinary_file_open | O_WRONLY);
+  if (target_fd < 0) throw_host_error(errno, HostStep::naming);
+  if (!still_ordinary(target_fd)) throw HostError(HostAnswer::access_denied);
+  ::close(target_fd);
+
+  // Never written in place: a run cut short between cutting the file and writing it would
+  // leave it empty for good. Where no new file can be made beside the target (its directory
+  // takes none, no inode is left), that refusal is the answer and the target stays as it was.
+  auto made = std::make_unique<HiddenTemporary>(target, 0600, temporary_kind(faults_));
+  if (!made->made()) throw_host_error(made->refusal(), HostStep::naming);
+  if (::fchmod(made->fd(), status.st_mode & 07777) != 0) throw_host_error(errno, HostStep::naming);
+  return std::make_unique<ReplacingFile>(std::move(made));
+}
+
+void LinuxHostFiles::remove(const std::string& name) {
+  const HostPath found = find_host_path(name);
+  if (!found.exists) throw HostError(HostAnswer::file_not_found);
+  struct stat status {};
+  if (::lstat(found.path.c_str(), &status) != 0) throw_host_error(errno, HostStep::naming);
+  if (S_ISDIR(status.st_mode) || read_only(status)) throw HostError(HostAnswer::access_denied);
+  if (::unlink(found.path.c_str()) != 0) throw_host_error(errno, HostStep::naming);
+}
+
+void LinuxHostFiles::rename(const std::string& from, const std::string& to) {
+  const HostPath old_path = find_host_path(from);
+  if (!old_path.exists) throw HostError(HostAnswer::file_not_found);
+  const HostPath new_path = find_host_path(to);
+  if (new_path.exists) throw HostError(HostAnswer::access_denied);
+  // Never replaces a file that appeared in the meantime.
+  if (::renameat2(AT_FDCWD, old_path.path.c_str(), AT_FDCWD, new_path.path.c_str(),
+                  RENAME_NOREPLACE) == 0) {
+    return;
+  }
+  if (errno != EINVAL && errno != ENOSYS) throw_host_error(errno, HostStep::naming);
+  if (::rename(old_path.path.c_str(), new_path.path.c_str()) != 0) {
+    throw_host_error(errno, HostStep::naming);
+  }
+}
+
+void LinuxHostFiles::link(const std::string& from, const std::string& to) {
+  // As for output: a signal that ends the run waits for the end of program, not cutting a
+  // copy short.
+  signals::take_over();
+  const HostPath old_path = find_host_path(from);
+  if (!old_path.exists) throw HostError(HostAnswer::file_not_found);
+  const HostPath new_path = find_host_path(to);
+  if (new_path.exists) throw HostError(HostAnswer::access_denied);
+  struct stat status {};
+  if (::stat(old_path.path.c_str(), &status) != 0) throw_host_error(errno, HostStep::naming);
+  if (!S_ISREG(status.st_mode)) throw HostError(HostAnswer::access_denied);
+
+  int result = -1;
+  if (faults_.hard_link_error != 0) {
+    errno = faults_.hard_link_error;
+  } else {
+    // The file a symbolic link points to gets the name; the link stays as it is.
+    result = ::linkat(AT_FDCWD, old_path.path.c_str(), AT_FDCWD, new_path.path.c_str(),
+                      AT_SYMLINK_FOLLOW);
+  }
+  if (result == 0) {
+    sync_directory(directory_of(new_path.path));
+    return;
+  }
+  if (!links_refused(errno)) throw_host_error(errno, HostStep::naming);
+  copy_to_new_file(old_path.path, new_path.path, temporary_kind(faults_),
+                   faults_.before_copy_takes_its_name);
+}
+
+void LinuxHostFiles::link_over(const std::string& from, const std::string& to) {
+  // As for output: a signal that ends the run waits for the end of program.
+  signals::take_over();
+  const HostPath old_path = find_host_path(from);
+  if (!old_path.exists) throw HostError(HostAnswer::file_not_found);
+  struct stat source {};
+  if (::stat(old_path.path.c_str(), &source) != 0) throw_host_error(errno, HostStep::naming);
+  if (!S_ISREG(source.st_mode)) throw HostError(HostAnswer::access_denied);
+  // The file a symbolic link points to is replaced; the link stays as it is.
+  const std::string target = link_target(find_host_path(to).path);
+  struct stat replaced {};
+  if (::lstat(target.c_str(), &replaced) == 0) {
+    if (!S_ISREG(replaced.st_mode) || read_only(replaced)) {
+      throw HostError(HostAnswer::access_denied);
+    }
+    // A rename between two names of one file leaves both, and the temporary's too.
+    if (replaced.st_dev == source.st_dev && replaced.st_ino == source.st_ino) return;
+  } else if (errno != ENOENT) {
+    throw_host_error(errno, HostStep::naming);
+  }
+
+  if (faults_.hard_link_error == 0) {
+    HiddenTemporary second_name(target, HiddenTemporary::SecondNameOf{old_path.path});
+    if (second_name.made()) {
+      second_name.replace();
+      return;
+    }
+    if (!links_refused(second_name.refusal())) {
+      throw_host_error(second_name.refusal(), HostStep::naming);
+    }
+  } else if (!links_refused(faults_.hard_link_error)) {
+    throw_host_error(faults_.hard_link_error, HostStep::naming);
+  }
+  copy_over_file(old_path.path, target, temporary_kind(faults_),
+                 faults_.before_copy_takes_its_name);
+}
+
+std::vector<std::string> LinuxHostFiles::match(const std::string& pattern) {
+  const std::string last = last_component_of(pattern);
+  const std::string directory_name = pattern.substr(0, pattern.size() - last.size());
+  const std::string directory =
+      directory_name.empty() ? std::string(".") : find_host_path(directory_name).path;
+  DIR* listing = ::opendir(directory.c_str());
+  if (listing == nullptr) throw_host_error(errno, HostStep::naming);
+  std::vector<std::string> matches;
+  int search_error = 0;
+  for (;;) {
+    errno = 0;  // readdir() tells its end from its failure by errno alone
+    const dirent* entry = ::readdir(listing);
+    if (entry == nullptr) {
+      search_error = errno;
+      break;
+    }
+    const std::string entry_name = entry->d_name;
+    if (entry_name.starts_with('.') || !matches_pattern_ignoring_case(last, entry_name)) continue;
+    struct stat status {};
+    if (::fstatat(::dirfd(listing), entry->d_name, &status, 0) == 0) {
+      if (S_ISREG(status.st_mode)) matches.push_back(entry_name);
+    } else if (host_answer_for(errno, HostStep::naming) == HostAnswer::device_error) {
+      // An entry that cannot be looked at is no ordinary file, unless the device failed.
+      search_error = errno;
+      break;
+    }
+  }
+  ::closedir(listing);
+  if (search_error != 0) throw_host_error(search_error, HostStep::naming);
+  std::sort(matches.begin(), matches.end());
+  return matches;
+}
+
+std::optional<FileIdentity> LinuxHostFiles::identify(const std::string& name) {
+  try {
+    // The file open_for_writing() would write: the end of a chain of links, found by case.
+    const std::string target = link_target(find_host_path(name).path);
+    struct stat status {};
+    if (::stat(target.c_str(), &status) == 0) return FileIdentity{status.st_dev, status.st_ino, {}};
+    if (errno != ENOENT || ::stat(directory_of(target).c_str(), &status) != 0) return std::nullopt;
+    return FileIdentity{status.st_dev, status.st_ino, last_component_of(target)};
+  } catch (const HostError&) {
+    return std::nullopt;
+  }
+}
+
+bool LinuxHostFiles::staged(const std::string& name) {
+  try {
+    // Beside the file open_for_writing() would write, where it was staged.
+    const std::string target = link_target(find_host_path(name).path);
+    const std::string staged_path =
+        directory_of(target) + "/" + staged_name(last_component_of(target));
+    struct stat status {};
+    return ::lstat(staged_path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+  } catch (const HostError&) {
+    return false;
+  }
+}
+
+DirectoryLock LinuxHostFiles::lock_directory() {
+  return lock_.take(".", faults_.lock_error);
+}
+
+}  // namespace korvalto::platform::linux_host

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <functional>
+
+#include "platform/host_files.h"
+#include "platform/linux/files/directory_lock.h"
+
+namespace korvalto::platform::linux_host {
+
+// What a test makes the host do that only other file systems do, to show the ways the host
+// takes there. The default is the host as it is.
+struct HostFileFaults {
+  // Every hard link that link() and link_over() make fails with this errno value (EXDEV,
+  // EPERM...); 0: none.
+  int hard_link_error = 0;
+  // Temporaries are named files, as where the file system has no unnamed files (O_TMPFILE).
+  bool named_temporaries_only = false;
+  // Runs when the copy of link() or link_over() is whole, just before it takes the name.
+  std::function<void()> before_copy_takes_its_name;
+  // flock() of the directory answers with this errno value instead of locking (EINVAL, ENOLCK
+  // or EBADF, as on NFS and CIFS; EWOULDBLOCK, as while another run holds it); 0: none.
+  int lock_error = 0;
+};
+
+// The diary's files on Linux, in the current directory unless a name says otherwise. Names
+// are found without regard to case (see case_insensitive_path.h); new files get the name as
+// given. Output goes to a hidden temporary file beside the target (beside the file a symbolic
+// link points to, so the link stays a link; see hidden_temporary.h), which takes the target's
+// place by rename() after fsync() at the commit; a replaced file keeps its permission bits, a
+// new one gets 0666 less the umask. Nothing is written in place: where the directory takes no
+// new file (no write permission, no inode left), the output is refused with the temporary's
+// refusal and the target stays as it was. A file without any write permission bit is
+// read-only, for root as well: it is neither written nor deleted. Only ordinary files are read
+// or written: a FIFO or a device is refused at once, never waited for. A second name is a hard
+// link where the file system takes one, else a copy made as output is.
+class LinuxHostFiles : public HostFiles {
+ public:
+  LinuxHostFiles() = default;
+  explicit LinuxHostFiles(HostFileFaults faults);
+
+  std::unique_ptr<ReadableFile> open_for_reading(const std::string& name) override;
+  std::unique_ptr<WritableFile> open_for_writing(const std::string& name) override;
+  void remove(const std::string& name) override;
+  void rename(const std::string& from, const std::string& to) override;
+  // linkat() with AT_SYMLINK_FOLLOW; a copy where it answers EXDEV, EPERM, EOPNOTSUPP, EMLINK
+  // or ENOSYS.
+  void link(const std::string& from, const std::string& to) override;
+  // A hard link under a hidden temporary's name beside the target, renamed over it (see
+  // hidden_temporary.h); a copy put in place the same way where the hard link is refused as
+  // link() says. Nothing happens when both names lead to one file already.
+  void link_over(const std::string& from, const std::string& to) override;
+  std::vector<std::string> match(const std::string& pattern) override;
+  // An existing file's device and inode; for a missing one its directory's and its name.
+  std::optional<FileIdentity> identify(const std::string& name) override;
+  // open(2) with O_APPEND (O_CREAT and O_EXCL for a missing file), one write(2), fsync(2); a
+  // new file's directory is synced too.
+  void append(const std::string& name, std::span<const std::byte> bytes) override;
+  // An ordinary file of the staged name (temporary_names.h) beside the target.
+  bool staged(const std::string& name) override;
+  // The current directory's lock (directory_lock.h), held until this object goes.
+  DirectoryLock lock_directory() override;
+
+ private:
+  HostFileFaults faults_;
+  DirectoryLockHolder lock_;
+};
+
+}  // namespace korvalto::platform::linux_host

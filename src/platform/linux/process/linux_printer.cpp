@@ -1,0 +1,188 @@
+#include "platform/linux/process/linux_printer.h"
+
+#include <fcntl.h>
+#include <linux/sockios.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+
+#include "platform/code_page_437.h"
+#include "platform/linux/process/signals.h"
+
+extern char** environ;
+
+namespace korvalto::platform::linux_host {
+namespace {
+
+// How often a wait with nothing to poll for looks again.
+constexpr std::chrono::milliseconds look_again{10};
+
+// Code page 437 to UTF-8, keeping the line end's carriage return and line feed as they are.
+std::string utf8_text(std::string_view text) {
+  std::string converted;
+  for (char byte : text) {
+    if (byte == '\r' || byte == '\n') {
+      converted += byte;
+    } else {
+      converted += glyph_utf8(static_cast<std::uint8_t>(byte));
+    }
+  }
+  return converted;
+}
+
+std::chrono::steady_clock::time_point now() {
+  return std::chrono::steady_clock::now();
+}
+
+}  // namespace
+
+LinuxPrinter::~LinuxPrinter() {
+  try {
+    end_job();
+  } catch (const PrinterError&) {
+  }
+}
+
+void LinuxPrinter::start_job() {
+  if (job_fd_ >= 0) return;
+  signals::take_over();
+  // A socket rather than a pipe: writing to a spooler that has gone then fails with EPIPE
+  // (MSG_NOSIGNAL) instead of raising SIGPIPE.
+  int ends[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) throw PrinterError();
+  ::shutdown(ends[0], SHUT_RD);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  char lp[] = "lp";
+  char quiet[] = "-s";
+  char* arguments[] = {lp, quiet, nullptr};
+  pid_t child = -1;
+  const int spawned = ::posix_spawnp(&child, lp, &actions, nullptr, arguments, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(ends[1]);
+  if (spawned != 0) {
+    ::close(ends[0]);
+    throw PrinterError();
+  }
+  job_fd_ = ends[0];
+  spooler_ = child;
+  held_.clear();
+}
+
+void LinuxPrinter::print(std::string_view text) {
+  if (job_fd_ < 0) throw PrinterError();
+  held_ += utf8_text(text);
+  switch (send_held()) {
+    case Wait::done:
+    case Wait::signalled:  // the rest goes with the next text, if the run goes on
+      return;
+    case Wait::timed_out:
+      stop_spooler();
+      throw PrinterError();
+    case Wait::failed:
+      throw PrinterError();
+  }
+}
+
+void LinuxPrinter::end_job() {
+  if (job_fd_ < 0) return;
+  Wait handed_over = send_held();
+  if (handed_over == Wait::done) handed_over = wait_until_read();
+  if (handed_over == Wait::timed_out) {
+    stop_spooler();
+    throw PrinterError();
+  }
+  ::close(job_fd_);
+  job_fd_ = -1;
+  held_.clear();
+  const pid_t spooler = spooler_;
+  spooler_ = -1;
+  if (handed_over == Wait::signalled) return;
+  // With its input at an end, the spooler files the job and exits, telling whether it took it.
+  int status = 0;
+  pid_t waited = 0;
+  const Wait exited = wait_until(
+      [&] {
+        waited = ::waitpid(spooler, &status, WNOHANG);
+        return waited != 0 && !(waited < 0 && errno == EINTR);
+      },
+      0, now() + spooler_patience);
+  if (exited != Wait::done) return;
+  if (waited < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) throw PrinterError();
+}
+
+LinuxPrinter::Wait LinuxPrinter::send_held() {
+  Deadline deadline = now() + spooler_patience;
+  while (!held_.empty()) {
+    const ssize_t sent = ::send(job_fd_, held_.data(), held_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (sent > 0) {
+      held_.erase(0, static_cast<std::size_t>(sent));
+      deadline = now() + spooler_patience;
+      continue;
+    }
+    if (sent < 0 && errno == EINTR) continue;
+    if (sent == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return Wait::failed;
+    const Wait room = wait_until(
+        [this] {
+          pollfd job{job_fd_, POLLOUT, 0};
+          return ::poll(&job, 1, 0) > 0;
+        },
+        POLLOUT, deadline);
+    if (room != Wait::done) return room;
+  }
+  return Wait::done;
+}
+
+LinuxPrinter::Wait LinuxPrinter::wait_until_read() {
+  for (;;) {
+    const int left = unread();
+    if (left == 0) return Wait::done;
+    // Any of it read starts the patience again.
+    const Wait progress = wait_until([&] { return unread() < left; }, 0, now() + spooler_patience);
+    if (progress != Wait::done) return progress;
+  }
+}
+
+LinuxPrinter::Wait LinuxPrinter::wait_until(const std::function<bool()>& done, short events,
+                                            Deadline deadline) {
+  for (;;) {
+    if (done()) return Wait::done;
+    if (signals::signal_noted() || signals::ending_noted()) return Wait::signalled;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now());
+    if (left.count() <= 0) return Wait::timed_out;
+    pollfd watched[2] = {{events != 0 ? job_fd_ : -1, events, 0}, {signals::wake_fd(), POLLIN, 0}};
+    const auto timeout = events != 0 ? left : std::min(left, look_again);
+    ::poll(watched, 2, static_cast<int>(timeout.count()));
+    // A signal of the terminal's (a resize) is served at the next key wait or step hook.
+    if (watched[1].revents & POLLIN) signals::clear_wake();
+  }
+}
+
+int LinuxPrinter::unread() const {
+  int queued = 0;
+  if (::ioctl(job_fd_, SIOCOUTQ, &queued) != 0) return 0;
+  return queued;
+}
+
+void LinuxPrinter::stop_spooler() {
+  ::kill(spooler_, SIGTERM);
+  ::close(job_fd_);
+  job_fd_ = -1;
+  held_.clear();
+  // Reaped now if it has ended already; otherwise at the run's end, with the run.
+  int status = 0;
+  ::waitpid(spooler_, &status, WNOHANG);
+  spooler_ = -1;
+}
+
+}  // namespace korvalto::platform::linux_host

@@ -1,0 +1,528 @@
+#include "platform/linux/files/linux_host_files.h"
+
+#include <dirent.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "errors/raised_error.h"
+#include "files/channels.h"
+#include "files/file_management.h"
+#include "files/host_answer_codes.h"
+#include "platform/linux/files/host_error_map.h"
+#include "platform/linux/files/scratch_directory.h"
+#include "platform/linux/process/linux_process.h"
+#include "platform/linux/process/signals.h"
+#include "support/raised_code.h"
+
+namespace korvalto::platform::linux_host {
+namespace {
+
+using files::Channels;
+using files::FileMode;
+
+using testing::code_of;
+
+HostFileFaults named_temporaries() {
+  HostFileFaults faults;
+  faults.named_temporaries_only = true;
+  return faults;
+}
+
+class LinuxHostFilesTest : public ScratchDirectoryTest {
+ protected:
+  // Writes `lines` to `name` through channel 1 and closes it.
+  void write_lines(const std::string& name, const std::vector<std::string>& lines) {
+    channels.open(name, 1, -1, FileMode::output);
+    for (const std::string& line : lines) channels.write_text_line(1, line);
+    channels.close(1);
+  }
+
+  LinuxHostFiles host;
+  Channels channels{host};
+  files::FileManagement management{host, channels};
+};
+
+TEST_F(LinuxHostFilesTest, OpenRefusalsRaiseTheirCodes) {
+  ASSERT_EQ(::mkdir("SUB.DAT", 0777), 0);
+  write_file("READONLY.DAT", "old\r\n");
+  ASSERT_EQ(::chmod("READONLY.DAT", 0444), 0);
+  struct Case {
+    const char* name;
+    FileMode mode;
+    std::uint16_t code;
+  };
+  for (const Case& c :
+       {Case{"MISSING.DAT", FileMode::input, 53}, Case{"NODIR/KORVALTO.DAT", FileMode::input, 76},
+        Case{"NODIR/KORVALTO.DAT", FileMode::output, 76},
+        Case{"READONLY.DAT", FileMode::output, 75}, Case{"SUB.DAT", FileMode::input, 75},
+        Case{"SUB.DAT", FileMode::output, 75}, Case{"READONLY.DAT/X.DAT", FileMode::input, 76}}) {
+    EXPECT_EQ(code_of([&] { channels.open(c.name, 1, -1, c.mode); }), c.code) << c.name;
+    channels.close_all();
+  }
+  EXPECT_EQ(read_file("READONLY.DAT"), "old\r\n");
+  EXPECT_EQ(directory_names(), (std::vector<std::string>{"READONLY.DAT", "SUB.DAT"}));
+}
+
+// A FIFO would hold an open until a writer comes, a device reads on for ever: anything but an
+// ordinary file is refused at once, for reading and for writing, as a directory is.
+TEST_F(LinuxHostFilesTest, AFifoOrADeviceIsRefusedAtOnceWith75) {
+  ASSERT_EQ(::mkfifo("PIPE.DAT", 0666), 0);
+  ASSERT_EQ(::symlink("/dev/zero", "ZERO.DAT"), 0);
+  ASSERT_EQ(::symlink("/dev/null", "NULL.DAT"), 0);
+  ::alarm(20);  // a blocked open ends the test instead of hanging it
+  for (const char* name : {"PIPE.DAT", "ZERO.DAT", "NULL.DAT"}) {
+    for (const FileMode mode : {FileMode::input, FileMode::output}) {
+      SCOPED_TRACE(std::string(name) + (mode == FileMode::input ? " input" : " output"));
+      EXPECT_EQ(code_of([&] { channels.open(name, 1, -1, mode); }), 75);
+      channels.close_all();
+    }
+    EXPECT_EQ(code_of([&] { management.link_file(name, "KORVALT2.DAT"); }), 58);
+  }
+  ::alarm(0);
+  EXPECT_TRUE(S_ISFIFO(mode_of("PIPE.DAT")));
+  EXPECT_EQ(directory_names(), (std::vector<std::string>{"NULL.DAT", "PIPE.DAT", "ZERO.DAT"}));
+}
+
+// The end of a file, however large: within the block read at the open, past it, and in a
+// sparse file of a gigabyte, whose hole is never read.
+TEST_F(LinuxHostFilesTest, ASkipToTheLastBytesReadsOnlyThose) {
+  std::string pattern;
+  for (int i = 0; pattern.size() < 20000; ++i) pattern += std::to_string(i) + ",";
+  const struct {
+    const char* name;
+    std::size_t size;
+    std::uint64_t count;
+  } cases[] = {
+      {"an empty file", 0, 4096},
+      {"a file shorter than the end", 300, 4096},
+      {"a file as long as the end", 4096, 4096},
+      {"a skip inside the first block", 600, 400},
+      {"a skip to the first block's end", 1000, 488},
+      {"a skip past the first block", 20000, 4096},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string bytes = pattern.substr(0, c.size);
+    write_file("KORVALTO.CSV", bytes);
+    const auto file = host.open_for_reading("korvalto.csv");
+    const std::uint64_t skipped = file->skip_to_last(c.count);
+    EXPECT_EQ(skipped, c.size > c.count ? c.size - c.count : 0);
+    std::string read;
+    std::array<std::byte, 100> block{};
+    while (const std::size_t count = file->read(block)) {
+      read.append(reinterpret_cast<const char*>(block.data()), count);
+    }
+    EXPECT_EQ(read, bytes.substr(static_cast<std::size_t>(skipped)));
+  }
+  write_file("KORVALTO.CSV", "date,weight\r\n");
+  std::filesystem::resize_file("KORVALTO.CSV", std::uint64_t{1} << 30);
+  std::ofstream("KORVALTO.CSV", std::ios::binary | std::ios::app) << "\r\n2027-03-06,180\r\n";
+  const auto file = host.open_for_reading("KORVALTO.CSV");
+  EXPECT_EQ(file->skip_to_last(18), (std::uint64_t{1} << 30));
+  std::array<std::byte, 64> block{};
+  const std::size_t count = file->read(block);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(block.data()), count),
+            "\r\n2027-03-06,180\r\n");
+  EXPECT_EQ(file->read(block), 0u);
+}
+
+TEST_F(LinuxHostFilesTest, UnreadableFileRaises75) {
+  as_ordinary_user([&] {
+    write_file("KORVALTO.DAT", "03-07-2027\r\n");
+    ASSERT_EQ(::chmod("KORVALTO.DAT", 0200), 0);
+    EXPECT_EQ(code_of([&] { channels.open("KORVALTO.DAT", 1, -1, FileMode::input); }), 75);
+  });
+}
+
+TEST_F(LinuxHostFilesTest, DirectoryThatTakesNoNewFileRaises75ForANewFile) {
+  as_ordinary_user([&] {
+    ASSERT_EQ(::chmod(".", 0555), 0);
+    EXPECT_EQ(code_of([&] { channels.open("KORVALTO.DAT", 1, -1, FileMode::output); }), 75);
+    EXPECT_EQ(directory_names(), std::vector<std::string>{});
+  });
+}
+
+// The new content never goes into the old file: where it cannot be a file of its own beside
+// it, the open is refused and the old file stays as it was, even though it is writable.
+TEST_F(LinuxHostFilesTest, DirectoryThatTakesNoNewFileRefusesAWritableFile) {
+  as_ordinary_user([&] {
+    write_file("KORVALTO.DAT", "a much longer old content\r\n");
+    ASSERT_EQ(::chmod(".", 0555), 0);
+    EXPECT_EQ(code_of([&] { channels.open("KORVALTO.DAT", 1, -1, FileMode::output); }), 75);
+    EXPECT_EQ(read_file("KORVALTO.DAT"), "a much longer old content\r\n");
+    EXPECT_EQ(directory_names(), std::vector<std::string>{"KORVALTO.DAT"});
+  });
+}
+
+TEST_F(LinuxHostFilesTest, FindsNamesWithoutRegardToCase) {
+  write_file("korvalto.cfg", "Jan\r\n 5 \r\n");
+  channels.open("KORVALTO.CFG", 1, -1, FileMode::input);
+  EXPECT_EQ(channels.read_text_item(1), "Jan");
+  EXPECT_EQ(channels.read_number_item(1), 5.0f);
+  channels.close(1);
+
+  // Replaced, it keeps its own name: never two files side by side.
+  write_lines("KORVALTO.CFG", {"Eve"});
+  EXPECT_EQ(directory_names(), std::vector<std::string>{"korvalto.cfg"});
+  EXPECT_EQ(read_file("korvalto.cfg"), "Eve\r\n");
+}
+
+TEST_F(LinuxHostFilesTest, FindsDirectoriesWithoutRegardToCase) {
+  ASSERT_EQ(::mkdir("Diary", 0777), 0);
+  write_lines("diary/korvalto.dat", {"03-07-2027"});
+  EXPECT_EQ(directory_names("Diary"), std::vector<std::string>{"KORVALTO.DAT"});
+}
+
+TEST_F(LinuxHostFilesTest, CreatesNewFilesInUpperCaseWithTheUmaskMode) {
+  const mode_t old_mask = ::umask(022);
+  write_lines("korvalt2.dat", {"03-07-2027"});
+  ::umask(old_mask);
+  EXPECT_EQ(directory_names(), std::vector<std::string>{"KORVALT2.DAT"});
+  EXPECT_EQ(read_file("KORVALT2.DAT"), "03-07-2027\r\n");
+  EXPECT_EQ(mode_of("KORVALT2.DAT") & 07777, 0644u);
+}
+
+TEST_F(LinuxHostFilesTest, ReplacedFileKeepsItsMode) {
+  write_file("KORVALTO.DAT", "old\r\n");
+  ASSERT_EQ(::chmod("KORVALTO.DAT", 0604), 0);
+  write_lines("KORVALTO.DAT", {"new"});
+  EXPECT_EQ(read_file("KORVALTO.DAT"), "new\r\n");
+  EXPECT_EQ(mode_of("KORVALTO.DAT") & 07777, 0604u);
+}
+
+TEST_F(LinuxHostFilesTest, SymbolicLinkStaysALink) {
+  ASSERT_EQ(::mkdir("store", 0777), 0);
+  write_file("store/history.txt", "old\r\n");
+  ASSERT_EQ(::symlink("store/history.txt", "KORVALTO.DAT"), 0);
+  write_lines("KORVALTO.DAT", {"new"});
+  EXPECT_TRUE(S_ISLNK(mode_of("KORVALTO.DAT")));
+  EXPECT_EQ(read_file("store/history.txt"), "new\r\n");
+  EXPECT_EQ(directory_names("store"), std::vector<std::string>{"history.txt"});
+}
+
+// The new content is made beside the file the link leads to: where that directory takes no new
+// file, the write is refused there, though the diary's own directory would take one.
+TEST_F(LinuxHostFilesTest, SymbolicLinkIntoADirectoryThatTakesNoNewFileIsRefused) {
+  as_ordinary_user([&] {
+    ASSERT_EQ(::mkdir("store", 0777), 0);
+    write_file("store/history.txt", "old\r\n");
+    ASSERT_EQ(::symlink("store/history.txt", "KORVALTO.DAT"), 0);
+    ASSERT_EQ(::chmod("store", 0555), 0);
+    EXPECT_EQ(code_of([&] { channels.open("KORVALTO.DAT", 1, -1, FileMode::output); }), 75);
+    EXPECT_EQ(read_file("store/history.txt"), "old\r\n");
+    EXPECT_EQ(directory_names("store"), std::vector<std::string>{"history.txt"});
+    EXPECT_EQ(directory_names(), (std::vector<std::string>{"KORVALTO.DAT", "store"}));
+    ASSERT_EQ(::chmod("store", 0755), 0);
+  });
+}
+
+TEST_F(LinuxHostFilesTest, OldFileStaysWholeUntilTheClose) {
+  write_file("KORVALTO.DAT", "03-06-2027\r\n 185 \r\n 184 \r\n");
+  channels.open("KORVALTO.DAT", 1, -1, FileMode::output);
+  channels.write_text_line(1, "03-07-2027");
+  channels.write_number_line(1, 183);
+  EXPECT_EQ(read_file("KORVALTO.DAT"), "03-06-2027\r\n 185 \r\n 184 \r\n");
+  channels.close(1);
+  EXPECT_EQ(read_file("KORVALTO.DAT"), "03-07-2027\r\n 183 \r\n");
+  EXPECT_EQ(directory_names(), std::vector<std::string>{"KORVALTO.DAT"});
+}
+
+TEST_F(LinuxHostFilesTest, CloseWithNothingWrittenLeavesAnEmptyFile) {
+  write_file("KORVAYR.DAT", "01-05-1991     185 \r\n");
+  channels.open("KORVAYR.DAT", 1, -1, FileMode::output);
+  channels.close(1);
+  EXPECT_EQ(read_file("KORVAYR.DAT"), "");
+  EXPECT_EQ(directory_names(), std::vector<std::string>{"KORVAYR.DAT"});
+}
+
+TEST_F(LinuxHostFilesTest, WorksInADirectoryWhosePathBreaksTheNameRules) {
+  ASSERT_EQ(::mkdir("My Diary, 2027", 0777), 0);
+  ASSERT_EQ(::chdir("My Diary, 2027"), 0);
+  write_lines("KORVALTO.DAT", {"03-07-2027"});
+  channels.open("KORVALTO.DAT", 1, -1, FileMode::input);
+  EXPECT_EQ(channels.read_text_item(1), "03-07-2027");
+}
+
+// Runs `ending` in a child that has opened KORVALTO.DAT for output on a host with `faults` and
+// written to it, and returns how the child ended. `before` runs in the child before the open.
+int end_child_while_writing(
+    const std::function<void(Channels&)>& ending, const HostFileFaults& faults = {},
+    const std::function<void()>& before = [] {}) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // Nothing may leave the child but through `ending`: an exception ends it here.
+    [&]() noexcept {
+      before();
+      LinuxHostFiles child_host(faults);
+      Channels child_channels(child_host);
+      child_channels.open("KORVALTO.DAT", 1, -1, FileMode::output);
+      for (int line = 0; line < 200; ++line) child_channels.write_text_line(1, "new content");
+      ending(child_channels);
+    }();
+    ::_exit(99);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return status;
+}
+
+TEST_F(LinuxHostFilesTest, KillDuringAWriteLeavesTheOldFileWhole) {
+  const std::string old_content = "03-06-2027\r\n 185 \r\n";
+  write_file("KORVALTO.DAT", old_content);
+  const int status = end_child_while_writing([](Channels&) { ::raise(SIGKILL); });
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(read_file("KORVALTO.DAT"), old_content);
+}
+
+TEST_F(LinuxHostFilesTest, NoOtherEndingLeavesATemporaryFile) {
+  const std::string old_content = "03-06-2027\r\n 185 \r\n";
+  write_file("KORVALTO.DAT", old_content);
+  struct Ending {
+    const char* what;
+    std::function<void(Channels&)> end;
+  };
+  for (const Ending& ending : {
+           Ending{"abort", [](Channels&) { std::abort(); }},
+           Ending{"exit without close", [](Channels&) { std::exit(0); }},
+           Ending{"SIGTERM", [](Channels&) { ::raise(SIGTERM); }},
+           Ending{"SIGSEGV", [](Channels&) { ::raise(SIGSEGV); }},
+           Ending{"an exception nobody takes", [](Channels&) { throw std::runtime_error("x"); }},
+       }) {
+    // Unnamed temporaries vanish with the process; named ones are removed on the way out.
+    for (const bool named : {false, true}) {
+      end_child_while_writing(ending.end, named ? named_temporaries() : HostFileFaults{});
+      EXPECT_EQ(read_file("KORVALTO.DAT"), old_content) << ending.what << ", named " << named;
+      EXPECT_EQ(directory_names(), std::vector<std::string>{"KORVALTO.DAT"})
+          << ending.what << ", named " << named;
+    }
+  }
+  // The end of program's close of every channel commits.
+  end_child_while_writing([](Channels& open) { open.close_all(); });
+  EXPECT_EQ(read_file("KORVALTO.DAT").substr(0, 13), "new content\r\n");
+  EXPECT_EQ(directory_names(), std::vector<std::string>{"KORVALTO.DAT"});
+}
+
+// The last step of the clean-up chain, put there in place of the terminal's restore: whether
+// the chain removed the temporary file before it, told by the exit code.
+void exit_telling_whether_the_file_is_gone() noexcept {
+  ::_exit(directory_names() == std::vector<std::string>{"KORVALTO.DAT"} ? 42 : 43);
+}
+
+TEST_F(LinuxHostFilesTest, ACrashRemovesTheTemporaryFileBeforeTheTerminalIsGivenBack) {
+  const std::string old_content = "03-06-2027\r\n 185 \r\n";
+  write_file("KORVALTO.DAT", old_content);
+  // A named temporary, which the clean-up chain has to remove.
+  const int status = end_child_while_writing(
+      [](Channels&) {
+        if (directory_names().size() != 2) ::_exit(44);
+        signals::set_clean_up(signals::CleanUp::restore_terminal,
+                              exit_telling_whether_the_file_is_gone);
+        ::raise(SIGSEGV);
+      },
+      named_temporaries());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 42);
+  EXPECT_EQ(read_file("KORVALTO.DAT"), old_content);
+}
+
+TEST_F(LinuxHostFilesTest, SigtermWhileAFileIsWrittenIsNotedAndTheRunCommits) {
+  write_file("KORVALTO.DAT", "03-06-2027\r\n 185 \r\n");
+  // The end of program takes the noted signal and closes every channel, which commits.
+  const int status = end_child_while_writing([](Channels& open) {
+    ::raise(SIGTERM);
+    if (LinuxProcess().take_signal() == Signal::terminate) open.close_all();
+    ::_exit(0);
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(read_file("KORVALTO.DAT").substr(0, 13), "new content\r\n");
+  EXPECT_EQ(directory_names(), std::vector<std::string>{"KORVALTO.DAT"});
+}
+
+TEST_F(LinuxHostFilesTest, DeleteFollowsTheRules) {
+  EXPECT_EQ(code_of([&] { management.delete_file("KORVALT2.DAT"); }), 53);
+
+  write_file("KORVALT2.DAT", "old\r\n");
+  ASSERT_EQ(::chmod("KORVALT2.DAT", 0444), 0);
+  EXPECT_EQ(code_of([&] { management.delete_file("KORVALT2.DAT"); }), 75);
+  EXPECT_EQ(read_file("KORVALT2.DAT"), "old\r\n");
+  ASSERT_EQ(::chmod("KORVALT2.DAT", 0644), 0);
+
+  management.delete_file("korvalt2.dat");
+  EXPECT_EQ(directory_names(), std::vector<std::string>{});
+}
+
+TEST_F(LinuxHostFilesTest, DeletePatternTakesOrdinaryVisibleFilesOnly) {
+  for (const char* name : {"KORVALTO.DAT", "korvalt2.dat", ".HIDDEN.DAT", "KORVALTO.CFG"}) {
+    write_file(name, "x");
+  }
+  ASSERT_EQ(::mkdir("SUB.DAT", 0777), 0);
+  management.delete_file("*.DAT");
+  EXPECT_EQ(directory_names(),
+            (std::vector<std::string>{".HIDDEN.DAT", "KORVALTO.CFG", "SUB.DAT"}));
+  EXPECT_EQ(code_of([&] { management.delete_file("*.DAT"); }), 53);
+}
+
+TEST_F(LinuxHostFilesTest, RenameNeverReplacesAFile) {
+  write_file("KORVALTO.DAT", "history\r\n");
+  write_file("korvalt2.dat", "backup\r\n");
+  EXPECT_EQ(code_of([&] { management.rename_file("KORVALTO.DAT", "KORVALT2.DAT"); }), 58);
+  EXPECT_EQ(read_file("KORVALTO.DAT"), "history\r\n");
+  EXPECT_EQ(read_file("korvalt2.dat"), "backup\r\n");
+
+  ASSERT_EQ(::unlink("korvalt2.dat"), 0);
+  management.rename_file("korvalto.dat", "korvalt2.dat");
+  EXPECT_EQ(directory_names(), std::vector<std::string>{"KORVALT2.DAT"});
+  EXPECT_EQ(read_file("KORVALT2.DAT"), "history\r\n");
+
+  EXPECT_EQ(code_of([&] { management.rename_file("KORVALTO.DAT", "X.DAT"); }), 53);
+  EXPECT_EQ(code_of([&] { management.rename_file("KORVALT2.DAT", "NODIR/X.DAT"); }), 76);
+}
+
+// Every check for an open file knows the file by any name that leads to it: relative,
+// absolute, through "..", in another case, through a symbolic link; and a file being written
+// before it exists.
+TEST_F(LinuxHostFilesTest, OpenFileIsKnownByEveryNameThatLeadsToIt) {
+  ASSERT_EQ(::mkdir("Diary", 0777), 0);
+  ASSERT_EQ(::chdir("Diary"), 0);
+  ASSERT_EQ(::symlink("korvalto.dat", "LINK.DAT"), 0);
+  const std::string here = scratch_ + "/Diary/";
+  struct Case {
+    std::string opened;  // the name channel 1 has open
+    FileMode mode;
+    std::string other_name;  // another name of the same file
+    bool exists;             // false: the file is being written and not yet there
+  };
+  for (const Case& c : {
+           Case{"KORVALTO.DAT", FileMode::input, here + "KORVALTO.DAT", true},
+           Case{"KORVALTO.DAT", FileMode::output, "../diary/korvalto.dat", true},
+           Case{here + "korvalto.dat", FileMode::output, "./KORVALTO.DAT", true},
+           Case{"../DIARY/korvalto.dat", FileMode::input, "LINK.DAT", true},
+           Case{"NEW.DAT", FileMode::output, "../diary/new.dat", false},
+           Case{"NEW.DAT", FileMode::output, here + "NEW.DAT", false},
+           Case{"../Diary/./NEW.DAT", FileMode::output, "new.dat", false},
+       }) {
+    const std::string what = c.opened + " open, then " + c.other_name;
+    write_file("korvalto.dat", "history\r\n");
+    write_file("SPARE.DAT", "spare\r\n");
+    channels.open(c.opened, 1, -1, c.mode);
+    if (c.mode == FileMode::output) channels.write_text_line(1, "written");
+
+    EXPECT_EQ(code_of([&] { management.rename_file("SPARE.DAT", c.other_name); }), 55) << what;
+    if (c.exists) {
+      EXPECT_EQ(code_of([&] { management.delete_file(c.other_name); }), 55) << what;
+      EXPECT_EQ(code_of([&] { management.rename_file(c.other_name, "MOVED.DAT"); }), 55) << what;
+    }
+    EXPECT_EQ(code_of([&] { channels.open(c.other_name, 2, -1, FileMode::output); }), 55) << what;
+    channels.close_all();
+
+    const std::string written = c.exists ? "korvalto.dat" : "NEW.DAT";
+    EXPECT_EQ(read_file(written), c.mode == FileMode::output ? "written\r\n" : "history\r\n")
+        << what;
+    EXPECT_EQ(read_file("SPARE.DAT"), "spare\r\n") << what;
+    std::vector<std::string> expected_names{"LINK.DAT", "SPARE.DAT", "korvalto.dat"};
+    if (!c.exists) expected_names.insert(expected_names.begin() + 1, "NEW.DAT");
+    EXPECT_EQ(directory_names(), expected_names) << what;
+    ::unlink("NEW.DAT");
+  }
+}
+
+TEST_F(LinuxHostFilesTest, TheSameNameInAnotherDirectoryIsAnotherFile) {
+  ASSERT_EQ(::mkdir("Diary", 0777), 0);
+  ASSERT_EQ(::mkdir("Other", 0777), 0);
+  ASSERT_EQ(::chdir("Diary"), 0);
+  write_file("KORVALTO.DAT", "history\r\n");
+  write_file("../Other/KORVALTO.DAT", "other\r\n");
+  channels.open("KORVALTO.DAT", 1, -1, FileMode::output);
+  channels.open("NEW.DAT", 2, -1, FileMode::output);
+  channels.open("../Other/KORVALTO.DAT", 3, -1, FileMode::output);
+  channels.open("../Other/NEW.DAT", 4, -1, FileMode::output);
+  for (int channel = 1; channel <= 4; ++channel) {
+    channels.write_text_line(channel, "channel " + std::to_string(channel));
+  }
+  channels.close_all();
+  EXPECT_EQ(read_file("KORVALTO.DAT"), "channel 1\r\n");
+  EXPECT_EQ(read_file("NEW.DAT"), "channel 2\r\n");
+  EXPECT_EQ(read_file("../Other/KORVALTO.DAT"), "channel 3\r\n");
+  EXPECT_EQ(read_file("../Other/NEW.DAT"), "channel 4\r\n");
+}
+
+// The host error map, condition by condition, down to the code the diary raises.
+TEST(HostErrorMap, GivesTheDiaryCodes) {
+  using files::FileOperation;
+  struct Case {
+    int error_number;
+    HostStep step;
+    FileOperation operation;
+    std::uint16_t code;
+  };
+  for (const Case& c : {
+           Case{ENOENT, HostStep::naming, FileOperation::open_for_input, 53},
+           Case{ENOTDIR, HostStep::naming, FileOperation::open_for_input, 76},
+           Case{EACCES, HostStep::naming, FileOperation::open_for_input, 75},
+           Case{EACCES, HostStep::naming, FileOperation::open_for_output, 75},
+           Case{EPERM, HostStep::naming, FileOperation::open_for_output, 75},
+           Case{EISDIR, HostStep::naming, FileOperation::open_for_output, 75},
+           Case{EROFS, HostStep::naming, FileOperation::open_for_output, 70},
+           Case{ETXTBSY, HostStep::naming, FileOperation::open_for_output, 70},
+           Case{ENOSPC, HostStep::naming, FileOperation::open_for_output, 67},
+           Case{EDQUOT, HostStep::naming, FileOperation::open_for_output, 67},
+           Case{EMFILE, HostStep::naming, FileOperation::open_for_input, 67},
+           Case{ENFILE, HostStep::naming, FileOperation::open_for_output, 67},
+           Case{ENOSPC, HostStep::data, FileOperation::write_block, 61},
+           Case{EDQUOT, HostStep::data, FileOperation::write_block, 61},
+           Case{EIO, HostStep::data, FileOperation::write_block, 57},
+           Case{EIO, HostStep::data, FileOperation::read_block, 57},
+           Case{ENOENT, HostStep::naming, FileOperation::search_files, 53},
+           Case{ENOTDIR, HostStep::naming, FileOperation::search_files, 53},
+           Case{EACCES, HostStep::naming, FileOperation::search_files, 53},
+           Case{EIO, HostStep::naming, FileOperation::search_files, 57},
+           Case{EROFS, HostStep::naming, FileOperation::search_files, 70},
+           Case{EACCES, HostStep::naming, FileOperation::delete_file, 75},
+           Case{ENOENT, HostStep::naming, FileOperation::delete_file, 53},
+           Case{EEXIST, HostStep::naming, FileOperation::rename_file, 58},
+           Case{EXDEV, HostStep::naming, FileOperation::rename_file, 74},
+           Case{ENOENT, HostStep::naming, FileOperation::rename_file, 53},
+           Case{EINVAL, HostStep::naming, FileOperation::rename_file, 5},
+           Case{EEXIST, HostStep::naming, FileOperation::link_file, 58},
+           Case{EACCES, HostStep::naming, FileOperation::link_file, 58},
+           Case{ENOENT, HostStep::naming, FileOperation::link_file, 53},
+           Case{ENOTDIR, HostStep::naming, FileOperation::link_file, 76},
+           Case{EROFS, HostStep::naming, FileOperation::link_file, 70},
+           Case{EIO, HostStep::naming, FileOperation::link_file, 57},
+           Case{EIO, HostStep::data, FileOperation::link_file, 57},
+           Case{ENOSPC, HostStep::naming, FileOperation::link_file, 67},
+           Case{EMFILE, HostStep::naming, FileOperation::link_file, 67},
+           Case{ENOSPC, HostStep::data, FileOperation::link_file, 61},
+           Case{EFBIG, HostStep::data, FileOperation::link_file, 61},
+           Case{EINVAL, HostStep::data, FileOperation::link_file, 75},
+           Case{EACCES, HostStep::naming, FileOperation::link_over, 75},
+           Case{ENOENT, HostStep::naming, FileOperation::link_over, 53},
+           Case{ENOTDIR, HostStep::naming, FileOperation::link_over, 76},
+           Case{EROFS, HostStep::naming, FileOperation::link_over, 70},
+           Case{EIO, HostStep::naming, FileOperation::link_over, 57},
+           Case{ENOSPC, HostStep::naming, FileOperation::link_over, 67},
+           Case{ENOSPC, HostStep::data, FileOperation::link_over, 61},
+           Case{EINVAL, HostStep::data, FileOperation::link_over, 75},
+       }) {
+    EXPECT_EQ(files::error_code_for(c.operation, host_answer_for(c.error_number, c.step)), c.code)
+        << "errno " << c.error_number;
+  }
+}
+
+}  // namespace
+}  // namespace korvalto::platform::linux_host

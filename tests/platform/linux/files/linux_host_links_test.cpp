@@ -1,0 +1,529 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "errors/raised_error.h"
+#include "files/channels.h"
+#include "files/file_management.h"
+#include "platform/linux/files/linux_host_files.h"
+#include "platform/linux/files/scratch_directory.h"
+#include "support/raised_code.h"
+
+namespace korvalto::platform::linux_host {
+namespace {
+
+using files::Channels;
+using files::FileMode;
+using testing::code_of;
+using Names = std::vector<std::string>;
+
+// A history of every byte value, line ends and a Ctrl-Z among them, over several of the
+// copy's blocks and not a whole number of them.
+std::string every_byte_history() {
+  std::string bytes = "03-06-2027\r\n 185 \r\n";
+  for (int round = 0; round < 700; ++round) {
+    for (int value = 0; value < 256; ++value) bytes.push_back(static_cast<char>(value));
+  }
+  return bytes + " 184 \r\n";
+}
+
+// A host whose hard links fail with `refusal` (0: links work), whose temporaries are all named
+// files when `named` is set.
+HostFileFaults faults(int refusal, bool named = false) {
+  HostFileFaults made;
+  made.hard_link_error = refusal;
+  made.named_temporaries_only = named;
+  return made;
+}
+
+class LinuxHostLinksTest : public ScratchDirectoryTest {
+ protected:
+  // Runs the write-back's rotation and rewrite as the diary does: the backup deleted, the
+  // history given the backup's name as well, a new history written.
+  static void rotate_and_rewrite(files::FileManagement& management, Channels& channels,
+                                 const std::string& today) {
+    try {
+      management.delete_file("KORVALT2.DAT");
+    } catch (const errors::RaisedError&) {
+      // No backup yet.
+    }
+    management.link_file("KORVALTO.DAT", "KORVALT2.DAT");
+    channels.open("KORVALTO.DAT", 1, -1, FileMode::output);
+    channels.write_text_line(1, today);
+    channels.close(1);
+  }
+
+  LinuxHostFiles host;
+  Channels channels{host};
+  files::FileManagement management{host, channels};
+};
+
+TEST_F(LinuxHostLinksTest, BackupIsAHardLinkThatKeepsTheOldHistory) {
+  write_file("KORVALTO.DAT", "03-06-2027\r\n 185 \r\n");
+  const ino_t history = status_of("KORVALTO.DAT").st_ino;
+  management.link_file("korvalto.dat", "korvalt2.dat");
+  EXPECT_EQ(directory_names(), (Names{"KORVALT2.DAT", "KORVALTO.DAT"}));
+  EXPECT_EQ(status_of("KORVALT2.DAT").st_ino, history);
+  EXPECT_EQ(status_of("KORVALTO.DAT").st_nlink, 2u);
+  EXPECT_EQ(read_file("KORVALT2.DAT"), "03-06-2027\r\n 185 \r\n");
+
+  channels.open("KORVALTO.DAT", 1, -1, FileMode::output);
+  channels.write_text_line(1, "03-07-2027");
+  channels.write_number_line(1, 183);
+  channels.close(1);
+  EXPECT_EQ(read_file("KORVALTO.DAT"), "03-07-2027\r\n 183 \r\n");
+  EXPECT_EQ(read_file("KORVALT2.DAT"), "03-06-2027\r\n 185 \r\n");
+  EXPECT_EQ(status_of("KORVALT2.DAT").st_ino, history);
+  EXPECT_EQ(status_of("KORVALT2.DAT").st_nlink, 1u);
+  EXPECT_EQ(directory_names(), (Names{"KORVALT2.DAT", "KORVALTO.DAT"}));
+}
+
+// A watcher looks for the history's name as fast as it can while day after day is rotated
+// and rewritten: the name is there at every look.
+TEST_F(LinuxHostLinksTest, HistoryNameNeverDisappears) {
+  write_file("KORVALTO.DAT", "03-06-2027\r\n");
+  int stop[2];
+  ASSERT_EQ(::pipe(stop), 0);
+  const pid_t watcher = ::fork();
+  if (watcher == 0) {
+    ::close(stop[1]);
+    ::fcntl(stop[0], F_SETFL, O_NONBLOCK);
+    long looks = 0;
+    char byte = 0;
+    while (::read(stop[0], &byte, 1) < 0) {
+      if (::access("KORVALTO.DAT", F_OK) != 0) ::_exit(1);
+      ++looks;
+    }
+    ::_exit(looks > 0 ? 0 : 2);
+  }
+  ::close(stop[0]);
+  for (int day = 0; day < 300; ++day) {
+    rotate_and_rewrite(management, channels, "day " + std::to_string(day));
+  }
+  ASSERT_EQ(::write(stop[1], "x", 1), 1);
+  ::close(stop[1]);
+  int status = 0;
+  ::waitpid(watcher, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_EQ(read_file("KORVALTO.DAT"), "day 299\r\n");
+  EXPECT_EQ(read_file("KORVALT2.DAT"), "day 298\r\n");
+  EXPECT_EQ(directory_names(), (Names{"KORVALT2.DAT", "KORVALTO.DAT"}));
+}
+
+// A history that is a symbolic link gets a backup that is a file of its own, linked or copied,
+// and stays a link to the rewritten history.
+TEST_F(LinuxHostLinksTest, SymbolicLinkHistoryGetsARealBackupAndStaysALink) {
+  for (const int refusal : {0, EXDEV}) {
+    SCOPED_TRACE(refusal == 0 ? "hard link" : "copy");
+    std::filesystem::remove_all("store");
+    std::filesystem::remove("KORVALTO.DAT");
+    std::filesystem::remove("KORVALT2.DAT");
+    ASSERT_EQ(::mkdir("store", 0777), 0);
+    write_file("store/history.txt", "03-06-2027\r\n 185 \r\n");
+    ASSERT_EQ(::symlink("store/history.txt", "KORVALTO.DAT"), 0);
+    LinuxHostFiles faulty_host(faults(refusal));
+    Channels faulty_channels(faulty_host);
+    files::FileManagement faulty_management(faulty_host, faulty_channels);
+
+    rotate_and_rewrite(faulty_management, faulty_channels, "03-07-2027");
+    EXPECT_TRUE(S_ISLNK(mode_of("KORVALTO.DAT")));
+    EXPECT_TRUE(S_ISREG(mode_of("KORVALT2.DAT")));
+    EXPECT_EQ(read_file("KORVALT2.DAT"), "03-06-2027\r\n 185 \r\n");
+    EXPECT_EQ(read_file("KORVALTO.DAT"), "03-07-2027\r\n");
+    EXPECT_EQ(read_file("store/history.txt"), "03-07-2027\r\n");
+    EXPECT_EQ(directory_names(), (Names{"KORVALT2.DAT", "KORVALTO.DAT", "store"}));
+    EXPECT_EQ(directory_names("store"), Names{"history.txt"});
+  }
+}
+
+// The link raises the rename's codes where the names are at fault; another device, where the
+// rename says 74, gets a copy.
+TEST_F(LinuxHostLinksTest, LinkRaisesTheRenamesCodes) {
+  struct Case {
+    const char* what;
+    const char* old_name;
+    const char* new_name;
+    std::uint16_t rename;
+    std::uint16_t link;
+  };
+  for (const Case& c : {
+           Case{"missing history", "MISSING.DAT", "X.DAT", 53, 53},
+           Case{"backup there in lower case", "KORVALTO.DAT", "KORVALT2.DAT", 58, 58},
+           Case{"missing directory", "KORVALTO.DAT", "NODIR/X.DAT", 76, 76},
+           Case{"missing directory of the history", "NODIR/KORVALTO.DAT", "X.DAT", 76, 76},
+           Case{"pattern", "KORVALTO.DAT", "X?.DAT", 64, 64},
+           Case{"bad name", "KORVALTO.DAT", "A|B.DAT", 64, 64},
+       }) {
+    for (const int refusal : {0, EXDEV}) {
+      LinuxHostFiles faulty_host(faults(refusal));
+      Channels faulty_channels(faulty_host);
+      files::FileManagement faulty_management(faulty_host, faulty_channels);
+      write_file("KORVALTO.DAT", "history\r\n");
+      write_file("korvalt2.dat", "backup\r\n");
+      EXPECT_EQ(code_of([&] { faulty_management.rename_file(c.old_name, c.new_name); }), c.rename)
+          << c.what;
+      EXPECT_EQ(code_of([&] { faulty_management.link_file(c.old_name, c.new_name); }), c.link)
+          << c.what << (refusal == 0 ? "" : ", links refused");
+      EXPECT_EQ(read_file("KORVALTO.DAT"), "history\r\n") << c.what;
+      EXPECT_EQ(read_file("korvalt2.dat"), "backup\r\n") << c.what;
+      EXPECT_EQ(directory_names(), (Names{"KORVALTO.DAT", "korvalt2.dat"})) << c.what;
+    }
+  }
+
+  channels.open("KORVALTO.DAT", 1, -1, FileMode::input);
+  EXPECT_EQ(code_of([&] { management.link_file("KORVALTO.DAT", "NEW.DAT"); }), 55);
+  channels.close(1);
+  channels.open("NEW.DAT", 1, -1, FileMode::output);
+  EXPECT_EQ(code_of([&] { management.link_file("KORVALTO.DAT", "NEW.DAT"); }), 55);
+  channels.close_all();
+  EXPECT_EQ(read_file("NEW.DAT"), "");
+  EXPECT_EQ(status_of("KORVALTO.DAT").st_nlink, 1u);
+
+  // A directory that takes no new name: access denied, 58 for both.
+  ASSERT_EQ(::unlink("NEW.DAT"), 0);
+  as_ordinary_user([&] {
+    write_file("HISTORY.DAT", "history\r\n");
+    ASSERT_EQ(::chmod(".", 0555), 0);
+    EXPECT_EQ(code_of([&] { management.rename_file("HISTORY.DAT", "NEW.DAT"); }), 58);
+    EXPECT_EQ(code_of([&] { management.link_file("HISTORY.DAT", "NEW.DAT"); }), 58);
+    ASSERT_EQ(::chmod(".", 0755), 0);
+  });
+  EXPECT_EQ(directory_names(), (Names{"HISTORY.DAT", "KORVALTO.DAT", "korvalt2.dat"}));
+}
+
+// Where the host refuses a hard link, the backup is a copy, byte for byte, with the history's
+// permission bits, and nothing else is left in the directory: for each refusal, made through
+// an unnamed temporary and through a named one.
+TEST_F(LinuxHostLinksTest, CopyStandsInWhereLinksAreRefused) {
+  const std::string history = every_byte_history();
+  for (const int refusal : {EXDEV, EPERM, EOPNOTSUPP, EMLINK}) {
+    for (const bool named : {false, true}) {
+      SCOPED_TRACE("errno " + std::to_string(refusal) + (named ? ", named" : ", unnamed"));
+      write_file("KORVALTO.DAT", history);
+      ASSERT_EQ(::chmod("KORVALTO.DAT", 0640), 0);
+      std::filesystem::remove("KORVALT2.DAT");
+      LinuxHostFiles faulty_host(faults(refusal, named));
+      Channels faulty_channels(faulty_host);
+      files::FileManagement faulty_management(faulty_host, faulty_channels);
+
+      faulty_management.link_file("KORVALTO.DAT", "KORVALT2.DAT");
+      EXPECT_EQ(read_file("KORVALT2.DAT"), history);
+      EXPECT_EQ(read_file("KORVALTO.DAT"), history);
+      EXPECT_NE(status_of("KORVALT2.DAT").st_ino, status_of("KORVALTO.DAT").st_ino);
+      EXPECT_EQ(status_of("KORVALTO.DAT").st_nlink, 1u);
+      EXPECT_EQ(mode_of("KORVALT2.DAT") & 07777, 0640u);
+      EXPECT_EQ(directory_names(), (Names{"KORVALT2.DAT", "KORVALTO.DAT"}));
+    }
+  }
+}
+
+// A backup that appears while the copy is made is never overwritten: the copy takes its name
+// without replacing (a link of the unnamed file, renameat2 with RENAME_NOREPLACE for a named
+// one), so the link raises 58 and leaves the newcomer and nothing else.
+TEST_F(LinuxHostLinksTest, BackupAppearingDuringTheCopyIsNeverOverwritten) {
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named" : "unnamed");
+    write_file("KORVALTO.DAT", "history\r\n");
+    std::filesystem::remove("KORVALT2.DAT");
+    HostFileFaults racing = faults(EXDEV, named);
+    racing.before_copy_takes_its_name = [] { write_file("KORVALT2.DAT", "appeared\r\n"); };
+    LinuxHostFiles racing_host(racing);
+    Channels racing_channels(racing_host);
+    files::FileManagement racing_management(racing_host, racing_channels);
+
+    EXPECT_EQ(code_of([&] { racing_management.link_file("KORVALTO.DAT", "KORVALT2.DAT"); }), 58);
+    EXPECT_EQ(read_file("KORVALT2.DAT"), "appeared\r\n");
+    EXPECT_EQ(read_file("KORVALTO.DAT"), "history\r\n");
+    EXPECT_EQ(directory_names(), (Names{"KORVALT2.DAT", "KORVALTO.DAT"}));
+  }
+}
+
+// A real other device: a backup in /dev/shm, a file system of its own where there is one.
+TEST_F(LinuxHostLinksTest, BackupOnAnotherDeviceIsACopy) {
+  char other_template[] = "/dev/shm/korvalto-links-XXXXXX";
+  if (::mkdtemp(other_template) == nullptr) GTEST_SKIP() << "no /dev/shm to write in";
+  const std::string other = other_template;
+  const bool other_device = status_of(other).st_dev != status_of(".").st_dev;
+  if (!other_device) {
+    std::filesystem::remove_all(other);
+    GTEST_SKIP() << "/dev/shm is on the same device";
+  }
+  write_file("KORVALTO.DAT", every_byte_history());
+  // The diary's names are upper case; the host finds the directory without regard to case.
+  std::string backup = other + "/KORVALT2.DAT";
+  for (char& c : backup) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_EQ(code_of([&] { management.rename_file("KORVALTO.DAT", backup); }), 74);
+  management.link_file("KORVALTO.DAT", backup);
+  EXPECT_EQ(read_file(other + "/KORVALT2.DAT"), every_byte_history());
+  EXPECT_EQ(directory_names(other), Names{"KORVALT2.DAT"});
+  EXPECT_EQ(directory_names(), Names{"KORVALTO.DAT"});
+  EXPECT_EQ(code_of([&] { management.link_file("KORVALTO.DAT", backup); }), 58);
+  std::filesystem::remove_all(other);
+}
+
+// The copy raises what a write raises, and leaves nothing: in a child whose files may not
+// grow beyond 1,000 bytes, the copy of a longer history meets a full disk (61).
+TEST_F(LinuxHostLinksTest, CopyOnAFullDiskRaises61AndLeavesNothing) {
+  write_file("KORVALTO.DAT", std::string(5000, 'x'));
+  for (const bool named : {false, true}) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails with EFBIG instead
+      LinuxHostFiles faulty_host(faults(EXDEV, named));
+      Channels faulty_channels(faulty_host);
+      files::FileManagement faulty_management(faulty_host, faulty_channels);
+      const rlimit bound{1000, 1000};
+      if (::setrlimit(RLIMIT_FSIZE, &bound) != 0) ::_exit(3);
+      const std::uint16_t code =
+          code_of([&] { faulty_management.link_file("KORVALTO.DAT", "KORVALT2.DAT"); });
+      ::_exit(code == 61 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (named ? "named" : "unnamed") << ": status " << status;
+    EXPECT_EQ(directory_names(), Names{"KORVALTO.DAT"});
+    EXPECT_EQ(read_file("KORVALTO.DAT"), std::string(5000, 'x'));
+  }
+}
+
+// The backup put back over the history: a second name of the backup where the host takes one,
+// a copy with the backup's permission bits where it does not, through an unnamed temporary and
+// a named one; nothing else is left, a second call changes nothing, and the next write-back
+// rotates from it as from any history.
+TEST_F(LinuxHostLinksTest, LinkOverPutsTheBackupInTheHistorysPlace) {
+  const std::string backup = every_byte_history();
+  for (const int refusal : {0, EXDEV, EPERM}) {
+    for (const bool named : {false, true}) {
+      SCOPED_TRACE("errno " + std::to_string(refusal) + (named ? ", named" : ", unnamed"));
+      std::filesystem::remove("KORVALT2.DAT");
+      write_file("KORVALTO.DAT", "03-07-2027\r\n 1820 \r\n");
+      write_file("KORVALT2.DAT", backup);
+      ASSERT_EQ(::chmod("KORVALT2.DAT", 0640), 0);
+      const ino_t backup_file = status_of("KORVALT2.DAT").st_ino;
+      LinuxHostFiles faulty_host(faults(refusal, named));
+      Channels faulty_channels(faulty_host);
+      files::FileManagement faulty_management(faulty_host, faulty_channels);
+
+      for (int call = 1; call <= 2; ++call) {
+        faulty_management.link_file_over("korvalt2.dat", "korvalto.dat");
+        EXPECT_EQ(read_file("KORVALTO.DAT"), backup) << "call " << call;
+        EXPECT_EQ(read_file("KORVALT2.DAT"), backup) << "call " << call;
+        EXPECT_EQ(status_of("KORVALT2.DAT").st_ino, backup_file);
+        EXPECT_EQ(status_of("KORVALTO.DAT").st_ino == backup_file, refusal == 0);
+        EXPECT_EQ(mode_of("KORVALTO.DAT") & 07777, 0640u);
+        EXPECT_EQ(directory_names(), (Names{"KORVALT2.DAT", "KORVALTO.DAT"}));
+      }
+      rotate_and_rewrite(faulty_management, faulty_channels, "03-07-2027");
+      EXPECT_EQ(read_file("KORVALTO.DAT"), "03-07-2027\r\n");
+      EXPECT_EQ(read_file("KORVALT2.DAT"), backup);
+      EXPECT_EQ(directory_names(), (Names{"KORVALT2.DAT", "KORVALTO.DAT"}));
+    }
+  }
+}
+
+// A watcher reads the history as fast as it can while the backup is put back over it and a
+// new history written, again and again: every read finds the history there and whole, the one
+// or the other.
+TEST_F(LinuxHostLinksTest, TheBackupTakesTheHistorysPlaceInOneStep) {
+  const std::string backup = "03-06-2027\r\n 180 \r\n";
+  const std::string today = "03-07-2027\r\n 180 \r\n 1820 \r\n";
+  for (const int refusal : {0, EXDEV}) {
+    SCOPED_TRACE(refusal == 0 ? "hard link" : "copy");
+    write_file("KORVALT2.DAT", backup);
+    write_file("KORVALTO.DAT", today);
+    LinuxHostFiles faulty_host(faults(refusal));
+    Channels faulty_channels(faulty_host);
+    files::FileManagement faulty_management(faulty_host, faulty_channels);
+    // The watcher has looked once before the rounds begin, however loaded the machine is.
+    int stop[2];
+    int ready[2];
+    ASSERT_EQ(::pipe(stop), 0);
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t watcher = ::fork();
+    if (watcher == 0) {
+      ::close(stop[1]);
+      ::close(ready[0]);
+      ::fcntl(stop[0], F_SETFL, O_NONBLOCK);
+      char byte = 0;
+      do {
+        const int fd = ::open("KORVALTO.DAT", O_RDONLY);
+        if (fd < 0) ::_exit(1);
+        char content[64];
+        const ssize_t length = ::read(fd, content, sizeof content);
+        ::close(fd);
+        const std::string seen(content, static_cast<std::size_t>(std::max<ssize_t>(length, 0)));
+        if (seen != backup && seen != today) ::_exit(2);
+        if (ready[1] >= 0 && ::write(ready[1], "r", 1) == 1) ::close(std::exchange(ready[1], -1));
+      } while (::read(stop[0], &byte, 1) < 0);
+      ::_exit(0);
+    }
+    ::close(stop[0]);
+    ::close(ready[1]);
+    char first_look = 0;
+    ASSERT_EQ(::read(ready[0], &first_look, 1), 1);
+    ::close(ready[0]);
+    for (int round = 0; round < 200; ++round) {
+      faulty_management.link_file_over("KORVALT2.DAT", "KORVALTO.DAT");
+      faulty_channels.open("KORVALTO.DAT", 1, -1, FileMode::output);
+      faulty_channels.write_text_line(1, "03-07-2027");
+      faulty_channels.write_number_line(1, 180);
+      faulty_channels.write_number_line(1, 1820);
+      faulty_channels.close(1);
+    }
+    // A watcher that has ended already reports why through its exit status, not SIGPIPE.
+    const auto pipe_handling = ::signal(SIGPIPE, SIG_IGN);
+    const ssize_t stopped = ::write(stop[1], "x", 1);
+    ::signal(SIGPIPE, pipe_handling);
+    ::close(stop[1]);
+    int status = 0;
+    ::waitpid(watcher, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "status " << status << ", stop sent: " << stopped;
+    EXPECT_EQ(read_file("KORVALT2.DAT"), backup);
+    EXPECT_EQ(directory_names(), (Names{"KORVALT2.DAT", "KORVALTO.DAT"}));
+  }
+}
+
+// Until the copy takes the history's place, the history is the old one.
+TEST_F(LinuxHostLinksTest, TheHistoryStaysUntilTheCopyIsWhole) {
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named" : "unnamed");
+    write_file("KORVALT2.DAT", every_byte_history());
+    write_file("KORVALTO.DAT", "03-07-2027\r\n 1820 \r\n");
+    std::string seen;
+    HostFileFaults watched = faults(EXDEV, named);
+    watched.before_copy_takes_its_name = [&] { seen = read_file("KORVALTO.DAT"); };
+    LinuxHostFiles watched_host(watched);
+    Channels watched_channels(watched_host);
+    files::FileManagement watched_management(watched_host, watched_channels);
+    watched_management.link_file_over("KORVALT2.DAT", "KORVALTO.DAT");
+    EXPECT_EQ(seen, "03-07-2027\r\n 1820 \r\n");
+    EXPECT_EQ(read_file("KORVALTO.DAT"), every_byte_history());
+  }
+}
+
+// A history that is a symbolic link stays one: the file it points to is replaced.
+TEST_F(LinuxHostLinksTest, LinkOverKeepsASymbolicLinkHistoryALink) {
+  for (const int refusal : {0, EXDEV}) {
+    SCOPED_TRACE(refusal == 0 ? "hard link" : "copy");
+    std::filesystem::remove_all("store");
+    std::filesystem::remove("KORVALTO.DAT");
+    ASSERT_EQ(::mkdir("store", 0777), 0);
+    write_file("store/history.txt", "03-07-2027\r\n 1820 \r\n");
+    write_file("KORVALT2.DAT", "03-06-2027\r\n 180 \r\n");
+    ASSERT_EQ(::symlink("store/history.txt", "KORVALTO.DAT"), 0);
+    LinuxHostFiles faulty_host(faults(refusal));
+    Channels faulty_channels(faulty_host);
+    files::FileManagement faulty_management(faulty_host, faulty_channels);
+    faulty_management.link_file_over("KORVALT2.DAT", "KORVALTO.DAT");
+    EXPECT_TRUE(S_ISLNK(mode_of("KORVALTO.DAT")));
+    EXPECT_EQ(read_file("store/history.txt"), "03-06-2027\r\n 180 \r\n");
+    EXPECT_EQ(read_file("KORVALT2.DAT"), "03-06-2027\r\n 180 \r\n");
+    EXPECT_EQ(directory_names(), (Names{"KORVALT2.DAT", "KORVALTO.DAT", "store"}));
+    EXPECT_EQ(directory_names("store"), Names{"history.txt"});
+  }
+}
+
+// What is refused leaves both files as they were and nothing beside them.
+TEST_F(LinuxHostLinksTest, LinkOverRefusesWhatItMayNotReplace) {
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    std::uint16_t code;
+  };
+  const Case cases[] = {
+      {"no backup", [] { std::filesystem::remove("KORVALT2.DAT"); }, 53},
+      {"a backup that is a directory",
+       [] {
+         std::filesystem::remove("KORVALT2.DAT");
+         ASSERT_EQ(::mkdir("KORVALT2.DAT", 0777), 0);
+       },
+       75},
+      {"a read-only history", [] { ASSERT_EQ(::chmod("KORVALTO.DAT", 0444), 0); }, 75},
+      {"a history that is a directory",
+       [] {
+         std::filesystem::remove("KORVALTO.DAT");
+         ASSERT_EQ(::mkdir("KORVALTO.DAT", 0777), 0);
+       },
+       75},
+      {"a history that is a FIFO",
+       [] {
+         std::filesystem::remove("KORVALTO.DAT");
+         ASSERT_EQ(::mkfifo("KORVALTO.DAT", 0666), 0);
+       },
+       75},
+  };
+  for (const Case& c : cases) {
+    for (const int refusal : {0, EXDEV}) {
+      SCOPED_TRACE(std::string(c.what) + (refusal == 0 ? "" : ", links refused"));
+      std::filesystem::remove_all("KORVALTO.DAT");
+      std::filesystem::remove_all("KORVALT2.DAT");
+      write_file("KORVALTO.DAT", "03-07-2027\r\n 1820 \r\n");
+      write_file("KORVALT2.DAT", "03-06-2027\r\n 180 \r\n");
+      c.arrange();
+      const struct stat history_before = status_of("KORVALTO.DAT");
+      const Names names_before = directory_names();
+      LinuxHostFiles faulty_host(faults(refusal));
+      Channels faulty_channels(faulty_host);
+      files::FileManagement faulty_management(faulty_host, faulty_channels);
+      EXPECT_EQ(code_of([&] { faulty_management.link_file_over("KORVALT2.DAT", "KORVALTO.DAT"); }),
+                c.code);
+      EXPECT_EQ(directory_names(), names_before);
+      EXPECT_EQ(status_of("KORVALTO.DAT").st_ino, history_before.st_ino);
+      if (S_ISREG(history_before.st_mode)) {
+        EXPECT_EQ(read_file("KORVALTO.DAT"), "03-07-2027\r\n 1820 \r\n");
+      }
+    }
+  }
+  std::filesystem::remove_all("KORVALTO.DAT");
+  write_file("KORVALTO.DAT", "03-07-2027\r\n 1820 \r\n");
+  channels.open("KORVALTO.DAT", 1, -1, FileMode::input);
+  EXPECT_EQ(code_of([&] { management.link_file_over("KORVALT2.DAT", "KORVALTO.DAT"); }), 55);
+  channels.close(1);
+  EXPECT_EQ(read_file("KORVALTO.DAT"), "03-07-2027\r\n 1820 \r\n");
+}
+
+// The copy meets a full disk (61) in a child whose files may not grow beyond 1,000 bytes: the
+// history stays, and nothing is left beside it.
+TEST_F(LinuxHostLinksTest, CopyOverOnAFullDiskRaises61AndKeepsTheHistory) {
+  write_file("KORVALT2.DAT", std::string(5000, 'x'));
+  write_file("KORVALTO.DAT", "03-07-2027\r\n 1820 \r\n");
+  for (const bool named : {false, true}) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails with EFBIG instead
+      LinuxHostFiles faulty_host(faults(EXDEV, named));
+      Channels faulty_channels(faulty_host);
+      files::FileManagement faulty_management(faulty_host, faulty_channels);
+      const rlimit bound{1000, 1000};
+      if (::setrlimit(RLIMIT_FSIZE, &bound) != 0) ::_exit(3);
+      const std::uint16_t code =
+          code_of([&] { faulty_management.link_file_over("KORVALT2.DAT", "KORVALTO.DAT"); });
+      ::_exit(code == 61 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (named ? "named" : "unnamed") << ": status " << status;
+    EXPECT_EQ(directory_names(), (Names{"KORVALT2.DAT", "KORVALTO.DAT"}));
+    EXPECT_EQ(read_file("KORVALTO.DAT"), "03-07-2027\r\n 1820 \r\n");
+  }
+}
+
+}  // namespace
+}  // namespace korvalto::platform::linux_host

@@ -1,0 +1,413 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "files/channels.h"
+#include "platform/linux/files/linux_host_files.h"
+#include "platform/linux/files/scratch_directory.h"
+#include "platform/linux/files/temporary_names.h"
+#include "support/raised_code.h"
+
+namespace korvalto::platform::linux_host {
+namespace {
+
+using files::Channels;
+using files::FileMode;
+using testing::code_of;
+using Names = std::vector<std::string>;
+
+const std::string old_history = "03-06-2027\r\n 185 \r\n";
+
+HostFileFaults named_temporaries() {
+  HostFileFaults faults;
+  faults.named_temporaries_only = true;
+  return faults;
+}
+
+bool has_unnamed_files(const std::string& directory) {
+  const int fd = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+// What the descriptors of `process` lead to.
+std::vector<std::string> open_files_of(pid_t process) {
+  const std::string descriptors = "/proc/" + std::to_string(process) + "/fd";
+  std::vector<std::string> targets;
+  for (const std::string& fd : directory_names(descriptors)) {
+    char target[4096];
+    const ssize_t length = ::readlink((descriptors + "/" + fd).c_str(), target, sizeof target);
+    if (length > 0) targets.emplace_back(target, static_cast<std::size_t>(length));
+  }
+  return targets;
+}
+
+// A child that has opened KORVALTO.DAT for output on a host with `faults`, written more than
+// a block to it, and now holds it open until it is killed.
+class ChildHoldingOutput {
+ public:
+  explicit ChildHoldingOutput(const HostFileFaults& faults) {
+    int ready[2];
+    int hold[2];
+    if (::pipe(ready) != 0 || ::pipe(hold) != 0) return;
+    process_ = ::fork();
+    if (process_ == 0) {
+      ::close(ready[0]);
+      ::close(hold[1]);
+      // Nothing may leave the child but the kill: an exception ends it here.
+      [&]() noexcept {
+        LinuxHostFiles child_host(faults);
+        Channels child_channels(child_host);
+        child_channels.open("KORVALTO.DAT", 1, -1, FileMode::output);
+        for (int line = 0; line < 200; ++line) child_channels.write_text_line(1, "new content");
+        const char byte = 'r';
+        if (::write(ready[1], &byte, 1) != 1) ::_exit(3);
+        char ignored = 0;
+        while (::read(hold[0], &ignored, 1) != 0) {
+        }
+      }();
+      ::_exit(99);
+    }
+    ::close(ready[1]);
+    ::close(hold[0]);
+    hold_ = hold[1];
+    char byte = 0;
+    holding_ = ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+  }
+  ~ChildHoldingOutput() {
+    if (process_ > 0) kill();
+    if (hold_ >= 0) ::close(hold_);
+  }
+  ChildHoldingOutput(const ChildHoldingOutput&) = delete;
+  ChildHoldingOutput& operator=(const ChildHoldingOutput&) = delete;
+
+  bool holding() const { return holding_; }
+  pid_t process() const { return process_; }
+  // SIGKILL, and the child reaped; true when the kill ended it.
+  bool kill() {
+    ::kill(process_, SIGKILL);
+    int status = 0;
+    ::waitpid(process_, &status, 0);
+    process_ = -1;
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  }
+
+ private:
+  pid_t process_ = -1;
+  int hold_ = -1;
+  bool holding_ = false;
+};
+
+// The id of a process that has ended and been reaped.
+pid_t gone_process() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+// The names of the temporaries that `process` made in the current directory.
+Names temporaries_of(pid_t process) {
+  Names made;
+  for (const std::string& name : directory_names()) {
+    if (temporary_owner(name) == process) made.push_back(name);
+  }
+  return made;
+}
+
+void set_age(const std::string& path, long seconds) {
+  const timespec then{std::time(nullptr) - seconds, 0};
+  const timespec times[2] = {then, then};
+  ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+// Reads the history's date as the once-a-day gate does.
+std::string gate_read(const HostFileFaults& faults = {}) {
+  LinuxHostFiles host(faults);
+  Channels channels(host);
+  channels.open("KORVALTO.DAT", 1, -1, FileMode::input);
+  std::string date = channels.read_text_item(1);
+  channels.close(1);
+  return date;
+}
+
+void write_history(const std::string& content, const HostFileFaults& faults = {}) {
+  LinuxHostFiles host(faults);
+  Channels channels(host);
+  channels.open("KORVALTO.DAT", 1, -1, FileMode::output);
+  channels.write_text_line(1, content);
+  channels.close(1);
+}
+
+using LinuxTemporariesTest = ScratchDirectoryTest;
+
+TEST(TemporaryNames, AreTheDiarysOwn) {
+  EXPECT_EQ(temporary_name("KORVALTO.DAT", 1234, 5), ".KORVALTO.DAT.korvalto-1234-5");
+  EXPECT_EQ(temporary_owner(".KORVALTO.DAT.korvalto-1234-5"), 1234);
+  EXPECT_EQ(temporary_owner(temporary_name("a.korvalto-1-1", 77, 0)), 77);
+  for (const char* name : {
+           "KORVALTO.DAT.korvalto-1234-5",
+           ".korvalto-1234-5",
+           ".KORVALTO.DAT.korvalto-1234",
+           ".KORVALTO.DAT.korvalto-1234-",
+           ".KORVALTO.DAT.korvalto--5",
+           ".KORVALTO.DAT.korvalto-12a4-5",
+           ".KORVALTO.DAT.korvalto-1234-5.bak",
+           ".KORVALTO.DAT.korvalto-1234-5-6",
+           ".KORVALTO.DAT.Korvalto-1234-5",
+           ".KORVALTO.DAT.korvalto-0-5",
+           ".KORVALTO.DAT.korvalto-99999999999-1",
+           ".KORVALTO.DAT.korvalto- 12-5",
+           ".KORVALTO.DAT.korvalto-+12-5",
+       }) {
+    EXPECT_EQ(temporary_owner(name), std::nullopt) << name;
+  }
+}
+
+// Where the file system has unnamed files, output being written has no name at all: a kill
+// at that moment leaves the directory as it was.
+TEST_F(LinuxTemporariesTest, KillWhileWritingLeavesNothingWhereFilesCanBeUnnamed) {
+  if (!has_unnamed_files(".")) GTEST_SKIP() << "the scratch file system has no O_TMPFILE";
+  write_file("KORVALTO.DAT", old_history);
+  ChildHoldingOutput child({});
+  ASSERT_TRUE(child.holding());
+  EXPECT_EQ(directory_names(), Names{"KORVALTO.DAT"});
+  // The child writes to a file of this directory that has no name.
+  bool unnamed_file_open = false;
+  for (const std::string& target : open_files_of(child.process())) {
+    if (target.starts_with(scratch_ + "/") && target.ends_with(" (deleted)")) {
+      unnamed_file_open = true;
+    }
+  }
+  EXPECT_TRUE(unnamed_file_open);
+
+  ASSERT_TRUE(child.kill());
+  EXPECT_EQ(directory_names(), Names{"KORVALTO.DAT"});
+  EXPECT_EQ(read_file("KORVALTO.DAT"), old_history);
+  write_history("03-07-2027");
+  EXPECT_EQ(read_file("KORVALTO.DAT"), "03-07-2027\r\n");
+  EXPECT_EQ(directory_names(), Names{"KORVALTO.DAT"});
+}
+
+TEST(StagedNames, AreOnePerTargetAndNoTemporarys) {
+  EXPECT_EQ(staged_name("KORVALTO.CFG"), ".KORVALTO.CFG.korvalto-staged");
+  EXPECT_EQ(staged_target(".KORVALTO.CFG.korvalto-staged"), "KORVALTO.CFG");
+  EXPECT_EQ(staged_target(staged_name("a.korvalto-staged")), "a.korvalto-staged");
+  EXPECT_EQ(temporary_owner(staged_name("KORVALTO.CFG")), std::nullopt);
+  for (const char* name : {
+           "KORVALTO.CFG.korvalto-staged",
+           ".korvalto-staged",
+           ".KORVALTO.CFG.korvalto-staged.bak",
+           ".KORVALTO.CFG.Korvalto-staged",
+           ".KORVALTO.CFG.korvalto-1234-5",
+       }) {
+    EXPECT_EQ(staged_target(name), std::nullopt) << name;
+  }
+}
+
+// Stages the configuration in a child that a SIGKILL then ends: the last file of a set, named
+// and durable, waiting for a commit that never comes.
+void stage_and_die(const HostFileFaults& faults) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    [&]() noexcept {
+      LinuxHostFiles child_host(faults);
+      Channels child_channels(child_host);
+      child_channels.hold_closes();
+      child_channels.open("KORVALTO.CFG", 1, -1, FileMode::output);
+      child_channels.write_text_line(1, "Jane");
+      child_channels.close(1);
+      child_channels.stage_held("KORVALTO.CFG");
+      ::kill(::getpid(), SIGKILL);
+    }();
+    ::_exit(99);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+}
+
+// A staged file outlives a kill, is told by staged() to every later run, stays through the
+// removal of left temporaries while its target is missing, and is gone once a later staging
+// of the same target takes its place.
+TEST_F(LinuxTemporariesTest, AStagedFileOutlivesItsRunUntilOneTakesItsPlace) {
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named" : "unnamed");
+    const HostFileFaults faults = named ? named_temporaries() : HostFileFaults{};
+    stage_and_die(faults);
+    const std::string staged = ".KORVALTO.CFG.korvalto-staged";
+    ASSERT_EQ(directory_names(), Names{staged});
+    EXPECT_EQ(read_file(staged), "Jane\r\n");
+    LinuxHostFiles host(faults);
+    EXPECT_TRUE(host.staged("KORVALTO.CFG"));
+    EXPECT_FALSE(host.staged("KORVALTO.DAT"));
+
+    write_history("03-07-2027", faults);
+    EXPECT_EQ(directory_names(), (Names{staged, "KORVALTO.DAT"}));
+
+    Channels channels(host);
+    channels.hold_closes();
+    channels.open("KORVALTO.CFG", 1, -1, FileMode::output);
+    channels.write_text_line(1, "Eve");
+    channels.close(1);
+    channels.stage_held("KORVALTO.CFG");
+    EXPECT_EQ(read_file(staged), "Eve\r\n");
+    EXPECT_EQ(directory_names(), (Names{staged, "KORVALTO.DAT"}));
+    channels.commit_held({"KORVALTO.CFG"});
+    EXPECT_FALSE(host.staged("KORVALTO.CFG"));
+    EXPECT_EQ(directory_names(), (Names{"KORVALTO.CFG", "KORVALTO.DAT"}));
+    EXPECT_EQ(read_file("KORVALTO.CFG"), "Eve\r\n");
+    ASSERT_EQ(::unlink("KORVALTO.CFG"), 0);
+    ASSERT_EQ(::unlink("KORVALTO.DAT"), 0);
+  }
+}
+
+// A staged file whose target is there after all (a configuration written by hand after the cut
+// short run) tells of nothing any more: the next run that writes in the directory removes it,
+// and nothing else of that name.
+TEST_F(LinuxTemporariesTest, AStagedFileBesideItsTargetIsRemovedByTheNextWritingRun) {
+  write_file("korvalto.cfg", "by hand\r\n");
+  write_file(".KORVALTO.CFG.korvalto-staged", "Jane\r\n");
+  write_file(".KORVAYR.DAT.korvalto-staged", "no target\r\n");
+  ASSERT_EQ(::mkdir(".KORVALTO.DAT.korvalto-staged", 0777), 0);
+  write_history("03-07-2027");
+  EXPECT_EQ(directory_names(),
+            (Names{".KORVALTO.DAT.korvalto-staged", ".KORVAYR.DAT.korvalto-staged", "KORVALTO.DAT",
+                   "korvalto.cfg"}));
+  EXPECT_EQ(read_file("korvalto.cfg"), "by hand\r\n");
+  EXPECT_FALSE(LinuxHostFiles().staged("KORVALTO.CFG"));
+}
+
+// Where temporaries have names, a kill leaves one: the once-a-day gate leaves it alone, and
+// the next run that writes in the directory removes it.
+TEST_F(LinuxTemporariesTest, NamedTemporaryLeftByAKillIsRemovedByTheNextWritingRun) {
+  write_file("KORVALTO.DAT", old_history);
+  ChildHoldingOutput child(named_temporaries());
+  ASSERT_TRUE(child.holding());
+  const pid_t killed = child.process();
+  ASSERT_TRUE(child.kill());
+  const Names left_names = temporaries_of(killed);
+  ASSERT_EQ(left_names.size(), 1u);
+  const std::string left = left_names.front();
+  EXPECT_TRUE(left.starts_with(".KORVALTO.DAT.korvalto-")) << left;
+  ASSERT_EQ(directory_names(), (Names{left, "KORVALTO.DAT"}));
+  EXPECT_EQ(read_file(left).substr(0, 13), "new content\r\n");
+  EXPECT_EQ(read_file("KORVALTO.DAT"), old_history);
+
+  EXPECT_EQ(gate_read(), "03-06-2027");
+  EXPECT_EQ(gate_read(named_temporaries()), "03-06-2027");
+  EXPECT_EQ(directory_names(), (Names{left, "KORVALTO.DAT"}));
+
+  write_history("03-07-2027", named_temporaries());
+  EXPECT_EQ(directory_names(), Names{"KORVALTO.DAT"});
+  EXPECT_EQ(read_file("KORVALTO.DAT"), "03-07-2027\r\n");
+}
+
+// The removal takes the diary's temporaries of processes that are gone, or that nobody has
+// written for a long time, and nothing else: not a name that only looks like one, not a
+// directory or a link, not another user's file, not a temporary still being written.
+TEST_F(LinuxTemporariesTest, RemovalOfLeftTemporariesTouchesNothingElse) {
+  write_file("KORVALTO.DAT", old_history);
+  const std::string gone = std::to_string(gone_process());
+  ChildHoldingOutput living(named_temporaries());
+  ASSERT_TRUE(living.holding());
+  const std::string alive = std::to_string(living.process());
+  const std::string self = std::to_string(::getpid());
+  // The living child's own temporary, being written.
+  const Names being_written = temporaries_of(living.process());
+  ASSERT_EQ(being_written.size(), 1u);
+
+  const Names removed{".KORVALTO.DAT.korvalto-" + gone + "-0",
+                      ".KORVAYR.DAT.korvalto-" + gone + "-3",
+                      ".KORVALTO.DAT.korvalto-" + alive + "-900008"};
+  Names kept{".KORVALTO.DAT.korvalto-" + alive + "-900009",
+             ".KORVALTO.DAT.korvalto-" + self + "-900009",
+             "KORVALTO.DAT.korvalto-" + gone + "-0",
+             ".KORVALTO.DAT.korvalto-" + gone + "-0.bak",
+             ".korvalto-" + gone + "-0",
+             ".KORVALTO.DAT.korvalto-" + gone,
+             ".KORVALTO.DAT.Korvalto-" + gone + "-0",
+             ".KORVALTO.DAT.korvalto-" + gone + "-0-1",
+             "KORVALTO.DAT"};
+  for (const std::string& name : removed) write_file(name, "x");
+  for (const std::string& name : kept) write_file(name, "x");
+  write_file("KORVALTO.DAT", old_history);
+  // Not written for an hour: its process id now belongs to another program.
+  set_age(".KORVALTO.DAT.korvalto-" + alive + "-900008", 3600);
+  set_age(".KORVALTO.DAT.korvalto-" + self + "-900009", 3600);
+  const std::string directory = ".SUB.korvalto-" + gone + "-0";
+  const std::string link = ".LINK.korvalto-" + gone + "-0";
+  ASSERT_EQ(::mkdir(directory.c_str(), 0777), 0);
+  ASSERT_EQ(::symlink("KORVALTO.DAT", link.c_str()), 0);
+  kept.push_back(directory);
+  kept.push_back(link);
+  if (::geteuid() == 0) {
+    const std::string others = ".OTHER.DAT.korvalto-" + gone + "-0";
+    write_file(others, "x");
+    ASSERT_EQ(::chown(others.c_str(), 65534, 65534), 0);
+    kept.push_back(others);
+  }
+  kept.push_back(being_written.front());
+  std::sort(kept.begin(), kept.end());
+  Names everything = kept;
+  everything.insert(everything.end(), removed.begin(), removed.end());
+  std::sort(everything.begin(), everything.end());
+
+  EXPECT_EQ(gate_read(), "03-06-2027");
+  EXPECT_EQ(directory_names(), everything);
+
+  LinuxHostFiles host(named_temporaries());
+  Channels channels(host);
+  channels.open("NEW.DAT", 1, -1, FileMode::output);
+  channels.close(1);
+  kept.push_back("NEW.DAT");
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(directory_names(), kept);
+  EXPECT_EQ(read_file("KORVALTO.DAT"), old_history);
+}
+
+// Where the directory takes no new file, no file is written in place, whether it has one name
+// or two (the backup sharing the history's file): the open is refused, every name keeps the
+// old content, and a writable file is no exception.
+TEST_F(LinuxTemporariesTest, NoFileIsWrittenInPlace) {
+  for (const bool named : {false, true}) {
+    for (const bool second_name : {false, true}) {
+      SCOPED_TRACE(std::string(named ? "named" : "unnamed") +
+                   (second_name ? ", with a second name" : ", of one name"));
+      as_ordinary_user([&] {
+        const HostFileFaults faults = named ? named_temporaries() : HostFileFaults{};
+        write_file("KORVALTO.DAT", old_history);
+        if (second_name) {
+          ASSERT_EQ(::link("KORVALTO.DAT", "KORVALT2.DAT"), 0);
+        }
+        const Names before = directory_names();
+        ASSERT_EQ(::chmod(".", 0555), 0);
+        LinuxHostFiles host(faults);
+        Channels channels(host);
+        EXPECT_EQ(code_of([&] { channels.open("KORVALTO.DAT", 1, -1, FileMode::output); }), 75);
+        channels.close_all();
+        EXPECT_EQ(read_file("KORVALTO.DAT"), old_history);
+        if (second_name) {
+          EXPECT_EQ(read_file("KORVALT2.DAT"), old_history);
+        }
+        EXPECT_EQ(directory_names(), before);
+        ASSERT_EQ(::chmod(".", 0755), 0);
+        for (const std::string& name : before) ASSERT_EQ(::unlink(name.c_str()), 0);
+      });
+    }
+  }
+}
+
+}  // namespace
+}  // namespace korvalto::platform::linux_host

@@ -1,0 +1,96 @@
+#include "platform/terminal/key_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/fake_platform.h"
+
+namespace korvalto::platform::terminal {
+namespace {
+
+using Kind = Key::Kind;
+
+Key character(char c) {
+  return {Kind::character, static_cast<std::uint8_t>(c)};
+}
+
+TEST(KeyReader, ALoneEscIsToldFromASequenceByTheSilenceAfterIt) {
+  testing::ScriptedKeys keys;
+  KeyReader reader{keys, false};
+  keys.type("\x1b");
+  keys.silence();
+  keys.type("x\x1bx\x1b[D");
+  std::vector<Key> taken;
+  for (int i = 0; i < 4; ++i) taken.push_back(reader.wait_for_key().key);
+  EXPECT_EQ(taken, (std::vector<Key>{{Kind::escape}, character('x'), {Kind::alt}, {Kind::left}}));
+}
+
+// Each string arrives by itself, as one read of the terminal, right after the one before.
+TEST(KeyReader, AnEscIsOneKeyWithWhatArrivesWithItAndTheEscKeyBeforeWhatArrivesLater) {
+  const Key escape{Kind::escape};
+  const std::string esc = "\x1b";
+  struct Case {
+    std::vector<std::string> arrivals;
+    std::vector<Key> keys;
+  } cases[] = {
+      {{esc, "b"}, {escape, character('b')}},  // Esc, then a quick key
+      {{esc + "b"}, {{Kind::alt}}},            // Alt-b: one write
+      {{esc, "[D"}, {{Kind::left}}},           // a sequence split after its Esc
+      {{esc, "OP"}, {{Kind::function, 1}}},
+      {{esc + "[", "D"}, {{Kind::left}}},
+      {{esc + "[1;", "5D"}, {{Kind::ctrl_left}}},
+      {{esc, esc + "[D"}, {escape, {Kind::left}}},
+      {{esc + esc, "[D"}, {{Kind::alt}}},  // rxvt's Alt-Left, split after its two Escs
+      {{"a" + esc, "1"}, {character('a'), escape, character('1')}},
+      {{esc, "\x03"}, {escape, {Kind::break_key}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arrivals));
+    testing::ScriptedKeys keys;
+    KeyReader reader{keys, false};
+    for (const std::string& arrival : c.arrivals) keys.type(arrival);
+    std::vector<Key> taken;
+    for (std::size_t i = 0; i < c.keys.size(); ++i) taken.push_back(reader.wait_for_key().key);
+    EXPECT_EQ(taken, c.keys);
+    EXPECT_EQ(reader.wait_for_key().kind, KeyReader::Event::Kind::end);
+  }
+}
+
+TEST(KeyReader, LineEndsOfAPipedInputAreEnterAndALineFeedFromATerminalIsCtrlJ) {
+  const Key enter{Kind::enter};
+  struct Case {
+    bool piped;
+    std::string typed;
+    std::vector<Key> keys;
+  } cases[] = {
+      {true,
+       "1\r2\n3\r\n4\n\r5",
+       {character('1'), enter, character('2'), enter, character('3'), enter, character('4'), enter,
+        enter, character('5')}},
+      {false, "\r\n", {enter, {Kind::line_feed}}},
+  };
+  for (const Case& c : cases) {
+    testing::ScriptedKeys keys;
+    KeyReader reader{keys, c.piped};
+    keys.type(c.typed);
+    std::vector<Key> taken;
+    for (std::size_t i = 0; i < c.keys.size(); ++i) taken.push_back(reader.wait_for_key().key);
+    EXPECT_EQ(taken, c.keys) << c.typed;
+    EXPECT_EQ(reader.wait_for_key().kind, KeyReader::Event::Kind::end);
+  }
+}
+
+TEST(KeyReader, AKeyNotWhollyArrivedIsNotReadyYet) {
+  testing::ScriptedKeys keys;
+  KeyReader reader{keys, false};
+  keys.type_ahead("a\x1b[");
+  keys.type("D");
+  EXPECT_EQ(reader.ready_key(), character('a'));
+  EXPECT_EQ(reader.ready_key(), std::nullopt);
+  EXPECT_EQ(reader.wait_for_key().key, Key{Kind::left});
+}
+
+}  // namespace
+}  // namespace korvalto::platform::terminal
