@@ -132,7 +132,7 @@ std::string_view text_item_value(std::string_view text, bool quoted) {
   }
   std::size_t end = text.size();
   while (end > start && text[end - 1] == space) --end;
-  return text.substr(start, end - start);
+  return {text.data() + start, end - start};
 }
 
 }  // namespace korvalto::files
