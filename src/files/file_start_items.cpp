@@ -5,12 +5,6 @@
 #include "files/text_bounds.h"
 
 namespace korvalto::files {
-namespace {
-
-// The fewest bytes that tell whether a file starts with a byte-order mark.
-constexpr std::size_t byte_order_mark_size = 3;
-
-}  // namespace
 
 FileStartItems::FileStartItems(std::span<const std::uint8_t> bytes, bool whole)
     : rest_(bytes), whole_(whole) {

@@ -1,5 +1,6 @@
 #include "files/input_buffer.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "files/host_answer_codes.h"
@@ -8,7 +9,9 @@
 namespace korvalto::files {
 
 InputBuffer::InputBuffer(std::unique_ptr<platform::ReadableFile> file, std::size_t block_size)
-    : file_(std::move(file)), buffer_(block_size) {}
+    : file_(std::move(file)),
+      buffer_(std::max(block_size, byte_order_mark_size)),
+      block_size_(block_size) {}
 
 std::span<const std::uint8_t> InputBuffer::bytes_ahead() {
   if (!put_back_.empty()) {
@@ -28,7 +31,7 @@ std::span<const std::uint8_t> InputBuffer::bytes_ahead() {
 
 void InputBuffer::read_block() {
   try {
-    held_ = file_->read(buffer_);
+    held_ = file_->read(first_block_ ? std::span(buffer_) : std::span(buffer_).first(block_size_));
   } catch (const platform::HostError& failure) {
     raise_for(FileOperation::read_block, failure.answer());
   }

@@ -15,8 +15,9 @@ namespace korvalto::files {
 // The reading side of an input channel: the transfer buffer over the host file, the read
 // position, one byte put back, and the more-data flag. The host is asked for one block at a
 // time; a block of 0 bytes or a byte 26 (Ctrl-Z) is the logical end of the file, after which
-// every read finds the end at once. A UTF-8 byte-order mark that starts the file's first block
-// marks how a Linux editor saved it and is not part of its text.
+// every read finds the end at once. A UTF-8 byte-order mark that starts the file marks how a
+// Linux editor saved it and is not part of its text: the first block is read with room for it
+// however small the blocks are.
 class InputBuffer {
  public:
   InputBuffer(std::unique_ptr<platform::ReadableFile> file, std::size_t block_size);
@@ -43,6 +44,7 @@ class InputBuffer {
 
   std::unique_ptr<platform::ReadableFile> file_;
   std::vector<std::byte> buffer_;
+  std::size_t block_size_;
   std::size_t held_ = 0;       // bytes of the buffer filled by the last block
   std::size_t text_held_ = 0;  // of them, the bytes before a byte 26
   std::size_t position_ = 0;   // read position in the buffer
