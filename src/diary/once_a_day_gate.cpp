@@ -24,7 +24,7 @@ files::FileStartItems items_of(FileStart file) {
 bool configuration_reads(FileStart configuration, std::span<char> room) {
   files::FileStartItems items = items_of(configuration);
   for (std::size_t index = 0; index < files::configuration_items.size(); ++index) {
-    const files::ItemKind kind = files::configuration_items[index];
+    const files::ItemKind kind = files::item_kind(files::configuration_items[index]);
     const files::FileStartItems::Item item = items.read(kind, room);
     if (item.failure != 0 || !item.text_whole) return false;
     if (kind == files::ItemKind::number && files::read_numeric_text(item.text).failure != 0) {
