@@ -1,5 +1,7 @@
 #include "files/date_characters.h"
 
+#include <charconv>
+
 namespace korvalto::files {
 
 DateCharacters::DateCharacters(const platform::Date& date) {
@@ -13,17 +15,11 @@ DateCharacters::DateCharacters(const platform::Date& date) {
 // `value` in decimal, a minus in front of a negative one, with zeros in front of it all up to
 // `width` characters.
 void DateCharacters::append(int value, std::size_t width) {
-  std::array<char, 11> reversed{};
-  std::size_t count = 0;
-  // Taken digit by digit from the negative side, where every int has a counterpart.
-  long long rest = value < 0 ? value : -static_cast<long long>(value);
-  do {
-    reversed[count++] = static_cast<char>('0' - rest % 10);
-    rest /= 10;
-  } while (rest != 0);
-  if (value < 0) reversed[count++] = '-';
+  std::array<char, 11> digits{};
+  char* const end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+  const auto count = static_cast<std::size_t>(end - digits.data());
   for (std::size_t zeros = count; zeros < width; ++zeros) characters_[length_++] = '0';
-  while (count > 0) characters_[length_++] = reversed[--count];
+  for (std::size_t i = 0; i < count; ++i) characters_[length_++] = digits[i];
 }
 
 }  // namespace korvalto::files

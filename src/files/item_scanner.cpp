@@ -1,5 +1,7 @@
 #include "files/item_scanner.h"
 
+#include <algorithm>
+
 #include "errors/error_codes.h"
 
 namespace korvalto::files {
@@ -44,7 +46,7 @@ ItemScanner::Step ItemScanner::scan(std::span<const std::uint8_t> piece) {
         if (byte == quote) {
           phase_ = Phase::after_item;
           ++step.consumed;
-        } else if (!take_text_byte(step, byte)) {
+        } else if (!take_text_run(piece, step)) {
           return step;
         }
         break;
@@ -59,7 +61,7 @@ ItemScanner::Step ItemScanner::scan(std::span<const std::uint8_t> piece) {
         } else if (kind_ == ItemKind::number && byte == space) {
           phase_ = Phase::after_item;
           ++step.consumed;
-        } else if (!take_text_byte(step, byte)) {
+        } else if (!take_text_run(piece, step)) {
           return step;
         }
         break;
@@ -89,23 +91,34 @@ ItemScanner::Step ItemScanner::scan(std::span<const std::uint8_t> piece) {
   return step;
 }
 
-// Takes `byte` into the item's text. False where the step's run of text ends before it: a byte
-// 0 after the run (dropped by the next call, so that a run has no gap), or a byte the text has
-// no room for (the read fails).
-bool ItemScanner::take_text_byte(Step& step, std::uint8_t byte) {
-  if (byte == 0) {
-    if (step.text_length > 0) return false;
-    ++step.consumed;
-    return true;
+// Whether `byte` is part of the item's text here, neither ending it nor dropped.
+bool ItemScanner::is_text_byte(std::uint8_t byte) const {
+  if (byte == 0) return false;
+  if (phase_ == Phase::quoted) return byte != quote;
+  return byte != comma && !is_line_end(byte) && (kind_ != ItemKind::number || byte != space);
+}
+
+// Takes the run of the item's text from the step's position up to the next byte that is not
+// text, and a byte 0 there. False where the step ends: at a byte 0 after the run (dropped by the
+// next call, so that a step's run has no gap), or at a byte the text has no room for (the read
+// fails).
+bool ItemScanner::take_text_run(std::span<const std::uint8_t> piece, Step& step) {
+  std::size_t end = step.consumed;
+  while (end < piece.size() && is_text_byte(piece[end])) ++end;
+  if (end > step.consumed) {
+    const std::size_t length = std::min(end - step.consumed, longest_item - text_size_);
+    step.text_start = step.consumed;
+    step.text_length = length;
+    text_size_ += length;
+    step.consumed += length;
+    if (step.consumed < end) {
+      ++step.consumed;
+      fail(errors::code::out_of_string_space);
+      return false;
+    }
   }
-  if (text_size_ == longest_item) {
-    ++step.consumed;
-    fail(errors::code::out_of_string_space);
-    return false;
-  }
-  if (step.text_length == 0) step.text_start = step.consumed;
-  ++step.text_length;
-  ++text_size_;
+  if (step.consumed == piece.size() || piece[step.consumed] != 0) return true;
+  if (step.text_length > 0) return false;
   ++step.consumed;
   return true;
 }

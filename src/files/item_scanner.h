@@ -74,7 +74,8 @@ class ItemScanner {
     failed,
   };
 
-  bool take_text_byte(Step& step, std::uint8_t byte);
+  bool is_text_byte(std::uint8_t byte) const;
+  bool take_text_run(std::span<const std::uint8_t> piece, Step& step);
   void fail(std::uint16_t code);
 
   ItemKind kind_;
