@@ -1,57 +1,70 @@
 #include "files/input_buffer.h"
 
-#include <iterator>
+#include <algorithm>
 #include <utility>
 
 #include "files/host_answer_codes.h"
+#include "files/text_bounds.h"
 
 namespace korvalto::files {
 
-namespace {
-constexpr std::uint8_t end_of_file_byte = 26;
-// The UTF-8 byte-order mark that some Linux editors put at the start of a file they save.
-constexpr std::uint8_t byte_order_mark[] = {0xEF, 0xBB, 0xBF};
-}  // namespace
-
 InputBuffer::InputBuffer(std::unique_ptr<platform::ReadableFile> file, std::size_t block_size)
-    : file_(std::move(file)), buffer_(block_size) {}
+    : file_(std::move(file)),
+      buffer_(std::max(block_size, byte_order_mark_size)),
+      block_size_(block_size) {}
 
-std::optional<std::uint8_t> InputBuffer::next() {
+std::span<const std::uint8_t> InputBuffer::bytes_ahead() {
   if (!put_back_.empty()) {
-    const auto byte = static_cast<std::uint8_t>(put_back_.back());
-    put_back_.pop_back();
-    return byte;
+    return {reinterpret_cast<const std::uint8_t*>(&put_back_.back()), 1};
   }
-  if (!more_data_) return std::nullopt;
-  while (position_ == held_) {
-    try {
-      held_ = file_->read(buffer_);
-    } catch (const platform::HostError& failure) {
-      raise_for(FileOperation::read_block, failure.answer());
-    }
-    position_ = 0;
-    if (held_ == 0) {
+  while (more_data_ && position_ == text_held_) {
+    if (text_held_ < held_) {  // a byte 26: it stays in the buffer, unread
       more_data_ = false;
-      return std::nullopt;
+    } else {
+      read_block();
     }
-    if (first_block_) skip_byte_order_mark();
   }
-  const auto byte = static_cast<std::uint8_t>(buffer_[position_]);
-  if (byte == end_of_file_byte) {  // it stays in the buffer, unread
-    more_data_ = false;
-    return std::nullopt;
-  }
-  ++position_;
-  return byte;
+  if (!more_data_) return {};
+  return {reinterpret_cast<const std::uint8_t*>(buffer_.data()) + position_,
+          text_held_ - position_};
 }
 
-void InputBuffer::skip_byte_order_mark() {
-  first_block_ = false;
-  if (held_ < std::size(byte_order_mark)) return;
-  for (std::size_t i = 0; i < std::size(byte_order_mark); ++i) {
-    if (static_cast<std::uint8_t>(buffer_[i]) != byte_order_mark[i]) return;
+void InputBuffer::read_block() {
+  try {
+    held_ = file_->read(first_block_ ? std::span(buffer_) : std::span(buffer_).first(block_size_));
+  } catch (const platform::HostError& failure) {
+    raise_for(FileOperation::read_block, failure.answer());
   }
-  position_ = std::size(byte_order_mark);
+  const std::span<const std::uint8_t> block(reinterpret_cast<const std::uint8_t*>(buffer_.data()),
+                                            held_);
+  position_ = 0;
+  text_held_ = 0;
+  if (held_ == 0) {
+    more_data_ = false;
+    return;
+  }
+  if (first_block_) {
+    first_block_ = false;
+    position_ = byte_order_mark_length(block);
+  }
+  text_held_ = position_ + length_before_end_of_file_byte(block.subspan(position_));
+}
+
+void InputBuffer::consume(std::size_t count) {
+  if (count == 0) return;
+  if (!put_back_.empty()) {
+    put_back_.pop_back();
+    return;
+  }
+  position_ += count;
+}
+
+std::optional<std::uint8_t> InputBuffer::next() {
+  const std::span<const std::uint8_t> ahead = bytes_ahead();
+  if (ahead.empty()) return std::nullopt;
+  const std::uint8_t byte = ahead.front();
+  consume(1);
+  return byte;
 }
 
 void InputBuffer::put_back(std::uint8_t byte) {
@@ -59,10 +72,7 @@ void InputBuffer::put_back(std::uint8_t byte) {
 }
 
 bool InputBuffer::at_end() {
-  const std::optional<std::uint8_t> byte = next();
-  if (!byte) return true;
-  put_back(*byte);
-  return false;
+  return bytes_ahead().empty();
 }
 
 }  // namespace korvalto::files

@@ -7,14 +7,9 @@
 
 namespace korvalto::files {
 
-// The item syntax of the diary's files. Both reads start at the read position, skip spaces
-// and raise 62 when the logical end comes before anything else. An item ends at a comma, at a
-// line end or at the logical end (a number item at a space as well); what follows the item on
-// its line up to a comma or line end is left for the next read, so "185 lbs" is two items.
-// A line end is a carriage return or a line feed, either one followed directly by the other
-// counted with it, so files edited on Linux read by their lines. An item's text holds at most
-// 32,767 bytes (bytes 0 are dropped and take no room): a longer one raises 14, "Out of string
-// space", before more of it is read.
+// The items of an input channel, read from its transfer buffer by the item syntax of the
+// diary's files (item_scanner.h). A failed read raises its error: 62 at the logical end, 14 for
+// an item longer than 32,767 bytes, and what reading bytes raises.
 
 // A text item: a double quote at its start makes it run to the next double quote across
 // commas and line ends; otherwise leading spaces, tabs and line feeds and trailing spaces

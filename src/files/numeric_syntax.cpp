@@ -6,9 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <string>
 
-#include "errors/raised_error.h"
+#include "errors/error_codes.h"
 
 namespace korvalto::files {
 namespace {
@@ -40,8 +39,10 @@ struct NumberShape {
   double value = 0;
 };
 
-// Applies the type mark at `position`, if there is one, and returns the length with it.
-std::size_t apply_type_mark(std::string_view text, std::size_t position, const NumberShape& shape) {
+// The length of the number with the type mark at `position`, if there is one; 13 in
+// `failure` when the mark does not fit the number.
+std::size_t apply_type_mark(std::string_view text, std::size_t position, const NumberShape& shape,
+                            std::uint16_t& failure) {
   if (position >= text.size()) return position;
   switch (text[position]) {
     case '!':
@@ -49,12 +50,12 @@ std::size_t apply_type_mark(std::string_view text, std::size_t position, const N
       return position + 1;
     case '%':
       if (!shape.whole || shape.value < -32768.0 || shape.value > 32767.0) {
-        errors::raise(errors::code::type_mismatch);
+        failure = errors::code::type_mismatch;
       }
       return position + 1;
     case '&':
       if (!shape.whole || shape.value < -2147483648.0 || shape.value > 2147483647.0) {
-        errors::raise(errors::code::type_mismatch);
+        failure = errors::code::type_mismatch;
       }
       return position + 1;
     default:
@@ -62,17 +63,17 @@ std::size_t apply_type_mark(std::string_view text, std::size_t position, const N
   }
 }
 
-// Rounds to the nearest single, ties to even (the default rounding of the conversion), and
-// raises 6 when the rounded magnitude is beyond the largest finite single.
-float to_single(double value) {
+// `value` rounded to the nearest single, ties to even (the default rounding of the conversion),
+// with its length; 6 when the rounded magnitude is beyond the largest finite single.
+NumberReading to_single(double value, std::size_t length) {
   const float single = static_cast<float>(value);
-  if (std::isinf(single)) errors::raise(errors::code::overflow);
-  return single == 0.0f ? 0.0f : single;  // no negative zero
+  if (std::isinf(single)) return {{}, errors::code::overflow};
+  return {{single == 0.0f ? 0.0f : single, length}, 0};  // no negative zero
 }
 
 // "&H" hexadecimal, "&O" or "&" octal: a whole number, no blanks inside. A value that fits
 // in 16 bits is a signed 16-bit value, one that fits in 32 bits a signed 32-bit value.
-ScannedNumber scan_radix_number(std::string_view text, std::size_t ampersand) {
+NumberReading read_radix_number(std::string_view text, std::size_t ampersand) {
   std::size_t position = ampersand + 1;
   int radix = 8;
   if (position < text.size() && (text[position] == 'H' || text[position] == 'h')) {
@@ -85,7 +86,7 @@ ScannedNumber scan_radix_number(std::string_view text, std::size_t ampersand) {
   for (; position < text.size() && digit_value(text[position], radix) >= 0; ++position) {
     magnitude = magnitude * static_cast<std::uint64_t>(radix) +
                 static_cast<std::uint64_t>(digit_value(text[position], radix));
-    if (magnitude > 0xFFFFFFFFu) errors::raise(errors::code::overflow);
+    if (magnitude > 0xFFFFFFFFu) return {{}, errors::code::overflow};
   }
   std::int64_t value = static_cast<std::int64_t>(magnitude);
   if (magnitude <= 0xFFFFu) {
@@ -94,8 +95,10 @@ ScannedNumber scan_radix_number(std::string_view text, std::size_t ampersand) {
     value = static_cast<std::int32_t>(static_cast<std::uint32_t>(magnitude));
   }
   NumberShape shape{true, static_cast<double>(value)};
-  const std::size_t length = apply_type_mark(text, position, shape);
-  return ScannedNumber{to_single(shape.value), length};
+  std::uint16_t failure = 0;
+  const std::size_t length = apply_type_mark(text, position, shape, failure);
+  if (failure != 0) return {{}, failure};
+  return to_single(shape.value, length);
 }
 
 // The powers of ten that a double holds exactly.
@@ -105,17 +108,29 @@ constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e
 constexpr long largest_exact_power = 22;
 constexpr std::uint64_t largest_exact_whole = std::uint64_t{1} << 53;
 
-// Converts the significant digits (at most 18, no leading zeros) times 10^exponent to the
-// nearest double; the conversion is locale-free and rounds correctly, ties to even.
-double decimal_value(const std::string& digits, long exponent) {
+// The significant digits of a number: at most 18 of them, without leading zeros.
+struct SignificantDigits {
+  char characters[significant_digits_used] = {};
+  std::size_t count = 0;
+
+  bool empty() const { return count == 0; }
+  bool full() const { return count == significant_digits_used; }
+  void add(char digit) { characters[count++] = digit; }
+};
+
+// Converts the significant digits times 10^exponent to the nearest double; the conversion is
+// locale-free and rounds correctly, ties to even.
+double decimal_value(const SignificantDigits& digits, long exponent) {
   if (digits.empty()) return 0;
   // Value = 0.d1d2... * 10^(exponent + digit count); far outside the single range the double
   // conversion is not needed to know the answer.
-  const long magnitude = exponent + static_cast<long>(digits.size());
+  const long magnitude = exponent + static_cast<long>(digits.count);
   if (magnitude > 40) return std::numeric_limits<double>::infinity();
   if (magnitude < -50) return 0;
   std::uint64_t whole = 0;
-  for (const char digit : digits) whole = whole * 10 + static_cast<std::uint64_t>(digit - '0');
+  for (std::size_t i = 0; i < digits.count; ++i) {
+    whole = whole * 10 + static_cast<std::uint64_t>(digits.characters[i] - '0');
+  }
   // The digits and the power of ten are both exact doubles, so one multiplication or division,
   // rounded once, is the nearest double (the usual case: a weight as typed).
   if (whole <= largest_exact_whole && std::labs(exponent) <= largest_exact_power) {
@@ -125,16 +140,17 @@ double decimal_value(const std::string& digits, long exponent) {
   // Otherwise the C library's conversion, which rounds correctly too; the text has no decimal
   // point, so no locale's idea of one comes into it.
   char decimal[48];
-  std::snprintf(decimal, sizeof decimal, "%se%ld", digits.c_str(), exponent);
+  std::snprintf(decimal, sizeof decimal, "%.*se%ld", static_cast<int>(digits.count),
+                digits.characters, exponent);
   return std::strtod(decimal, nullptr);
 }
 
 }  // namespace
 
-ScannedNumber scan_number(std::string_view text) {
+NumberReading read_numeric_text(std::string_view text) {
   std::size_t position = 0;
   while (position < text.size() && is_blank(text[position])) ++position;
-  if (position < text.size() && text[position] == '&') return scan_radix_number(text, position);
+  if (position < text.size() && text[position] == '&') return read_radix_number(text, position);
 
   // `end` is just after the last character that belongs to the number; blanks are looked past
   // but only count once something of the number follows them.
@@ -150,8 +166,8 @@ ScannedNumber scan_number(std::string_view text) {
     end = ++position;
   }
 
-  std::string digits;  // significant digits used, without leading zeros
-  long exponent = 0;   // power of ten applied to `digits`
+  SignificantDigits digits;
+  long exponent = 0;  // power of ten applied to `digits`
   bool any_digit = false;
   bool point_seen = false;
   bool exponent_seen = false;
@@ -161,8 +177,8 @@ ScannedNumber scan_number(std::string_view text) {
       any_digit = true;
       if (digits.empty() && c == '0') {
         if (point_seen) --exponent;
-      } else if (digits.size() < significant_digits_used) {
-        digits += c;
+      } else if (!digits.full()) {
+        digits.add(c);
         if (point_seen) --exponent;
       } else if (!point_seen) {
         ++exponent;  // a digit beyond the 18th counts only for the magnitude
@@ -197,8 +213,10 @@ ScannedNumber scan_number(std::string_view text) {
   double value = decimal_value(digits, exponent);
   if (negative) value = -value;
   const NumberShape shape{!point_seen && !exponent_seen, value};
-  const std::size_t length = apply_type_mark(text, end, shape);
-  return ScannedNumber{to_single(value), length};
+  std::uint16_t failure = 0;
+  const std::size_t length = apply_type_mark(text, end, shape, failure);
+  if (failure != 0) return {{}, failure};
+  return to_single(value, length);
 }
 
 }  // namespace korvalto::files

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace korvalto::files {
@@ -15,9 +16,20 @@ struct ScannedNumber {
   std::size_t length = 0;
 };
 
-// Reads the number at the start of `text`. A text with no digit reads as 0. Raises 6 beyond
-// the single-precision range or for an "&H" or "&O" form beyond 32 bits, and 13 for a type
-// mark that does not fit the value.
+// The number at the start of a text, or the error the syntax refuses it with.
+struct NumberReading {
+  ScannedNumber number;
+  // 0, or 6 beyond the single-precision range or for an "&H" or "&O" form beyond 32 bits, or
+  // 13 for a type mark that does not fit the value; `number` then means nothing.
+  std::uint16_t failure = 0;
+};
+
+// Reads the number at the start of `text`. A text with no digit reads as 0. Raises nothing and
+// allocates nothing, so that readers that may do neither (the korvalto command's gate) read
+// numbers by the same rule as the diary.
+NumberReading read_numeric_text(std::string_view text);
+
+// The same, the failure raised as the diary's error (6 or 13).
 ScannedNumber scan_number(std::string_view text);
 
 }  // namespace korvalto::files

@@ -1,46 +1,18 @@
 #include "files/readable_text_line.h"
 
-#include <algorithm>
-#include <cstring>
-#include <memory>
+#include <cstdint>
 #include <span>
-#include <utility>
 
-#include "errors/raised_error.h"
-#include "files/input_buffer.h"
-#include "files/item_reader.h"
-#include "platform/host_files.h"
+#include "files/file_start_items.h"
+#include "files/item_scanner.h"
+#include "files/utf8_items.h"
 
 namespace korvalto::files {
 namespace {
 
 constexpr char quote = '"';
-constexpr std::size_t block_size = 512;
 // The line after the text: the text's item must end where its line does.
 constexpr std::string_view next_line = "next";
-
-// Bytes held in memory as a file for the item reader.
-class TextFile : public platform::ReadableFile {
- public:
-  explicit TextFile(std::string bytes) : bytes_(std::move(bytes)) {}
-
-  std::size_t read(std::span<std::byte> buffer) override {
-    const std::size_t count = std::min(buffer.size(), bytes_.size() - position_);
-    std::memcpy(buffer.data(), bytes_.data() + position_, count);
-    position_ += count;
-    return count;
-  }
-  std::uint64_t skip_to_last(std::uint64_t count) override {
-    if (bytes_.size() <= count) return 0;
-    position_ = bytes_.size() - static_cast<std::size_t>(count);
-    return position_;
-  }
-  std::optional<platform::FileIdentity> identity() const override { return std::nullopt; }
-
- private:
-  std::string bytes_;
-  std::size_t position_ = 0;
-};
 
 std::string_view without_spaces_around(std::string_view text) {
   while (text.starts_with(' ')) text.remove_prefix(1);
@@ -48,15 +20,21 @@ std::string_view without_spaces_around(std::string_view text) {
   return text;
 }
 
+// The value of the next text item of `items`, as a channel reads it; nothing where the read
+// fails (the file ended before it: a byte 26, a quote).
+std::optional<std::string> next_text_item(FileStartItems& items, std::span<char> room) {
+  const FileStartItems::Item item = items.read(ItemKind::text, room);
+  if (item.failure != 0) return std::nullopt;
+  return code_page_437_item(text_item_value(item.text, item.quoted));
+}
+
 // Whether `line`, written as a text line, reads back as `expected`, its line end included.
 bool reads_back(const std::string& line, std::string_view expected) {
-  InputBuffer input(std::make_unique<TextFile>(line + "\r\n" + std::string(next_line) + "\r\n"),
-                    block_size);
-  try {
-    return read_text_item(input) == expected && read_text_item(input) == next_line;
-  } catch (const errors::RaisedError&) {
-    return false;  // the file ended before the line after the text (a byte 26, a quote)
-  }
+  const std::string file = line + "\r\n" + std::string(next_line) + "\r\n";
+  FileStartItems items(std::span(reinterpret_cast<const std::uint8_t*>(file.data()), file.size()),
+                       true);
+  std::string room(file.size(), '\0');
+  return next_text_item(items, room) == expected && next_text_item(items, room) == next_line;
 }
 
 }  // namespace

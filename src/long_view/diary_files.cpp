@@ -1,6 +1,7 @@
 #include "long_view/diary_files.h"
 
 #include "errors/raised_error.h"
+#include "files/configuration_items.h"
 
 namespace korvalto::long_view {
 namespace {
@@ -12,11 +13,15 @@ constexpr int channel = 1;
 Configuration read_configuration(files::Channels& channels) {
   channels.open("KORVALTO.CFG", channel, -1, files::FileMode::input);
   Configuration configuration;
-  channels.read_text_item(channel);    // the user name
-  channels.read_number_item(channel);  // the clothes allowance
-  channels.read_text_item(channel);    // the fat-person name
-  configuration.goal_weight = channels.read_number_item(channel).value();
-  configuration.colour_flag = channels.read_number_item(channel).value();
+  for (const files::ConfigurationItem item : files::configuration_items) {
+    if (files::item_kind(item) == files::ItemKind::text) {
+      channels.read_text_item(channel);
+      continue;
+    }
+    const float value = channels.read_number_item(channel).value();
+    if (item == files::ConfigurationItem::goal_weight) configuration.goal_weight = value;
+    if (item == files::ConfigurationItem::colour_flag) configuration.colour_flag = value;
+  }
   channels.close(channel);
   return configuration;
 }

@@ -12,9 +12,9 @@ struct Configuration {
   float colour_flag = 0;  // 0: no colour
 };
 
-// Reads the configuration's five items as the diary's start does, on channel 1, and keeps
-// the goal weight and the colour flag. Raises what the channels raise: 53 where there is no
-// configuration.
+// Reads the configuration's five items on channel 1, as the day's start-up does, by the table
+// of them (configuration_items.h), and keeps the goal weight and the colour flag. Raises what the
+// channels raise: 53 where there is no configuration.
 Configuration read_configuration(files::Channels& channels);
 
 // The weights of the history, oldest first, read as the diary's scan reads them after the

@@ -1,127 +1,179 @@
 #include "diary/once_a_day_gate.h"
 
+#include <gtest/gtest.h>
+
 #include <random>
+#include <string>
 
 #include "diary/day_fixture.h"
+#include "support/silent_day.h"
 
 namespace korvalto::diary {
 namespace {
 
-// The gate of the korvalto command beside the day's own start-up: whatever the command ends
-// at the gate, the day would have ended there too, with nothing shown and nothing written.
+// The gate of the korvalto command, held to the whole diary: whenever the command ends a
+// start, the day's program, given the same files, ends it at its own gate, with nothing shown
+// and nothing written.
 class OnceADayGateTest : public DayTest {
  protected:
   static constexpr const char* jane = "Jane\r\n 5 \r\nFat Albert\r\n 150 \r\n 1 \r\nYou may...\r\n";
   static std::string dated(const char* date) {
     return std::string(date) + "\r\n 180 \r\n 181 \r\n";
   }
+  static std::string today_history() { return dated(today); }
+  // Jane's configuration with `goal` in the goal weight's line.
+  static std::string goal(const std::string& goal_line) {
+    return "Jane\r\n 5 \r\nFat Albert\r\n" + goal_line + "\r\n 1 \r\n";
+  }
 
   bool command_ends(const std::string& configuration, const std::string& history_text) {
     return surely_ends_at_the_gate({configuration, true}, {history_text, true}, clock.date);
   }
-
-  // Whether the day's program, given the same files, ends at the gate without a trace.
   bool day_ends_silently(const std::string& configuration, const std::string& history_text) {
-    display = {};
-    display.start = {80, 25, 12, 1};
-    process.standard_output.clear();
-    process.standard_error.clear();
-    files = {};
-    configure(configuration);
-    history(history_text);
-    const int exit_code = run();
-    return exit_code == 0 && display.opens == 0 && process.standard_output.empty() &&
-           process.standard_error.empty() && files.names().size() == 2 &&
-           files.bytes("KORVALTO.DAT") == history_text && files.pending_writers() == 0;
+    return testing::day_ends_silently(configuration, history_text, clock.date);
   }
 };
 
-TEST_F(OnceADayGateTest, EndsOnlyWhenTheDayWouldEndAtItsGate) {
-  const std::string today_history = dated(today);
-  const struct {
-    const char* name;
-    std::string configuration;
-    std::string history;
-    bool ends;
-  } cases[] = {
-      {"the diary's own files", jane, today_history, true},
-      {"line feeds alone", "Jane\n5\nFat Albert\n150\n1\n", std::string(today) + "\n 180\n", true},
-      {"no line end after the colour flag", "Jane\r\n5\r\nAl\r\n150\r\n1", today_history, true},
-      {"a name of two words and UTF-8", "J\xc3\xbcrgen Sm\xc3\xadth\r\n5\r\nAl\r\n150.5\r\n-1\r\n",
-       today_history, true},
-      {"only the date line", jane, today, true},
-      {"the date then a comma", jane, std::string(today) + ",180\r\n", true},
-      {"yesterday", jane, dated(yesterday), false},
-      {"an empty history", jane, "", false},
-      {"a date in quotes", jane, "\"" + std::string(today) + "\"\r\n", false},
-      {"a date after spaces", jane, "  " + std::string(today) + "\r\n", false},
-      // The mark is taken for part of the name, which is all the same at the gate.
-      {"a byte-order mark", "\xef\xbb\xbf" + std::string(jane), today_history, true},
-      {"a byte-order mark before the date", jane, "\xef\xbb\xbf" + today_history, false},
-      // The forms the first run writes a name in.
-      {"a name in quotes", "\"Smith, Jane\"\r\n5\r\nAl\r\n150\r\n1\r\n", today_history, true},
-      {"a name in quotes, spaces after it", "\"Smith, Jane\"  \r\n5\r\n\"Al, B\"\n150\r\n1\r\n",
-       today_history, true},
-      {"a double quote inside a name", "Jane \"JJ\" Doe\r\n5\r\nAl\"\r\n150\r\n1\r\n",
-       today_history, true},
-      {"control characters with glyphs",
-       "Al\x01\x04\x0f\x11\x16\x19\x7f\r\n5\r\nAl\r\n150\r\n1\r\n", today_history, true},
-      {"a comma in the name", "Smith, Jane\r\n5\r\nAl\r\n150\r\n1\r\n", today_history, false},
-      {"a quote never closed", "\"Smith\r\n5\r\nAl\r\n150\r\n1\r\n", today_history, false},
-      {"a quoted name across lines", "\"Smith\r\nJane\"\r\n5\r\nAl\r\n150\r\n1\r\n", today_history,
-       false},
-      {"text after the closing quote", "\"Smith\" Jane\r\n5\r\nAl\r\n150\r\n1\r\n", today_history,
-       false},
-      {"an end-of-file byte in quotes", "\"Sm\x1a\"\r\n5\r\nAl\r\n150\r\n1\r\n", today_history,
-       false},
-      {"a name of spaces at the end of the file", "Jane\r\n5\r\n   ", today_history, false},
-      // The printed number form.
-      {"a fraction without a whole part", "Jane\r\n .5 \r\nAl\r\n-.25\r\n1\r\n", today_history,
-       true},
-      {"the exponent form", "Jane\r\n 1E-07 \r\nAl\r\n 1.5E+07 \r\n 3.402823E+37 \r\n",
-       today_history, true},
-      {"a point alone", "Jane\r\n.\r\nAl\r\n150\r\n1\r\n", today_history, false},
-      {"an exponent that may overflow", "Jane\r\n5\r\nAl\r\n 3.402823E+38 \r\n1\r\n", today_history,
-       false},
-      {"an exponent without digits", "Jane\r\n5\r\nAl\r\n 1E+\r\n1\r\n", today_history, false},
-      {"an exponent of three digits", "Jane\r\n5\r\nAl\r\n 1E-100\r\n1\r\n", today_history, false},
-      {"no colour flag", "Jane\r\n5\r\nAl\r\n150\r\n", today_history, false},
-      {"a word for the goal", "Jane\r\n5\r\nAl\r\nlots\r\n1\r\n", today_history, false},
-      {"a type mark", "Jane\r\n5\r\nAl\r\n150%\r\n1\r\n", today_history, false},
-      {"an exponent", "Jane\r\n5\r\nAl\r\n1E39\r\n1\r\n", today_history, false},
-      {"two numbers on a line", "Jane\r\n5 6\r\nAl\r\n150\r\n1\r\n", today_history, false},
-      {"an empty name", "\r\n5\r\nAl\r\n150\r\n1\r\n", today_history, true},
-      {"a name of spaces", "   \r\n5\r\n\n150\r\n1\r\n", today_history, true},
-      {"a tab in the name", "\tJane\r\n5\r\nAl\r\n150\r\n1\r\n", today_history, false},
-      {"an end-of-file byte", "Jane\r\n5\r\n\x1a\r\n150\r\n1\r\n", today_history, false},
-      {"a line feed then a carriage return", "Jane\n\r5\r\nAl\r\n150\r\n1\r\n", today_history,
-       false},
-      {"eight digits", "Jane\r\n5\r\nAl\r\n12345678\r\n1\r\n", today_history, false},
+struct GateCase {
+  const char* what;
+  std::string configuration;
+  std::string history;
+};
+
+// Files on which the day does not end silently, each named after its hazard: the command must
+// leave every one of them to the day.
+TEST_F(OnceADayGateTest, LeavesToTheDayEveryStartItsGateDoesNotEnd) {
+  const std::string forty_digits = "1" + std::string(39, '0');
+  const GateCase hazards[] = {
+      {"yesterday's date", jane, dated(yesterday)},
+      {"an empty history", jane, ""},
+      {"a history of blanks", jane, "  \r\n"},
+      {"a date in another form", jane, "3-7-2027\r\n 180 \r\n"},
+      {"an empty configuration", "", today_history()},
+      {"a missing colour flag", "Jane\r\n5\r\nAl\r\n150\r\n", today_history()},
+      {"a name of spaces at the end of the file", "Jane\r\n5\r\n   ", today_history()},
+      {"an exponent that overflows", goal(" 3.402824E+38 "), today_history()},
+      {"a number of 40 digits overflows in the day", goal(forty_digits), today_history()},
+      {"an &H form beyond 32 bits", goal("&H100000000"), today_history()},
+      {"a type mark on a fraction", goal("150.5%"), today_history()},
+      {"a type mark on a number beyond it", goal("40000%"), today_history()},
+      {"an end-of-file byte before the colour flag", "Jane\r\n5\r\nAl\r\n150\r\n\x1a 1\r\n",
+       today_history()},
+      {"an end-of-file byte in a quoted name", "\"Sm\x1a\"\r\n5\r\nAl\r\n150\r\n1\r\n",
+       today_history()},
+      {"a quote never closed", "\"Smith\r\n5\r\nAl\r\n150\r\n1\r\n", today_history()},
+      {"an end-of-file byte inside the date", jane, "03-07\x1a-2027\r\n"},
+      {"an end-of-file byte before the date", jane, "\x1a" + today_history()},
+      {"a name longer than any text", std::string(32768, 'J') + "\r\n5\r\nAl\r\n150\r\n1\r\n",
+       today_history()},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const bool ends = command_ends(c.configuration, c.history);
-    EXPECT_EQ(ends, c.ends);
-    if (ends) {
-      EXPECT_TRUE(day_ends_silently(c.configuration, c.history));
+  for (const GateCase& c : hazards) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(day_ends_silently(c.configuration, c.history));
+    EXPECT_FALSE(command_ends(c.configuration, c.history));
+  }
+}
+
+// Files on which the day ends silently at its gate, in the forms the diary writes and people
+// edit: the command, reading them as the day does, ends every one of them too.
+TEST_F(OnceADayGateTest, EndsEveryStartTheDayEndsAtItsGate) {
+  const GateCase silent_days[] = {
+      {"the diary's own files", jane, today_history()},
+      {"line feeds alone", "Jane\n5\nFat Albert\n150\n1\n", std::string(today) + "\n 180\n"},
+      {"no line end after the colour flag", "Jane\r\n5\r\nAl\r\n150\r\n1", today_history()},
+      {"a name of two words and UTF-8", "J\xc3\xbcrgen Sm\xc3\xadth\r\n5\r\nAl\r\n150.5\r\n-1\r\n",
+       today_history()},
+      {"only the date line", jane, today},
+      {"the date then a comma", jane, std::string(today) + ",180\r\n"},
+      {"a date in quotes", jane, "\"" + std::string(today) + "\"\r\n"},
+      {"a date between spaces and tabs", jane, "  \t" + std::string(today) + "  \r\n"},
+      {"a byte-order mark", "\xef\xbb\xbf" + std::string(jane), today_history()},
+      {"a byte-order mark before the date", jane, "\xef\xbb\xbf" + today_history()},
+      {"an end-of-file byte after the colour flag", "Jane\r\n5\r\nAl\r\n150\r\n1\x1a", today},
+      {"an end-of-file byte after the date", jane, std::string(today) + "\x1a\r\n 180 \r\n"},
+      // The forms the first run writes a name in, and what an editor makes of them.
+      {"a name in quotes", "\"Smith, Jane\"\r\n5\r\nAl\r\n150\r\n1\r\n", today_history()},
+      {"names in quotes, spaces after them", "\"Smith, Jane\"  \r\n5\r\n\"Al, B\"\n150\r\n1\r\n",
+       today_history()},
+      {"a double quote inside a name", "Jane \"JJ\" Doe\r\n5\r\nAl\"\r\n150\r\n1\r\n",
+       today_history()},
+      {"control characters with glyphs",
+       "Al\x01\x04\x0f\x11\x16\x19\x7f\r\n5\r\nAl\r\n150\r\n1\r\n", today_history()},
+      {"an empty name", "\r\n5\r\nAl\r\n150\r\n1\r\n", today_history()},
+      {"a name of spaces", "   \r\n5\r\n\n150\r\n1\r\n", today_history()},
+      {"a tab in the name", "\tJane\r\n5\r\nAl\r\n150\r\n1\r\n", today_history()},
+      {"a line feed then a carriage return", "Jane\n\r5\r\nAl\r\n150\r\n1\r\n", today_history()},
+      // Items that shift: every later value is read from the line above its own, and still all
+      // five are there.
+      {"a comma in the name", "Smith, Jane\r\n5\r\nAl\r\n150\r\n1\r\n", today_history()},
+      {"a quoted name across lines", "\"Smith\r\nJane\"\r\n5\r\nAl\r\n150\r\n1\r\n",
+       today_history()},
+      {"text after the closing quote", "\"Smith\" Jane\r\n5\r\nAl\r\n150\r\n1\r\n",
+       today_history()},
+      {"two numbers on a line", "Jane\r\n5 6\r\nAl\r\n150\r\n1\r\n", today_history()},
+      // Numbers in the printed number form, as typed, and in the syntax's other forms.
+      {"a fraction without a whole part", "Jane\r\n .5 \r\nAl\r\n-.25\r\n1\r\n", today_history()},
+      {"the exponent form", "Jane\r\n 1E-07 \r\nAl\r\n 1.5E+07 \r\n 3.402823E+37 \r\n",
+       today_history()},
+      {"the largest single", goal(" 3.402823E+38 "), today_history()},
+      {"an exponent too small for a single", goal("1E-100"), today_history()},
+      {"an exponent without digits", goal(" 1E+"), today_history()},
+      {"eight digits", goal("12345678"), today_history()},
+      {"a point alone", goal("."), today_history()},
+      {"a word for the goal", goal("lots"), today_history()},
+      {"a type mark that fits", goal("150%"), today_history()},
+      {"an &H form", goal("&H96"), today_history()},
+      // The colour flag: 0 is monochrome, anything else colour.
+      {"a colour flag of 0", "Jane\r\n5\r\nAl\r\n150\r\n0\r\n", today_history()},
+      {"a colour flag of 2", "Jane\r\n5\r\nAl\r\n150\r\n2\r\n", today_history()},
+      {"a colour flag of -1", "Jane\r\n5\r\nAl\r\n150\r\n-1\r\n", today_history()},
+      {"a colour flag of 0.5", "Jane\r\n5\r\nAl\r\n150\r\n 0.5 \r\n", today_history()},
+  };
+  for (const GateCase& c : silent_days) {
+    SCOPED_TRACE(c.what);
+    EXPECT_TRUE(day_ends_silently(c.configuration, c.history));
+    EXPECT_TRUE(command_ends(c.configuration, c.history));
+  }
+}
+
+// Bytes that are not the whole file: the command ends the start only where no rest of the file
+// could make the day do otherwise, and leaves it to the day while the bytes end inside an item
+// the answer needs.
+TEST_F(OnceADayGateTest, BytesCutShortEndOnlyAStartNoRestCouldChange) {
+  const std::string configuration = jane;
+  const std::string history_text = today_history();
+  // What may follow bytes that are not the whole file: nothing the gate may count on.
+  const std::string rests[] = {"", "\"", "9E99%,", "\x1a", "\r\n"};
+  // The bytes up to the colour flag's digit; the space after it ends the item.
+  const std::size_t colour_flag_end = configuration.find(" 1 ") + 2;
+  for (std::size_t cut = 0; cut <= configuration.size(); ++cut) {
+    SCOPED_TRACE("the configuration's first " + std::to_string(cut) + " bytes");
+    const std::string start = configuration.substr(0, cut);
+    const bool ends = surely_ends_at_the_gate({start, false}, {history_text, true}, clock.date);
+    // Up to the colour flag's digit, more digits or an exponent could follow.
+    EXPECT_EQ(ends, cut > colour_flag_end);
+    if (!ends) continue;
+    for (const std::string& rest : rests) {
+      EXPECT_TRUE(day_ends_silently(start + rest, history_text)) << ::testing::PrintToString(rest);
+    }
+  }
+  const std::size_t date_end = history_text.find('\r');
+  for (std::size_t cut = 0; cut <= history_text.size(); ++cut) {
+    SCOPED_TRACE("the history's first " + std::to_string(cut) + " bytes");
+    const std::string start = history_text.substr(0, cut);
+    const bool ends = surely_ends_at_the_gate({configuration, true}, {start, false}, clock.date);
+    // The date item goes on up to its line end.
+    EXPECT_EQ(ends, cut > date_end);
+    if (!ends) continue;
+    for (const std::string& rest : rests) {
+      EXPECT_TRUE(day_ends_silently(configuration, start + rest)) << ::testing::PrintToString(rest);
     }
   }
 }
 
-TEST_F(OnceADayGateTest, ItemsTheBytesCutShortAreLeftToTheDay) {
-  const std::string configuration = jane;
-  // The colour flag's line is read to its end: the rest of the file does not matter.
-  EXPECT_TRUE(
-      surely_ends_at_the_gate({configuration.substr(0, 35), false}, {today, true}, clock.date));
-  EXPECT_FALSE(
-      surely_ends_at_the_gate({configuration.substr(0, 34), false}, {today, true}, clock.date));
-  EXPECT_FALSE(surely_ends_at_the_gate({configuration, true}, {today, false}, clock.date));
-  EXPECT_FALSE(surely_ends_at_the_gate({"", false}, {today, true}, clock.date));
-}
-
-// Files changed at random, byte by byte, from the diary's own: the gate never ends a start
-// that the day would not have ended silently.
-TEST_F(OnceADayGateTest, AChangedFileNeverEndsAStartTheDayWouldNot) {
+// Files changed at random, byte by byte, from the diary's own: the command ends exactly the
+// starts that the day ends silently.
+TEST_F(OnceADayGateTest, AChangedFileEndsAStartExactlyWhereTheDayEndsIt) {
   std::mt19937 random(20261223);
   // The bytes the item syntax gives a meaning, some that it does not, and byte 0 (the
   // literal's own end).
@@ -131,7 +183,7 @@ TEST_F(OnceADayGateTest, AChangedFileNeverEndsAStartTheDayWouldNot) {
   constexpr int changes = 1500;
   for (int i = 0; i < changes; ++i) {
     std::string configuration = jane;
-    std::string history_text = dated(today);
+    std::string history_text = today_history();
     std::string& changed = i % 3 == 0 ? history_text : configuration;
     const int edits = 1 + static_cast<int>(random() % 3);
     for (int e = 0; e < edits && !changed.empty(); ++e) {
@@ -149,14 +201,16 @@ TEST_F(OnceADayGateTest, AChangedFileNeverEndsAStartTheDayWouldNot) {
           break;
       }
     }
-    if (!command_ends(configuration, history_text)) continue;
-    ++still_ending;
-    ASSERT_TRUE(day_ends_silently(configuration, history_text))
+    const bool ends = command_ends(configuration, history_text);
+    still_ending += ends ? 1 : 0;
+    ASSERT_EQ(ends, day_ends_silently(configuration, history_text))
         << "configuration: " << ::testing::PrintToString(configuration)
         << "\nhistory: " << ::testing::PrintToString(history_text);
   }
-  // Many changes keep a file the gate recognises (a digit for a digit, a space more).
+  // Many changes keep a file the day passes (a digit for a digit, a space more), and many do
+  // not.
   EXPECT_GT(still_ending, changes / 10);
+  EXPECT_LT(still_ending, changes - changes / 10);
 }
 
 // What the diary writes, the gate recognises: the first run's files, and the next day's, for

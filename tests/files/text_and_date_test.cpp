@@ -23,7 +23,9 @@ TEST(DateText, IsMonthDayYearWithLeadingZeros) {
   };
   for (const Case& c : {Case{{1991, 3, 7}, "03-07-1991"}, Case{{1991, 5, 1}, "05-01-1991"},
                         Case{{2000, 1, 1}, "01-01-2000"}, Case{{2099, 12, 31}, "12-31-2099"},
-                        Case{{1980, 10, 10}, "10-10-1980"}}) {
+                        Case{{1980, 10, 10}, "10-10-1980"}, Case{{7, 3, 7}, "03-07-0007"},
+                        // A year the platform never gives is written with all its digits.
+                        Case{{12345, 3, 7}, "03-07-12345"}}) {
     EXPECT_EQ(date_text(c.date), c.text);
   }
   testing::FixedClock clock;

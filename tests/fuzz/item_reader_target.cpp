@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "bytes_file.h"
 #include "errors/raised_error.h"
 #include "files/input_buffer.h"
 #include "files/item_reader.h"
 #include "fuzz_check.h"
 #include "fuzz_target.h"
+#include "support/memory_host_files.h"
 
 namespace korvalto::fuzz {
 namespace {
@@ -47,7 +47,9 @@ bool at_the_end(files::InputBuffer& input, End end) {
 std::vector<std::string> read_to_the_end(std::span<const std::uint8_t> bytes,
                                          std::size_t block_size, const ReadOrder& order,
                                          End end = End::of_file) {
-  files::InputBuffer input(std::make_unique<BytesFile>(bytes), block_size);
+  testing::MemoryHostFiles host;
+  host.put("KORVALTO.DAT", std::string(bytes.begin(), bytes.end()));
+  files::InputBuffer input(host.open_for_reading("KORVALTO.DAT"), block_size);
   std::vector<std::string> results;
   for (std::size_t read = 0; !at_the_end(input, end); ++read) {
     // Each read takes at least one byte, so the file runs out.

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "platform/clock.h"
+
+namespace korvalto::files {
+
+// The date as the diary writes it, "MM-DD-YYYY": ten characters with leading zeros, the day of
+// the month at characters 4 and 5 (the 7th of March 1991 is "03-07-1991"). Each part is written
+// in decimal with at least its width of digits, so a date the platform never gives (a year
+// beyond 9999) is longer. Held without allocation, for the readers that may not allocate (the
+// korvalto command's gate); date_text.h gives it as a text.
+class DateCharacters {
+ public:
+  explicit DateCharacters(const platform::Date& date);
+
+  std::string_view text() const { return {characters_.data(), length_}; }
+
+ private:
+  void append(int value, std::size_t width);
+
+  // Three parts of a sign and ten digits at the most, and two hyphens.
+  std::array<char, 35> characters_{};
+  std::size_t length_ = 0;
+};
+
+}  // namespace korvalto::files

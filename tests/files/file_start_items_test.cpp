@@ -1,0 +1,143 @@
+#include "files/file_start_items.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "errors/raised_error.h"
+#include "files/channels.h"
+#include "files/numeric_syntax.h"
+#include "support/memory_host_files.h"
+
+namespace korvalto::files {
+namespace {
+
+// One read's result: the text item's value or the number's, or the error.
+struct Read {
+  std::string value;
+  std::uint16_t failure = 0;
+
+  friend bool operator==(const Read&, const Read&) = default;
+};
+
+void PrintTo(const Read& read, std::ostream* out) {
+  *out << ::testing::PrintToString(read.value) << " error " << read.failure;
+}
+
+std::string number_value(float value) {
+  return ::testing::PrintToString(value);
+}
+
+// The reads of `kinds` through channel 1, as the diary reads the file, up to the first error.
+std::vector<Read> channel_reads(const std::string& content, const std::vector<ItemKind>& kinds) {
+  testing::MemoryHostFiles host;
+  host.put("KORVALTO.DAT", content);
+  Channels channels(host);
+  channels.open("KORVALTO.DAT", 1, -1, FileMode::input);
+  std::vector<Read> reads;
+  for (const ItemKind kind : kinds) {
+    try {
+      reads.push_back({kind == ItemKind::text
+                           ? channels.read_text_item(1)
+                           : number_value(channels.read_number_item(1).value())});
+    } catch (const errors::RaisedError& raised) {
+      reads.push_back({"", raised.code()});
+      break;
+    }
+  }
+  return reads;
+}
+
+// The reads of `kinds` from the first bytes of the file, as far as they tell: nothing for an
+// item they do not tell whole, and from there on.
+std::vector<std::optional<Read>> start_reads(const std::string& bytes, bool whole,
+                                             const std::vector<ItemKind>& kinds) {
+  FileStartItems items(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                       whole);
+  std::string room(bytes.size(), '\0');
+  std::vector<std::optional<Read>> reads;
+  for (const ItemKind kind : kinds) {
+    const FileStartItems::Item item = items.read(kind, room);
+    if (item.failure != 0) {
+      reads.push_back(Read{"", item.failure});
+      break;
+    }
+    if (!item.text_whole) {
+      reads.push_back(std::nullopt);
+      continue;
+    }
+    if (kind == ItemKind::text) {
+      reads.push_back(Read{std::string(text_item_value(item.text, item.quoted))});
+      continue;
+    }
+    const NumberReading number = read_numeric_text(item.text);
+    reads.push_back(number.failure != 0 ? Read{"", number.failure}
+                                        : Read{number_value(number.number.value)});
+    if (number.failure != 0) break;
+  }
+  return reads;
+}
+
+struct StartCase {
+  const char* what;
+  std::string content;
+  std::vector<ItemKind> kinds;
+};
+
+void PrintTo(const StartCase& c, std::ostream* out) {
+  *out << c.what;
+}
+
+class FileStartItemsTest : public ::testing::TestWithParam<StartCase> {};
+
+// Read whole, a file's first bytes give the channel's items; cut short anywhere, they give an
+// item only where it is the channel's, whatever follows.
+TEST_P(FileStartItemsTest, GiveTheChannelsItemsAsFarAsTheBytesTell) {
+  const StartCase& c = GetParam();
+  const std::vector<Read> expected = channel_reads(c.content, c.kinds);
+  const std::vector<std::optional<Read>> whole = start_reads(c.content, true, c.kinds);
+  ASSERT_EQ(whole.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(whole[i], expected[i]) << i;
+
+  for (std::size_t cut = 0; cut < c.content.size(); ++cut) {
+    SCOPED_TRACE("the first " + std::to_string(cut) + " bytes");
+    const std::vector<std::optional<Read>> reads =
+        start_reads(c.content.substr(0, cut), false, c.kinds);
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+      if (!reads[i]) continue;
+      ASSERT_LT(i, expected.size());
+      EXPECT_EQ(*reads[i], expected[i]) << i;
+    }
+  }
+}
+
+using enum ItemKind;
+using namespace std::string_literals;
+const std::vector<ItemKind> configuration = {text, number, text, number, number};
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FileStartItemsTest,
+    ::testing::Values(StartCase{"the first run's configuration",
+                                "Jan Smith\r\n 5 \r\nFat Albert\r\n 150 \r\n 1 \r\nYou may...\r\n",
+                                configuration},
+                      StartCase{"a name in quotes across lines, numbers after spaces",
+                                "\"Smith,\r\nJan\"  \r\n 5 lbs\r\nAl\n150\r\n 1", configuration},
+                      StartCase{"a comma in the name, line feeds alone",
+                                "Smith, Jan\n5\n\nAl\n150\n1\n", configuration},
+                      StartCase{"a byte-order mark, blanks and bytes 0",
+                                "\xef\xbb\xbf \t Jan\0\0 \r\n 1\0"
+                                "85 \r\n\t\r\n 150,1"s,
+                                configuration},
+                      StartCase{"a byte 26 before the last item",
+                                "Jan\r\n5\r\nAl\r\n150\r\n\x1a 1\r\n", configuration},
+                      StartCase{"numbers the syntax refuses", "1.5%\r\n1E39\r\n", {number, number}},
+                      StartCase{"the history",
+                                "\"03-07-2027\" \r\n 180 \r\n 181\r\r\n 1.5E+02 \r\n",
+                                {text, number, number, number, number}},
+                      StartCase{"a quote never closed", "\"Jan\r\n5\r\n", {text, number}}));
+
+}  // namespace
+}  // namespace korvalto::files
