@@ -29,13 +29,14 @@ std::string because(const errors::RaisedError& error) {
 }
 
 // Reads the date item of the history file `name` on the channel and, with `weights`, every
-// weight after it as the day's scan reads them, bound by the weight list; returns the date.
+// weight after it as the day's scan reads them (blank lines are no weights), bound by the
+// weight list; returns the date.
 // Raises what the channels and the list raise.
 std::string read_history(files::Channels& channels, const std::string& name, bool weights) {
   channels.open(name, channel, -1, files::FileMode::input);
   std::string date = channels.read_text_item(channel);
   errors::WeightList list;
-  for (int count = 1; weights && !channels.end_of_file(channel); ++count) {
+  for (int count = 1; weights && !channels.end_of_weight_list(channel); ++count) {
     list.entry(count) = channels.read_number_item(channel);
   }
   channels.close(channel);
