@@ -1,10 +1,59 @@
 #pragma once
 
 #include <sys/types.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
+#include <utility>
 
 namespace korvalto::platform::linux_host {
+
+// An open file descriptor and the duty to close it: closed when the holder goes, so that no
+// early return or exception leaves one open; moved, never copied. Whatever the Linux layer
+// opens is held in one from the moment it is opened. It needs neither exceptions nor the C++
+// run-time, so the korvalto command is built with it as well.
+class Descriptor {
+ public:
+  Descriptor() noexcept = default;
+  // Takes over `fd` as open(2) and its kin answer: a negative one holds nothing.
+  explicit Descriptor(int fd) noexcept : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, none)) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    if (this != &other) {
+      reset();
+      fd_ = std::exchange(other.fd_, none);
+    }
+    return *this;
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+
+  // Whether it holds a descriptor.
+  bool is_open() const noexcept { return fd_ >= 0; }
+  // The descriptor, for the system calls; -1 when none is held. It stays this holder's.
+  int get() const noexcept { return fd_; }
+
+  // Closes it now, for where the close's answer counts (the last write-back of a file on a
+  // network file system may fail only here): 0, or the errno value of a failed close. It holds
+  // nothing afterwards either way, as Linux has let the descriptor go whatever close(2)
+  // answers, so it is never closed twice. 0 when nothing is held.
+  [[nodiscard]] int close() noexcept {
+    if (fd_ < 0) return 0;
+    return ::close(std::exchange(fd_, none)) == 0 ? 0 : errno;
+  }
+  // Closes it now where the answer changes nothing (a file only read, one discarded).
+  void reset() noexcept {
+    if (fd_ >= 0) ::close(std::exchange(fd_, none));
+  }
+
+ private:
+  static constexpr int none = -1;
+  int fd_ = none;
+};
 
 // Plain operations on an open descriptor, shared by the whole Linux layer.
 

@@ -10,27 +10,27 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace korvalto::platform::linux_host {
 namespace {
 
 using namespace std::chrono_literals;
 
-// A pipe, its ends closed at the end of the test.
+// A pipe, its ends held as the Linux layer holds a descriptor.
 struct Pipe {
-  Pipe() { EXPECT_EQ(::pipe2(ends, O_CLOEXEC), 0); }
-  ~Pipe() {
-    for (const int end : ends) {
-      if (end >= 0) ::close(end);
-    }
+  Pipe() {
+    int ends[2] = {-1, -1};
+    EXPECT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    reader = Descriptor(ends[0]);
+    writer = Descriptor(ends[1]);
   }
-  Pipe(const Pipe&) = delete;
-  Pipe& operator=(const Pipe&) = delete;
-  int reader() const { return ends[0]; }
-  int writer() const { return ends[1]; }
-  int ends[2] = {-1, -1};
+  Descriptor reader;
+  Descriptor writer;
 };
 
 void make_non_blocking(int fd) {
@@ -51,8 +51,8 @@ std::string read_to_end(int fd) {
 
 // Waits until the pipe holds all it can, so that its writer cannot write more.
 void wait_until_full(const Pipe& pipe) {
-  const int capacity = ::fcntl(pipe.reader(), F_GETPIPE_SZ);
-  for (int queued = 0; ::ioctl(pipe.reader(), FIONREAD, &queued) == 0 && queued < capacity;) {
+  const int capacity = ::fcntl(pipe.reader.get(), F_GETPIPE_SZ);
+  for (int queued = 0; ::ioctl(pipe.reader.get(), FIONREAD, &queued) == 0 && queued < capacity;) {
     std::this_thread::sleep_for(1ms);
   }
 }
@@ -62,24 +62,23 @@ const std::string lots(1 << 20, 'x');
 
 TEST(WriteFully, ANonBlockingDescriptorWithoutRoomIsWaitedOnUntilEveryByteWent) {
   Pipe pipe;
-  make_non_blocking(pipe.writer());
+  make_non_blocking(pipe.writer.get());
   std::string received;
   std::thread reader([&] {
     wait_until_full(pipe);
-    received = read_to_end(pipe.reader());
+    received = read_to_end(pipe.reader.get());
   });
-  EXPECT_EQ(write_fully(pipe.writer(), lots.data(), lots.size()), WriteStatus::complete);
-  ::close(pipe.writer());
-  pipe.ends[1] = -1;
+  EXPECT_EQ(write_fully(pipe.writer.get(), lots.data(), lots.size()), WriteStatus::complete);
+  pipe.writer.reset();
   reader.join();
   EXPECT_EQ(received, lots);
 }
 
 TEST(WriteFully, ADescriptorThatTakesNothingStallsOnceThePatienceIsSpent) {
   Pipe pipe;
-  make_non_blocking(pipe.writer());
+  make_non_blocking(pipe.writer.get());
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(write_fully(pipe.writer(), lots.data(), lots.size(), 300), WriteStatus::stalled);
+  EXPECT_EQ(write_fully(pipe.writer.get(), lots.data(), lots.size(), 300), WriteStatus::stalled);
   const auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_GE(waited, 290ms);  // the patience, counted in whole milliseconds
   EXPECT_LT(waited, 10s);
@@ -98,11 +97,10 @@ TEST(WriteFully, AWriteCutShortByASignalGoesOn) {
   std::thread reader([&] {
     wait_until_full(pipe);  // the writer is blocked in its write
     ::pthread_kill(writer, SIGUSR1);
-    received = read_to_end(pipe.reader());
+    received = read_to_end(pipe.reader.get());
   });
-  EXPECT_EQ(write_fully(pipe.writer(), lots.data(), lots.size()), WriteStatus::complete);
-  ::close(pipe.writer());
-  pipe.ends[1] = -1;
+  EXPECT_EQ(write_fully(pipe.writer.get(), lots.data(), lots.size()), WriteStatus::complete);
+  pipe.writer.reset();
   reader.join();
   ::sigaction(SIGUSR1, &previous, nullptr);
   EXPECT_EQ(received, lots);
@@ -111,18 +109,98 @@ TEST(WriteFully, AWriteCutShortByASignalGoesOn) {
 TEST(WriteFully, ASocketWhoseReaderHasGoneIsRefusedWithoutSigpipe) {
   int ends[2];
   ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
-  ::close(ends[1]);
+  const Descriptor writer(ends[0]);
+  Descriptor reader(ends[1]);
+  reader.reset();  // the reader goes
   // SIGPIPE's default action would end the test program here.
-  EXPECT_EQ(write_fully(ends[0], "abc", 3, wait_for_ever, Transfer::send_without_sigpipe),
+  EXPECT_EQ(write_fully(writer.get(), "abc", 3, wait_for_ever, Transfer::send_without_sigpipe),
             WriteStatus::refused);
   EXPECT_EQ(errno, EPIPE);
-  ::close(ends[0]);
 }
 
 TEST(IsTerminal, APipeIsNone) {
   Pipe pipe;
-  EXPECT_FALSE(is_terminal(pipe.writer()));
+  EXPECT_FALSE(is_terminal(pipe.writer.get()));
   EXPECT_FALSE(is_terminal(-1));
+}
+
+// Whether every descriptor of the pipe's write end has gone: its reader finds the end at once
+// then, and otherwise finds nothing to read yet.
+bool writer_gone(const Pipe& pipe) {
+  make_non_blocking(pipe.reader.get());
+  char byte = 0;
+  return ::read(pipe.reader.get(), &byte, 1) == 0;
+}
+
+TEST(Descriptor, IsClosedHoweverItsHolderLetsItGo) {
+  const struct {
+    const char* how;
+    std::function<void(Descriptor&&)> let_go;
+  } endings[] = {
+      {"the holder's end", [](Descriptor&& writer) { const Descriptor holder(std::move(writer)); }},
+      {"an exception out of the holder's scope",
+       [](Descriptor&& writer) {
+         try {
+           const Descriptor holder(std::move(writer));
+           throw std::runtime_error("a refusal after the open");
+         } catch (const std::runtime_error&) {
+         }
+       }},
+      {"the end of the holder it was moved on to",
+       [](Descriptor&& writer) {
+         Descriptor first(std::move(writer));
+         const Descriptor second(std::move(first));
+         EXPECT_FALSE(first.is_open());
+       }},
+      {"another descriptor moved over it",
+       [](Descriptor&& writer) {
+         Descriptor holder(std::move(writer));
+         holder = Descriptor();
+         EXPECT_FALSE(holder.is_open());
+       }},
+      {"reset", [](Descriptor&& writer) { writer.reset(); }},
+      {"close, which says it went",
+       [](Descriptor&& writer) {
+         EXPECT_EQ(writer.close(), 0);
+         EXPECT_FALSE(writer.is_open());
+       }},
+  };
+  for (const auto& ending : endings) {
+    SCOPED_TRACE(ending.how);
+    Pipe pipe;
+    ASSERT_TRUE(pipe.writer.is_open());
+    EXPECT_FALSE(writer_gone(pipe));
+    ending.let_go(std::move(pipe.writer));
+    EXPECT_TRUE(writer_gone(pipe));
+  }
+}
+
+TEST(Descriptor, AMoveHandsItOnAndLeavesTheOldHolderWithout) {
+  Pipe pipe;
+  Descriptor moved(std::move(pipe.writer));
+  EXPECT_FALSE(pipe.writer.is_open());
+  EXPECT_LT(pipe.writer.get(), 0);
+  pipe.writer.reset();  // holds nothing: closes nothing
+  EXPECT_EQ(pipe.writer.close(), 0);
+  EXPECT_FALSE(writer_gone(pipe));
+
+  // Moved over a descriptor held elsewhere, it takes that one's place, which is closed.
+  Pipe other;
+  other.writer = std::move(moved);
+  EXPECT_TRUE(writer_gone(other));
+  EXPECT_FALSE(writer_gone(pipe));
+  other.writer.reset();
+  EXPECT_TRUE(writer_gone(pipe));
+}
+
+TEST(Descriptor, CloseSaysWhyItFailedAndHoldsNothingAfter) {
+  // A number that no file is open under: close(2) refuses it.
+  constexpr int open_nowhere = 1000;
+  ASSERT_EQ(::fcntl(open_nowhere, F_GETFD), -1);
+  Descriptor stray(open_nowhere);
+  EXPECT_EQ(stray.close(), EBADF);
+  EXPECT_FALSE(stray.is_open());
+  EXPECT_EQ(stray.close(), 0);
 }
 
 }  // namespace

@@ -2,27 +2,22 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 namespace korvalto::platform::linux_host {
 
-DirectoryLockHolder::~DirectoryLockHolder() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 DirectoryLock DirectoryLockHolder::take(const char* directory, int forced_error) {
-  if (fd_ >= 0) return DirectoryLock::held;
-  const int fd = ::open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return DirectoryLock::unavailable;
+  if (directory_.is_open()) return DirectoryLock::held;
+  Descriptor opened(::open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!opened.is_open()) return DirectoryLock::unavailable;
   int refusal = forced_error;
-  if (refusal == 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) refusal = errno;
+  if (refusal == 0 && ::flock(opened.get(), LOCK_EX | LOCK_NB) != 0) refusal = errno;
   if (refusal == 0) {
-    fd_ = fd;
+    directory_ = std::move(opened);
     return DirectoryLock::held;
   }
-  ::close(fd);
   return refusal == EWOULDBLOCK ? DirectoryLock::in_use : DirectoryLock::unavailable;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/host_files.h"
+#include "platform/linux/descriptors.h"
 
 namespace korvalto::platform::linux_host {
 
@@ -12,7 +13,6 @@ namespace korvalto::platform::linux_host {
 class DirectoryLockHolder {
  public:
   DirectoryLockHolder() = default;
-  ~DirectoryLockHolder();
   DirectoryLockHolder(const DirectoryLockHolder&) = delete;
   DirectoryLockHolder& operator=(const DirectoryLockHolder&) = delete;
 
@@ -23,7 +23,7 @@ class DirectoryLockHolder {
   DirectoryLock take(const char* directory, int forced_error = 0);
 
  private:
-  int fd_ = -1;
+  Descriptor directory_;  // open while the lock is held
 };
 
 }  // namespace korvalto::platform::linux_host

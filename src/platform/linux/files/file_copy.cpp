@@ -19,22 +19,13 @@ namespace {
 
 constexpr std::size_t block_size = 64 * 1024;
 
-// The source, closed whatever happens.
-class OpenSource {
- public:
-  explicit OpenSource(const std::string& path)
-      // Not blocked by a pipe or a device that waits for a peer: they are refused below.
-      : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)) {
-    if (fd_ < 0) throw_host_error(errno, HostStep::naming);
-  }
-  ~OpenSource() { ::close(fd_); }
-  OpenSource(const OpenSource&) = delete;
-  OpenSource& operator=(const OpenSource&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
+// The source, opened for the copy. Not blocked by a pipe or a device that waits for a peer:
+// they are refused before anything is read.
+Descriptor open_source(const std::string& path) {
+  Descriptor source(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!source.is_open()) throw_host_error(errno, HostStep::naming);
+  return source;
+}
 
 // A refusal while the bytes move is what a write's refusal is: a full disk, a failing or
 // read-only device and a sharing violation say so; anything else is a refusal of its own kind
@@ -67,17 +58,17 @@ void copy_bytes(int from, HiddenTemporary& to) {
 
 // The whole copy of the ordinary file open as `from`, in a hidden temporary beside `target`
 // with the source's permission bits, on the disk.
-std::unique_ptr<HiddenTemporary> whole_copy(const OpenSource& from, const std::string& target,
+std::unique_ptr<HiddenTemporary> whole_copy(const Descriptor& from, const std::string& target,
                                             HiddenTemporary::Kind kind) {
   struct stat status {};
-  if (::fstat(from.fd(), &status) != 0) throw_host_error(errno, HostStep::naming);
+  if (::fstat(from.get(), &status) != 0) throw_host_error(errno, HostStep::naming);
   if (!S_ISREG(status.st_mode)) throw HostError(HostAnswer::access_denied);
 
   auto copy = std::make_unique<HiddenTemporary>(target, 0600, kind);
   if (!copy->made()) throw_host_error(copy->refusal(), HostStep::naming);
   // A file system without permission bits (FAT) may refuse them; the copy is the same.
   ::fchmod(copy->fd(), status.st_mode & 0777);
-  copy_bytes(from.fd(), *copy);
+  copy_bytes(from.get(), *copy);
   return copy;
 }
 
@@ -85,7 +76,7 @@ std::unique_ptr<HiddenTemporary> whole_copy(const OpenSource& from, const std::s
 
 void copy_to_new_file(const std::string& source, const std::string& target,
                       HiddenTemporary::Kind kind, const std::function<void()>& before_placing) {
-  const OpenSource from(source);
+  const Descriptor from = open_source(source);
   const std::unique_ptr<HiddenTemporary> copy = whole_copy(from, target, kind);
   // The name is taken without replacing only where it is spelled the same; one in another
   // case is looked for here.
@@ -96,7 +87,7 @@ void copy_to_new_file(const std::string& source, const std::string& target,
 
 void copy_over_file(const std::string& source, const std::string& target,
                     HiddenTemporary::Kind kind, const std::function<void()>& before_placing) {
-  const OpenSource from(source);
+  const Descriptor from = open_source(source);
   const std::unique_ptr<HiddenTemporary> copy = whole_copy(from, target, kind);
   if (before_placing) before_placing();
   copy->replace();

@@ -45,8 +45,8 @@ HiddenTemporary::HiddenTemporary(const std::string& target, mode_t mode, Kind ki
   remove_stale_temporaries(directory_);
   // Without the process's descriptors in /proc an unnamed file could not be given a name.
   if (kind == Kind::unnamed_where_possible && ::access(own_descriptors, X_OK) == 0) {
-    fd_ = ::open(directory_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-    if (fd_ >= 0) return;
+    file_ = Descriptor(::open(directory_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+    if (file_.is_open()) return;
     if (!no_unnamed_files(errno)) {
       refusal_ = errno;
       return;
@@ -84,17 +84,17 @@ int HiddenTemporary::make_named(const std::function<int()>& make) {
 
 void HiddenTemporary::create_named(mode_t mode) {
   refusal_ = make_named([&] {
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    return fd_ >= 0 ? 0 : errno;
+    file_ = Descriptor(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+    return file_.is_open() ? 0 : errno;
   });
 }
 
 void HiddenTemporary::write(std::span<const std::byte> bytes) {
-  write_all(fd_, bytes);
+  write_all(file_.get(), bytes);
 }
 
 void HiddenTemporary::name_unnamed() {
-  const std::string unnamed = descriptor_path(fd_);
+  const std::string unnamed = descriptor_path(file_.get());
   const int refusal = make_named([&] {
     return ::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW) == 0
                ? 0
@@ -104,11 +104,11 @@ void HiddenTemporary::name_unnamed() {
 }
 
 void HiddenTemporary::sync() {
-  if (::fsync(fd_) != 0) fail(errno, HostStep::data);
+  if (::fsync(file_.get()) != 0) fail(errno, HostStep::data);
 }
 
 void HiddenTemporary::stage() {
-  if (::fsync(fd_) != 0) fail(errno, HostStep::data);
+  if (::fsync(file_.get()) != 0) fail(errno, HostStep::data);
   if (path_.empty()) name_unnamed();
   const std::string staged_path = directory_ + "/" + staged_name(last_component_of(target_));
   if (::rename(path_.c_str(), staged_path.c_str()) != 0) fail(errno, HostStep::naming);
@@ -119,12 +119,12 @@ void HiddenTemporary::stage() {
 }
 
 void HiddenTemporary::replace() {
-  if (fd_ >= 0) {
-    if (::fsync(fd_) != 0) fail(errno, HostStep::data);
+  if (file_.is_open()) {
+    if (::fsync(file_.get()) != 0) fail(errno, HostStep::data);
     // An unnamed file is named only now and renamed into place at once: only a kill between
     // the two leaves the name behind.
     if (path_.empty()) name_unnamed();
-    if (::close(std::exchange(fd_, -1)) != 0) fail(errno, HostStep::data);
+    if (const int refusal = file_.close(); refusal != 0) fail(refusal, HostStep::data);
   }
   if (::rename(path_.c_str(), target_.c_str()) != 0) fail(errno, HostStep::naming);
   forget_name();
@@ -132,19 +132,19 @@ void HiddenTemporary::replace() {
 }
 
 void HiddenTemporary::place_as_new_file() {
-  if (::fsync(fd_) != 0) fail(errno, HostStep::data);
+  if (::fsync(file_.get()) != 0) fail(errno, HostStep::data);
   if (path_.empty()) {
     // A link never replaces a file: one of the name that is there by now stays as it is.
-    if (::linkat(AT_FDCWD, descriptor_path(fd_).c_str(), AT_FDCWD, target_.c_str(),
+    if (::linkat(AT_FDCWD, descriptor_path(file_.get()).c_str(), AT_FDCWD, target_.c_str(),
                  AT_SYMLINK_FOLLOW) != 0) {
       fail(errno, HostStep::naming);
     }
     // Placed and on the disk: what the close says changes nothing.
-    ::close(std::exchange(fd_, -1));
+    file_.reset();
     sync_directory(directory_);
     return;
   }
-  if (::close(std::exchange(fd_, -1)) != 0) fail(errno, HostStep::data);
+  if (const int refusal = file_.close(); refusal != 0) fail(refusal, HostStep::data);
   if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) != 0) {
     if (errno != EINVAL && errno != ENOSYS) fail(errno, HostStep::naming);
     if (::rename(path_.c_str(), target_.c_str()) != 0) fail(errno, HostStep::naming);
@@ -160,7 +160,7 @@ void HiddenTemporary::forget_name() noexcept {
 }
 
 void HiddenTemporary::discard() noexcept {
-  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  file_.reset();
   if (!path_.empty() && !staged_) ::unlink(path_.c_str());
   forget_name();
 }

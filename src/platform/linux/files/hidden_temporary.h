@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "platform/linux/descriptors.h"
 #include "platform/linux/files/host_error_map.h"
 
 namespace korvalto::platform::linux_host {
@@ -49,7 +50,7 @@ class HiddenTemporary {
   bool made() const { return refusal_ == 0; }
   int refusal() const { return refusal_; }
   // The open file, while it is neither placed nor discarded.
-  int fd() const { return fd_; }
+  int fd() const { return file_.get(); }
   // Writes all of `bytes` (see write_all); throws HostError.
   void write(std::span<const std::byte> bytes);
 
@@ -85,7 +86,7 @@ class HiddenTemporary {
 
   std::string target_;
   std::string directory_;
-  int fd_ = -1;
+  Descriptor file_;  // open while it is neither placed nor discarded
   int refusal_ = 0;
   // The file's name, a temporary's or once staged the staged one; empty while it is unnamed
   // or once it is placed.

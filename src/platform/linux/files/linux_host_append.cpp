@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "platform/linux/descriptors.h"
 #include "platform/linux/files/case_insensitive_path.h"
 #include "platform/linux/files/durable_writes.h"
 #include "platform/linux/files/host_error_map.h"
@@ -16,12 +17,6 @@ namespace korvalto::platform::linux_host {
 namespace {
 
 constexpr mode_t any_write_permission = S_IWUSR | S_IWGRP | S_IWOTH;
-
-// Closes the descriptor however the append ends.
-struct OpenDescriptor {
-  int fd;
-  ~OpenDescriptor() { ::close(fd); }
-};
 
 }  // namespace
 
@@ -38,17 +33,16 @@ void LinuxHostFiles::append(const std::string& name, std::span<const std::byte> 
     }
   }
   const int flags = O_WRONLY | O_APPEND | O_CLOEXEC | (found.exists ? 0 : O_CREAT | O_EXCL);
-  const int fd = ::open(found.path.c_str(), flags, 0666);
-  if (fd < 0) throw_host_error(errno, HostStep::naming);
-  const OpenDescriptor open_file{fd};
+  const Descriptor file(::open(found.path.c_str(), flags, 0666));
+  if (!file.is_open()) throw_host_error(errno, HostStep::naming);
 
   ssize_t written = 0;
   do {
-    written = ::write(fd, bytes.data(), bytes.size());
+    written = ::write(file.get(), bytes.data(), bytes.size());
   } while (written < 0 && errno == EINTR);
   if (written < 0) throw_host_error(errno, HostStep::data);
   if (static_cast<std::size_t>(written) < bytes.size()) throw HostError(HostAnswer::disk_full);
-  if (::fsync(fd) != 0) throw_host_error(errno, HostStep::data);
+  if (::fsync(file.get()) != 0) throw_host_error(errno, HostStep::data);
   if (!found.exists) sync_directory(directory_of(found.path));
 }
 

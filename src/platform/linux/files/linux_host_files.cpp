@@ -58,14 +58,11 @@ std::string link_target(std::string path) {
 // the first reads; a failure of that read other than a directory's shows at the first read.
 class HostReadableFile : public ReadableFile {
  public:
-  explicit HostReadableFile(int fd) : fd_(fd) {}
-  ~HostReadableFile() override { ::close(fd_); }
-  HostReadableFile(const HostReadableFile&) = delete;
-  HostReadableFile& operator=(const HostReadableFile&) = delete;
+  explicit HostReadableFile(Descriptor file) : file_(std::move(file)) {}
 
   // Reads the first block; false for a directory.
   bool read_first_block() {
-    const ssize_t count = read_some(fd_, first_block_.data(), first_block_.size());
+    const ssize_t count = read_some(file_.get(), first_block_.data(), first_block_.size());
     if (count < 0) {
       if (errno == EISDIR) return false;
       first_error_ = errno;
@@ -84,7 +81,7 @@ class HostReadableFile : public ReadableFile {
       first_taken_ += count;
       return count;
     }
-    const ssize_t count = read_some(fd_, buffer.data(), buffer.size());
+    const ssize_t count = read_some(file_.get(), buffer.data(), buffer.size());
     if (count < 0) throw_host_error(errno, HostStep::data);
     return static_cast<std::size_t>(count);
   }
@@ -93,7 +90,7 @@ class HostReadableFile : public ReadableFile {
   // takes its bytes from there, and one past it moves the file's offset.
   std::uint64_t skip_to_last(std::uint64_t count) override {
     struct stat status {};
-    if (::fstat(fd_, &status) != 0) throw_host_error(errno, HostStep::data);
+    if (::fstat(file_.get(), &status) != 0) throw_host_error(errno, HostStep::data);
     const auto size = static_cast<std::uint64_t>(status.st_size);
     if (size <= count) return 0;
     const std::uint64_t skipped = size - count;
@@ -101,7 +98,7 @@ class HostReadableFile : public ReadableFile {
       first_taken_ = static_cast<std::size_t>(skipped);
       return skipped;
     }
-    if (::lseek(fd_, static_cast<off_t>(skipped), SEEK_SET) < 0) {
+    if (::lseek(file_.get(), static_cast<off_t>(skipped), SEEK_SET) < 0) {
       throw_host_error(errno, HostStep::data);
     }
     first_taken_ = first_held_;
@@ -110,12 +107,12 @@ class HostReadableFile : public ReadableFile {
 
   std::optional<FileIdentity> identity() const override {
     struct stat status {};
-    if (::fstat(fd_, &status) != 0) return std::nullopt;
+    if (::fstat(file_.get(), &status) != 0) return std::nullopt;
     return FileIdentity{status.st_dev, status.st_ino, {}};
   }
 
  private:
-  int fd_;
+  Descriptor file_;
   std::array<std::byte, 512> first_block_{};
   std::size_t first_held_ = 0;
   std::size_t first_taken_ = 0;
@@ -151,15 +148,15 @@ std::unique_ptr<ReadableFile> LinuxHostFiles::open_for_reading(const std::string
   // The name as written is tried first: a file spelled as on the disk opens without a look-up.
   // Opened without waiting, so that a FIFO does not hold the run, and never as its terminal;
   // what is not an ordinary file is then refused before anything of it is read.
-  int fd = ::open(name.c_str(), ordinary_file_open | O_RDONLY);
-  if (fd < 0 && errno == ENOENT) {
+  Descriptor opened(::open(name.c_str(), ordinary_file_open | O_RDONLY));
+  if (!opened.is_open() && errno == ENOENT) {
     const HostPath found = find_host_path(name);
     if (!found.exists) throw HostError(HostAnswer::file_not_found);
-    fd = ::open(found.path.c_str(), ordinary_file_open | O_RDONLY);
+    opened = Descriptor(::open(found.path.c_str(), ordinary_file_open | O_RDONLY));
   }
-  if (fd < 0) throw_host_error(errno, HostStep::naming);
-  if (!still_ordinary(fd)) throw HostError(HostAnswer::access_denied);
-  auto file = std::make_unique<HostReadableFile>(fd);
+  if (!opened.is_open()) throw_host_error(errno, HostStep::naming);
+  if (!is_ordinary_file(opened.get())) throw HostError(HostAnswer::access_denied);
+  auto file = std::make_unique<HostReadableFile>(std::move(opened));
   if (!file->read_first_block()) throw HostError(HostAnswer::access_denied);
   return file;
 }
@@ -179,10 +176,11 @@ std::unique_ptr<WritableFile> LinuxHostFiles::open_for_writing(const std::string
 
   if (!S_ISREG(status.st_mode) || read_only(status)) throw HostError(HostAnswer::access_denied);
   // Opening the target checks access as the system sees it; nothing is written through it.
-  const int target_fd = ::open(target.c_str(), ordinary_file_open | O_WRONLY);
-  if (target_fd < 0) throw_host_error(errno, HostStep::naming);
-  if (!still_ordinary(target_fd)) throw HostError(HostAnswer::access_denied);
-  ::close(target_fd);
+  {
+    const Descriptor checked(::open(target.c_str(), ordinary_file_open | O_WRONLY));
+    if (!checked.is_open()) throw_host_error(errno, HostStep::naming);
+    if (!is_ordinary_file(checked.get())) throw HostError(HostAnswer::access_denied);
+  }
 
   // Never written in place: a run cut short between cutting the file and writing it would
   // leave it empty for good. Where no new file can be made beside the target (its directory

@@ -15,8 +15,8 @@ namespace korvalto::platform::linux_host {
 // changes nothing for an ordinary file, so it stays set.
 inline constexpr int ordinary_file_open = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
-// Whether the file just opened is an ordinary one; when not, it is closed.
-bool still_ordinary(int fd);
+// Whether the open file `fd` is an ordinary one.
+bool is_ordinary_file(int fd);
 
 // The first bytes of the ordinary file `name`, up to the buffer's size, in one read; nothing
 // when it cannot be opened or read, or is not an ordinary file.
