@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <utility>
 
 #include "platform/code_page_437.h"
 #include "platform/linux/process/signals.h"
@@ -51,16 +52,18 @@ LinuxPrinter::~LinuxPrinter() {
 }
 
 void LinuxPrinter::start_job() {
-  if (job_fd_ >= 0) return;
+  if (job_.is_open()) return;
   signals::take_over();
   // A socket rather than a pipe: writing to a spooler that has gone then fails with EPIPE
   // (MSG_NOSIGNAL) instead of raising SIGPIPE.
   int ends[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) throw PrinterError();
-  ::shutdown(ends[0], SHUT_RD);
+  Descriptor job(ends[0]);
+  Descriptor spooler_input(ends[1]);
+  ::shutdown(job.get(), SHUT_RD);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, spooler_input.get(), STDIN_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   char lp[] = "lp";
@@ -69,18 +72,16 @@ void LinuxPrinter::start_job() {
   pid_t child = -1;
   const int spawned = ::posix_spawnp(&child, lp, &actions, nullptr, arguments, environ);
   posix_spawn_file_actions_destroy(&actions);
-  ::close(ends[1]);
-  if (spawned != 0) {
-    ::close(ends[0]);
-    throw PrinterError();
-  }
-  job_fd_ = ends[0];
+  // The spooler has its own copy: the job's end is the spooler's input once this one goes.
+  spooler_input.reset();
+  if (spawned != 0) throw PrinterError();
+  job_ = std::move(job);
   spooler_ = child;
   held_.clear();
 }
 
 void LinuxPrinter::print(std::string_view text) {
-  if (job_fd_ < 0) throw PrinterError();
+  if (!job_.is_open()) throw PrinterError();
   held_ += utf8_text(text);
   switch (send_held()) {
     case Wait::done:
@@ -95,15 +96,14 @@ void LinuxPrinter::print(std::string_view text) {
 }
 
 void LinuxPrinter::end_job() {
-  if (job_fd_ < 0) return;
+  if (!job_.is_open()) return;
   Wait handed_over = send_held();
   if (handed_over == Wait::done) handed_over = wait_until_read();
   if (handed_over == Wait::timed_out) {
     stop_spooler();
     throw PrinterError();
   }
-  ::close(job_fd_);
-  job_fd_ = -1;
+  job_.reset();
   held_.clear();
   const pid_t spooler = spooler_;
   spooler_ = -1;
@@ -124,7 +124,8 @@ void LinuxPrinter::end_job() {
 LinuxPrinter::Wait LinuxPrinter::send_held() {
   Deadline deadline = now() + spooler_patience;
   while (!held_.empty()) {
-    const ssize_t sent = ::send(job_fd_, held_.data(), held_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    const ssize_t sent =
+        ::send(job_.get(), held_.data(), held_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (sent > 0) {
       held_.erase(0, static_cast<std::size_t>(sent));
       deadline = now() + spooler_patience;
@@ -134,7 +135,7 @@ LinuxPrinter::Wait LinuxPrinter::send_held() {
     if (sent == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return Wait::failed;
     const Wait room = wait_until(
         [this] {
-          pollfd job{job_fd_, POLLOUT, 0};
+          pollfd job{job_.get(), POLLOUT, 0};
           return ::poll(&job, 1, 0) > 0;
         },
         POLLOUT, deadline);
@@ -160,7 +161,8 @@ LinuxPrinter::Wait LinuxPrinter::wait_until(const std::function<bool()>& done, s
     if (signals::signal_noted() || signals::ending_noted()) return Wait::signalled;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now());
     if (left.count() <= 0) return Wait::timed_out;
-    pollfd watched[2] = {{events != 0 ? job_fd_ : -1, events, 0}, {signals::wake_fd(), POLLIN, 0}};
+    pollfd watched[2] = {{events != 0 ? job_.get() : -1, events, 0},
+                         {signals::wake_fd(), POLLIN, 0}};
     const auto timeout = events != 0 ? left : std::min(left, look_again);
     ::poll(watched, 2, static_cast<int>(timeout.count()));
     // A signal of the terminal's (a resize) is served at the next key wait or step hook.
@@ -170,14 +172,13 @@ LinuxPrinter::Wait LinuxPrinter::wait_until(const std::function<bool()>& done, s
 
 int LinuxPrinter::unread() const {
   int queued = 0;
-  if (::ioctl(job_fd_, SIOCOUTQ, &queued) != 0) return 0;
+  if (::ioctl(job_.get(), SIOCOUTQ, &queued) != 0) return 0;
   return queued;
 }
 
 void LinuxPrinter::stop_spooler() {
   ::kill(spooler_, SIGTERM);
-  ::close(job_fd_);
-  job_fd_ = -1;
+  job_.reset();
   held_.clear();
   // Reaped now if it has ended already; otherwise at the run's end, with the run.
   int status = 0;

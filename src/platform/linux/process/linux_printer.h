@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/linux/descriptors.h"
 #include "platform/printer.h"
 
 namespace korvalto::platform::linux_host {
@@ -52,7 +53,7 @@ class LinuxPrinter : public Printer {
   // The spooler is not ready: it is stopped and the job dropped.
   void stop_spooler();
 
-  int job_fd_ = -1;
+  Descriptor job_;  // the job's end of the socket to the spooler, while a job is open
   pid_t spooler_ = -1;
   std::string held_;  // UTF-8 text of the job that the spooler has not taken yet
 };

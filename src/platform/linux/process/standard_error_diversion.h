@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "platform/linux/descriptors.h"
+
 namespace korvalto::platform::linux_host {
 
 // Points standard error away from the terminal while the sound library is in use: some of its
@@ -23,7 +25,7 @@ class StandardErrorDiversion {
 
  private:
   std::mutex mutex_;
-  int saved_ = -1;  // the terminal, while diverted
+  Descriptor saved_;  // the terminal, while diverted
 };
 
 }  // namespace korvalto::platform::linux_host

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/linux/descriptors.h"
+
 namespace korvalto::platform::linux_host {
 
 // The terminal the screen is drawn on: standard output when it is a terminal, otherwise the
@@ -14,7 +16,7 @@ namespace korvalto::platform::linux_host {
 // may wait.
 struct DisplayTerminal {
   int fd = -1;         // -1: there is no terminal to draw on
-  bool owned = false;  // `fd` was opened for the run, and is closed by it
+  Descriptor opened;   // `fd` when it was opened for the run, closed with this; none otherwise
   bool waits = false;  // `fd` is standard output's own description, which blocks
 };
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/code_page_437.h"
 #include "platform/linux/descriptors.h"
@@ -35,9 +36,7 @@ void write_all(int fd, std::string_view bytes) {
 
 // Whether a screen would be drawn on a terminal rather than kept in memory.
 bool draws_on_a_terminal() {
-  const DisplayTerminal display = open_display_terminal();
-  if (display.owned) ::close(display.fd);
-  return display.fd >= 0;
+  return open_display_terminal().fd >= 0;
 }
 
 // Milliseconds left until `deadline`, for poll(); -1 (forever) without a deadline.
@@ -82,9 +81,9 @@ void LinuxTerminal::take_terminal() {
   if (taken_) return;
   taken_ = true;
   signals::take_over();
-  const DisplayTerminal display = open_display_terminal();
+  DisplayTerminal display = open_display_terminal();
   display_fd_ = display.fd;
-  owns_display_fd_ = display.owned;
+  display_description_ = std::move(display.opened);
   display_waits_ = display.waits;
   raw_fd_ = display_fd_ >= 0 ? display_fd_ : keys_from_terminal() ? STDIN_FILENO : -1;
   if (raw_fd_ < 0 || ::tcgetattr(raw_fd_, &saved_modes_) != 0) {
@@ -248,8 +247,7 @@ void LinuxTerminal::close() {
   if (opened_ && display_fd_ < 0) write_all(STDOUT_FILENO, final_screen_text());
   if (raw_fd_ >= 0 && !given_away_) ::tcsetattr(raw_fd_, TCSANOW, &saved_modes_);
   disarm_terminal_guard();
-  if (owns_display_fd_) ::close(display_fd_);
-  owns_display_fd_ = false;
+  display_description_.reset();
   display_fd_ = -1;
   raw_fd_ = -1;
 }

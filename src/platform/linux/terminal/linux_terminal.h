@@ -9,6 +9,7 @@
 
 #include "platform/display.h"
 #include "platform/key_input.h"
+#include "platform/linux/descriptors.h"
 #include "platform/linux/process/signals.h"
 #include "platform/linux/terminal/early_keys.h"
 #include "platform/terminal/screen_renderer.h"
@@ -100,8 +101,8 @@ class LinuxTerminal : public Display, public KeyInput, private signals::Terminal
   bool opened_ = false;
   bool refused_ = false;  // open() refused the terminal
   int display_fd_ = -1;   // the terminal the screen is drawn on; -1 while it lives in memory
-  bool owns_display_fd_ = false;
-  bool display_waits_ = false;  // display_fd_ blocks (standard output's own description)
+  Descriptor display_description_;  // display_fd_ when it was opened for the run
+  bool display_waits_ = false;      // display_fd_ blocks (standard output's own description)
   // Once the run is ending, when the terminal is given up if it still takes nothing.
   std::optional<std::chrono::steady_clock::time_point> give_up_at_;
   int raw_fd_ = -1;  // the terminal put in raw mode, -1 when none
