@@ -70,7 +70,7 @@ TEST_P(RewriteOnAFullDisk, KeepsTheOldHistoryWholeAndReports61) {
 
 INSTANTIATE_TEST_SUITE_P(Disks, RewriteOnAFullDisk,
                          ::testing::Values(on_a_tmpfs, "write=ENOSPC", "write=EDQUOT",
-                                           "fsync=ENOSPC"),
+                                           "fsync=ENOSPC", "close=EDQUOT"),
                          case_name);
 
 class MonthLogOnAFullDisk : public DiskFullRun {};

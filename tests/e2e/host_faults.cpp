@@ -5,6 +5,8 @@
 // later one. The calls:
 //   write    a write to an ordinary file
 //   fsync
+//   close    the close of an ordinary file open for writing, as a network file system reports
+//            a write it lost; the descriptor goes all the same, as Linux lets it go
 //   create   an open that may write or create (write access, O_CREAT, O_TRUNC, O_TMPFILE),
 //            of anything but a device (/dev)
 //   unnamed  an open of an unnamed file (O_TMPFILE); EOPNOTSUPP makes the file system one
@@ -38,6 +40,7 @@ using korvalto::e2e::preloaded::real;
 enum Call {
   write_call,
   fsync_call,
+  close_call,
   create_call,
   unnamed_call,
   inode_call,
@@ -46,9 +49,9 @@ enum Call {
   unlink_call,
   flock_call
 };
-constexpr const char* call_names[] = {"write", "fsync",  "create", "unnamed", "inode",
-                                      "link",  "rename", "unlink", "flock"};
-constexpr int call_count = 9;
+constexpr const char* call_names[] = {"write", "fsync", "close",  "create", "unnamed",
+                                      "inode", "link",  "rename", "unlink", "flock"};
+constexpr int call_count = 10;
 
 struct ErrorName {
   const char* name;
@@ -153,6 +156,14 @@ int fsync(int fd) {
   if (fails(fsync_call)) return -1;
   using Fsync = int (*)(int);
   return real<Fsync>("fsync")(fd);
+}
+
+int close(int fd) {
+  const int status_flags = ordinary_file(fd) ? ::fcntl(fd, F_GETFL) : -1;
+  using Close = int (*)(int);
+  const int closed = real<Close>("close")(fd);
+  if (status_flags >= 0 && (status_flags & O_ACCMODE) != O_RDONLY && fails(close_call)) return -1;
+  return closed;
 }
 
 int open(const char* path, int flags, ...) {
