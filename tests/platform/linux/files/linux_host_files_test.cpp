@@ -461,6 +461,78 @@ TEST_F(LinuxHostFilesTest, TheSameNameInAnotherDirectoryIsAnotherFile) {
   EXPECT_EQ(read_file("../Other/NEW.DAT"), "channel 4\r\n");
 }
 
+// The descriptors this process has open.
+std::size_t open_descriptor_count() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    ++count;
+  }
+  return count;
+}
+
+// Whatever the host is asked, and however it answers, it keeps no descriptor open once its
+// file has gone: a refusal after the open, a discard and a failed copy included.
+TEST_F(LinuxHostFilesTest, NoRequestLeavesADescriptorOpenHoweverItEnds) {
+  // The first file written takes the signals over, and with them the wake pipe that the
+  // process keeps to its end: made before anything is counted.
+  signals::take_over();
+  ASSERT_EQ(::mkdir("SUB.DAT", 0777), 0);
+  ASSERT_EQ(::mkfifo("PIPE.DAT", 0666), 0);
+  write_file("KORVALTO.DAT", "03-07-2027\r\n 180 \r\n");
+  write_file("READONLY.DAT", "old\r\n");
+  ASSERT_EQ(::chmod("READONLY.DAT", 0444), 0);
+  HostFileFaults no_links;
+  no_links.hard_link_error = EXDEV;
+  LinuxHostFiles copying(no_links);
+  HostFileFaults name_taken = no_links;
+  name_taken.before_copy_takes_its_name = [] { write_file("KORVALT3.DAT", "in the way\r\n"); };
+  LinuxHostFiles copying_too_late(name_taken);
+  std::array<std::byte, 64> block{};
+  const std::array<std::byte, 3> line{std::byte{'x'}, std::byte{'\r'}, std::byte{'\n'}};
+  const struct {
+    const char* what;
+    std::function<void()> request;
+  } requests[] = {
+      {"a file read to its end",
+       [&] {
+         const auto file = host.open_for_reading("korvalto.dat");
+         while (file->read(block) > 0) {
+         }
+       }},
+      {"a missing file", [&] { EXPECT_THROW(host.open_for_reading("MISSING.DAT"), HostError); }},
+      {"a directory read", [&] { EXPECT_THROW(host.open_for_reading("SUB.DAT"), HostError); }},
+      {"a FIFO read", [&] { EXPECT_THROW(host.open_for_reading("PIPE.DAT"), HostError); }},
+      {"a read-only file written",
+       [&] { EXPECT_THROW(host.open_for_writing("READONLY.DAT"), HostError); }},
+      {"a FIFO written", [&] { EXPECT_THROW(host.open_for_writing("PIPE.DAT"), HostError); }},
+      {"a file written and committed",
+       [&] {
+         const auto file = host.open_for_writing("KORVALTO.DAT");
+         file->write(line);
+         file->commit();
+       }},
+      {"a file written and discarded", [&] { host.open_for_writing("KORVAYR.DAT")->write(line); }},
+      {"a second name", [&] { host.link("KORVALTO.DAT", "KORVALT2.DAT"); }},
+      {"a copy for a second name", [&] { copying.link("KORVALTO.DAT", "KORVALT4.DAT"); }},
+      {"a copy whose name is taken before it takes it",
+       [&] { EXPECT_THROW(copying_too_late.link("KORVALTO.DAT", "KORVALT3.DAT"), HostError); }},
+      {"a second name over a file", [&] { host.link_over("KORVALT2.DAT", "KORVALT4.DAT"); }},
+      {"a copy over a file", [&] { copying.link_over("KORVALTO.DAT", "KORVALT4.DAT"); }},
+      {"an append", [&] { host.append("KORVALTO.CSV", line); }},
+      {"a refused append", [&] { EXPECT_THROW(host.append("READONLY.DAT", line), HostError); }},
+      {"the lock taken and let go",
+       [] { EXPECT_EQ(LinuxHostFiles().lock_directory(), DirectoryLock::held); }},
+  };
+  for (const auto& c : requests) {
+    SCOPED_TRACE(c.what);
+    const std::size_t before = open_descriptor_count();
+    c.request();
+    EXPECT_EQ(open_descriptor_count(), before);
+  }
+  EXPECT_EQ(read_file("KORVALT3.DAT"), "in the way\r\n");
+  EXPECT_EQ(read_file("KORVALT4.DAT"), "x\r\n");
+}
+
 // The host error map, condition by condition, down to the code the diary raises.
 TEST(HostErrorMap, GivesTheDiaryCodes) {
   using files::FileOperation;
