@@ -16,22 +16,12 @@
 #include <thread>
 #include <utility>
 
+#include "platform/linux/pipe_ends.h"
+
 namespace korvalto::platform::linux_host {
 namespace {
 
 using namespace std::chrono_literals;
-
-// A pipe, its ends held as the Linux layer holds a descriptor.
-struct Pipe {
-  Pipe() {
-    int ends[2] = {-1, -1};
-    EXPECT_EQ(::pipe2(ends, O_CLOEXEC), 0);
-    reader = Descriptor(ends[0]);
-    writer = Descriptor(ends[1]);
-  }
-  Descriptor reader;
-  Descriptor writer;
-};
 
 void make_non_blocking(int fd) {
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
@@ -50,7 +40,7 @@ std::string read_to_end(int fd) {
 }
 
 // Waits until the pipe holds all it can, so that its writer cannot write more.
-void wait_until_full(const Pipe& pipe) {
+void wait_until_full(const PipeEnds& pipe) {
   const int capacity = ::fcntl(pipe.reader.get(), F_GETPIPE_SZ);
   for (int queued = 0; ::ioctl(pipe.reader.get(), FIONREAD, &queued) == 0 && queued < capacity;) {
     std::this_thread::sleep_for(1ms);
@@ -61,7 +51,7 @@ void wait_until_full(const Pipe& pipe) {
 const std::string lots(1 << 20, 'x');
 
 TEST(WriteFully, ANonBlockingDescriptorWithoutRoomIsWaitedOnUntilEveryByteWent) {
-  Pipe pipe;
+  PipeEnds pipe;
   make_non_blocking(pipe.writer.get());
   std::string received;
   std::thread reader([&] {
@@ -75,7 +65,7 @@ TEST(WriteFully, ANonBlockingDescriptorWithoutRoomIsWaitedOnUntilEveryByteWent) 
 }
 
 TEST(WriteFully, ADescriptorThatTakesNothingStallsOnceThePatienceIsSpent) {
-  Pipe pipe;
+  PipeEnds pipe;
   make_non_blocking(pipe.writer.get());
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(write_fully(pipe.writer.get(), lots.data(), lots.size(), 300), WriteStatus::stalled);
@@ -91,7 +81,7 @@ TEST(WriteFully, AWriteCutShortByASignalGoesOn) {
   noting.sa_flags = 0;  // no SA_RESTART: the blocked write returns EINTR or a short count
   struct sigaction previous {};
   ASSERT_EQ(::sigaction(SIGUSR1, &noting, &previous), 0);
-  Pipe pipe;
+  PipeEnds pipe;
   const pthread_t writer = ::pthread_self();
   std::string received;
   std::thread reader([&] {
@@ -119,14 +109,14 @@ TEST(WriteFully, ASocketWhoseReaderHasGoneIsRefusedWithoutSigpipe) {
 }
 
 TEST(IsTerminal, APipeIsNone) {
-  Pipe pipe;
+  PipeEnds pipe;
   EXPECT_FALSE(is_terminal(pipe.writer.get()));
   EXPECT_FALSE(is_terminal(-1));
 }
 
 // Whether every descriptor of the pipe's write end has gone: its reader finds the end at once
 // then, and otherwise finds nothing to read yet.
-bool writer_gone(const Pipe& pipe) {
+bool writer_gone(const PipeEnds& pipe) {
   make_non_blocking(pipe.reader.get());
   char byte = 0;
   return ::read(pipe.reader.get(), &byte, 1) == 0;
@@ -167,7 +157,7 @@ TEST(Descriptor, IsClosedHoweverItsHolderLetsItGo) {
   };
   for (const auto& ending : endings) {
     SCOPED_TRACE(ending.how);
-    Pipe pipe;
+    PipeEnds pipe;
     ASSERT_TRUE(pipe.writer.is_open());
     EXPECT_FALSE(writer_gone(pipe));
     ending.let_go(std::move(pipe.writer));
@@ -176,7 +166,7 @@ TEST(Descriptor, IsClosedHoweverItsHolderLetsItGo) {
 }
 
 TEST(Descriptor, AMoveHandsItOnAndLeavesTheOldHolderWithout) {
-  Pipe pipe;
+  PipeEnds pipe;
   Descriptor moved(std::move(pipe.writer));
   EXPECT_FALSE(pipe.writer.is_open());
   EXPECT_LT(pipe.writer.get(), 0);
@@ -185,7 +175,7 @@ TEST(Descriptor, AMoveHandsItOnAndLeavesTheOldHolderWithout) {
   EXPECT_FALSE(writer_gone(pipe));
 
   // Moved over a descriptor held elsewhere, it takes that one's place, which is closed.
-  Pipe other;
+  PipeEnds other;
   other.writer = std::move(moved);
   EXPECT_TRUE(writer_gone(other));
   EXPECT_FALSE(writer_gone(pipe));

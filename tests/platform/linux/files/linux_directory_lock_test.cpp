@@ -14,6 +14,7 @@
 #include "platform/linux/files/directory_lock.h"
 #include "platform/linux/files/linux_host_files.h"
 #include "platform/linux/files/scratch_directory.h"
+#include "platform/linux/pipe_ends.h"
 
 extern char** environ;
 
@@ -61,13 +62,12 @@ TEST_F(DirectoryLockTest, AProgramStartedMeanwhileDoesNotKeepTheLock) {
   char* arguments[] = {sleep_path, seconds, nullptr};
   // A pipe that closes on exec: its end of file says the program has taken the child's place
   // (an emulator may start it with a plain fork, whose child holds the run's files until then).
-  int started[2];
-  ASSERT_EQ(::pipe2(started, O_CLOEXEC), 0);
+  PipeEnds started;
   ASSERT_EQ(::posix_spawn(&child, sleep_path, nullptr, nullptr, arguments, environ), 0);
-  ::close(started[1]);
+  started.writer.reset();
   char byte;
-  EXPECT_EQ(::read(started[0], &byte, 1), 0);
-  ::close(started[0]);
+  EXPECT_EQ(::read(started.reader.get(), &byte, 1), 0);
+  started.reader.reset();
   run.reset();
   LinuxHostFiles next;
   EXPECT_EQ(next.lock_directory(), DirectoryLock::held);

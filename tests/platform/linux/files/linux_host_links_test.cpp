@@ -21,6 +21,7 @@
 #include "files/file_management.h"
 #include "platform/linux/files/linux_host_files.h"
 #include "platform/linux/files/scratch_directory.h"
+#include "platform/linux/pipe_ends.h"
 #include "support/raised_code.h"
 
 namespace korvalto::platform::linux_host {
@@ -96,26 +97,25 @@ TEST_F(LinuxHostLinksTest, BackupIsAHardLinkThatKeepsTheOldHistory) {
 // and rewritten: the name is there at every look.
 TEST_F(LinuxHostLinksTest, HistoryNameNeverDisappears) {
   write_file("KORVALTO.DAT", "03-06-2027\r\n");
-  int stop[2];
-  ASSERT_EQ(::pipe(stop), 0);
+  PipeEnds stop;
   const pid_t watcher = ::fork();
   if (watcher == 0) {
-    ::close(stop[1]);
-    ::fcntl(stop[0], F_SETFL, O_NONBLOCK);
+    stop.writer.reset();
+    ::fcntl(stop.reader.get(), F_SETFL, O_NONBLOCK);
     long looks = 0;
     char byte = 0;
-    while (::read(stop[0], &byte, 1) < 0) {
+    while (::read(stop.reader.get(), &byte, 1) < 0) {
       if (::access("KORVALTO.DAT", F_OK) != 0) ::_exit(1);
       ++looks;
     }
     ::_exit(looks > 0 ? 0 : 2);
   }
-  ::close(stop[0]);
+  stop.reader.reset();
   for (int day = 0; day < 300; ++day) {
     rotate_and_rewrite(management, channels, "day " + std::to_string(day));
   }
-  ASSERT_EQ(::write(stop[1], "x", 1), 1);
-  ::close(stop[1]);
+  ASSERT_EQ(::write(stop.writer.get(), "x", 1), 1);
+  stop.writer.reset();
   int status = 0;
   ::waitpid(watcher, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
@@ -350,33 +350,33 @@ TEST_F(LinuxHostLinksTest, TheBackupTakesTheHistorysPlaceInOneStep) {
     Channels faulty_channels(faulty_host);
     files::FileManagement faulty_management(faulty_host, faulty_channels);
     // The watcher has looked once before the rounds begin, however loaded the machine is.
-    int stop[2];
-    int ready[2];
-    ASSERT_EQ(::pipe(stop), 0);
-    ASSERT_EQ(::pipe(ready), 0);
+    PipeEnds stop;
+    PipeEnds ready;
     const pid_t watcher = ::fork();
     if (watcher == 0) {
-      ::close(stop[1]);
-      ::close(ready[0]);
-      ::fcntl(stop[0], F_SETFL, O_NONBLOCK);
+      stop.writer.reset();
+      ready.reader.reset();
+      ::fcntl(stop.reader.get(), F_SETFL, O_NONBLOCK);
       char byte = 0;
       do {
-        const int fd = ::open("KORVALTO.DAT", O_RDONLY);
-        if (fd < 0) ::_exit(1);
+        Descriptor history(::open("KORVALTO.DAT", O_RDONLY));
+        if (!history.is_open()) ::_exit(1);
         char content[64];
-        const ssize_t length = ::read(fd, content, sizeof content);
-        ::close(fd);
+        const ssize_t length = ::read(history.get(), content, sizeof content);
+        history.reset();
         const std::string seen(content, static_cast<std::size_t>(std::max<ssize_t>(length, 0)));
         if (seen != backup && seen != today) ::_exit(2);
-        if (ready[1] >= 0 && ::write(ready[1], "r", 1) == 1) ::close(std::exchange(ready[1], -1));
-      } while (::read(stop[0], &byte, 1) < 0);
+        if (ready.writer.is_open() && ::write(ready.writer.get(), "r", 1) == 1) {
+          ready.writer.reset();
+        }
+      } while (::read(stop.reader.get(), &byte, 1) < 0);
       ::_exit(0);
     }
-    ::close(stop[0]);
-    ::close(ready[1]);
+    stop.reader.reset();
+    ready.writer.reset();
     char first_look = 0;
-    ASSERT_EQ(::read(ready[0], &first_look, 1), 1);
-    ::close(ready[0]);
+    ASSERT_EQ(::read(ready.reader.get(), &first_look, 1), 1);
+    ready.reader.reset();
     for (int round = 0; round < 200; ++round) {
       faulty_management.link_file_over("KORVALT2.DAT", "KORVALTO.DAT");
       faulty_channels.open("KORVALTO.DAT", 1, -1, FileMode::output);
@@ -387,9 +387,9 @@ TEST_F(LinuxHostLinksTest, TheBackupTakesTheHistorysPlaceInOneStep) {
     }
     // A watcher that has ended already reports why through its exit status, not SIGPIPE.
     const auto pipe_handling = ::signal(SIGPIPE, SIG_IGN);
-    const ssize_t stopped = ::write(stop[1], "x", 1);
+    const ssize_t stopped = ::write(stop.writer.get(), "x", 1);
     ::signal(SIGPIPE, pipe_handling);
-    ::close(stop[1]);
+    stop.writer.reset();
     int status = 0;
     ::waitpid(watcher, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)

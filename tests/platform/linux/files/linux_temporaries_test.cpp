@@ -9,12 +9,14 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/channels.h"
 #include "platform/linux/files/linux_host_files.h"
 #include "platform/linux/files/scratch_directory.h"
 #include "platform/linux/files/temporary_names.h"
+#include "platform/linux/pipe_ends.h"
 #include "support/raised_code.h"
 
 namespace korvalto::platform::linux_host {
@@ -34,10 +36,7 @@ HostFileFaults named_temporaries() {
 }
 
 bool has_unnamed_files(const std::string& directory) {
-  const int fd = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  ::close(fd);
-  return true;
+  return Descriptor(::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)).is_open();
 }
 
 // What the descriptors of `process` lead to.
@@ -57,13 +56,13 @@ std::vector<std::string> open_files_of(pid_t process) {
 class ChildHoldingOutput {
  public:
   explicit ChildHoldingOutput(const HostFileFaults& faults) {
-    int ready[2];
-    int hold[2];
-    if (::pipe(ready) != 0 || ::pipe(hold) != 0) return;
+    PipeEnds ready;
+    PipeEnds hold;
+    if (!ready.writer.is_open() || !hold.writer.is_open()) return;
     process_ = ::fork();
     if (process_ == 0) {
-      ::close(ready[0]);
-      ::close(hold[1]);
+      ready.reader.reset();
+      hold.writer.reset();
       // Nothing may leave the child but the kill: an exception ends it here.
       [&]() noexcept {
         LinuxHostFiles child_host(faults);
@@ -71,23 +70,21 @@ class ChildHoldingOutput {
         child_channels.open("KORVALTO.DAT", 1, -1, FileMode::output);
         for (int line = 0; line < 200; ++line) child_channels.write_text_line(1, "new content");
         const char byte = 'r';
-        if (::write(ready[1], &byte, 1) != 1) ::_exit(3);
+        if (::write(ready.writer.get(), &byte, 1) != 1) ::_exit(3);
         char ignored = 0;
-        while (::read(hold[0], &ignored, 1) != 0) {
+        while (::read(hold.reader.get(), &ignored, 1) != 0) {
         }
       }();
       ::_exit(99);
     }
-    ::close(ready[1]);
-    ::close(hold[0]);
-    hold_ = hold[1];
+    ready.writer.reset();
+    hold.reader.reset();
+    hold_ = std::move(hold.writer);
     char byte = 0;
-    holding_ = ::read(ready[0], &byte, 1) == 1;
-    ::close(ready[0]);
+    holding_ = ::read(ready.reader.get(), &byte, 1) == 1;
   }
   ~ChildHoldingOutput() {
     if (process_ > 0) kill();
-    if (hold_ >= 0) ::close(hold_);
   }
   ChildHoldingOutput(const ChildHoldingOutput&) = delete;
   ChildHoldingOutput& operator=(const ChildHoldingOutput&) = delete;
@@ -105,7 +102,7 @@ class ChildHoldingOutput {
 
  private:
   pid_t process_ = -1;
-  int hold_ = -1;
+  Descriptor hold_;
   bool holding_ = false;
 };
 

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <vector>
 
+#include "platform/linux/pipe_ends.h"
 #include "platform/linux/process/signals.h"
 
 namespace korvalto::platform {
@@ -43,27 +44,27 @@ const Ranking rankings[] = {
 
 // What take_noted() hands over in a child that was sent `sent`, until it hands over none.
 std::vector<Signal> taken_in_a_child(const std::vector<int>& sent) {
-  int report[2];
-  if (::pipe(report) != 0) return {};
+  PipeEnds report;
+  if (!report.reader.is_open()) return {};
   const pid_t child = ::fork();
   if (child == 0) {
-    ::close(report[0]);
+    report.reader.reset();
     signals::take_over();
     for (const int number : sent) ::raise(number);  // noted before raise() returns
     for (int taken = 0; taken < 8; ++taken) {
       const Signal signal = signals::take_noted();
       const char code = static_cast<char>(signal);
-      if (::write(report[1], &code, 1) != 1 || signal == Signal::none) break;
+      if (::write(report.writer.get(), &code, 1) != 1 || signal == Signal::none) break;
     }
     ::_exit(0);
   }
-  ::close(report[1]);
+  report.writer.reset();
   std::vector<Signal> taken;
   char code = 0;
-  while (::read(report[0], &code, 1) == 1 && static_cast<Signal>(code) != Signal::none) {
+  while (::read(report.reader.get(), &code, 1) == 1 && static_cast<Signal>(code) != Signal::none) {
     taken.push_back(static_cast<Signal>(code));
   }
-  ::close(report[0]);
+  report.reader.reset();
   int status = 0;
   ::waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;

@@ -15,6 +15,7 @@
 
 #include "console/sound_clock.h"
 #include "console/tone_player.h"
+#include "platform/linux/descriptors.h"
 #include "platform/sound/square_wave.h"
 #include "sound_test_support.h"
 
@@ -157,24 +158,18 @@ TEST(LinuxSpeaker, WithoutTheLibraryOrADeviceTheToneKeepsItsTimeInSilence) {
 // A pseudo-terminal whose slave is standard error while the object lives.
 class TerminalStandardError {
  public:
-  TerminalStandardError() {
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ::grantpt(master_);
-    ::unlockpt(master_);
-    slave_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY);
-    saved_ = ::dup(STDERR_FILENO);
-    ::dup2(slave_, STDERR_FILENO);
-    ::fcntl(master_, F_SETFL, O_NONBLOCK);
+  TerminalStandardError() : master_(::posix_openpt(O_RDWR | O_NOCTTY)) {
+    ::grantpt(master_.get());
+    ::unlockpt(master_.get());
+    slave_ = Descriptor(::open(::ptsname(master_.get()), O_RDWR | O_NOCTTY));
+    saved_ = Descriptor(::dup(STDERR_FILENO));
+    ::dup2(slave_.get(), STDERR_FILENO);
+    ::fcntl(master_.get(), F_SETFL, O_NONBLOCK);
   }
-  ~TerminalStandardError() {
-    ::dup2(saved_, STDERR_FILENO);
-    ::close(saved_);
-    ::close(slave_);
-    ::close(master_);
-  }
+  ~TerminalStandardError() { ::dup2(saved_.get(), STDERR_FILENO); }
 
   // Whether standard error is the terminal now.
-  bool current() const { return same_file(STDERR_FILENO, slave_); }
+  bool current() const { return same_file(STDERR_FILENO, slave_.get()); }
   // What the terminal received, waiting up to `timeout` for `expected` to appear.
   std::string received(const std::string& expected, std::chrono::milliseconds timeout) {
     std::string text;
@@ -182,7 +177,7 @@ class TerminalStandardError {
         [&] {
           char bytes[256];
           ssize_t count;
-          while ((count = ::read(master_, bytes, sizeof bytes)) > 0) {
+          while ((count = ::read(master_.get(), bytes, sizeof bytes)) > 0) {
             text.append(bytes, static_cast<std::size_t>(count));
           }
           return text.find(expected) != std::string::npos;
@@ -200,9 +195,9 @@ class TerminalStandardError {
   }
 
  private:
-  int master_ = -1;
-  int slave_ = -1;
-  int saved_ = -1;
+  Descriptor master_;
+  Descriptor slave_;
+  Descriptor saved_;
 };
 
 TEST(LinuxSpeaker, StandardErrorOnATerminalIsPointedAwayWhileTheDeviceIsOpen) {
@@ -213,18 +208,18 @@ TEST(LinuxSpeaker, StandardErrorOnATerminalIsPointedAwayWhileTheDeviceIsOpen) {
   const std::string out = alsa.path("out.raw");
   TerminalStandardError terminal;
   ASSERT_TRUE(terminal.current());
-  const int null_device = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  Descriptor null_device(::open("/dev/null", O_WRONLY | O_CLOEXEC));
   {
     LinuxSpeaker speaker;
     TonePlayer player(speaker);
     player.tone(40, 5.0f);
     ASSERT_TRUE(wait_for([&] { return std::filesystem::exists(out); }, patience));
-    EXPECT_TRUE(TerminalStandardError::same_file(STDERR_FILENO, null_device));
+    EXPECT_TRUE(TerminalStandardError::same_file(STDERR_FILENO, null_device.get()));
     player.wait_until_idle();
     // Put back once the device has been closed.
     EXPECT_TRUE(wait_for([&] { return terminal.current(); }, patience));
   }
-  ::close(null_device);
+  null_device.reset();
   const std::string after = "the program's own report\n";
   ASSERT_EQ(::write(STDERR_FILENO, after.data(), after.size()), static_cast<ssize_t>(after.size()));
   EXPECT_EQ(terminal.received("report", 5s), "the program's own report\r\n");
@@ -248,7 +243,7 @@ TEST(LinuxSpeaker, ADeviceThatHangsDoesNotHoldUpTheEnd) {
   const std::string fifo = alsa.path("fifo");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   // A reader that never reads: the device's writes block once the pipe is full.
-  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  Descriptor reader(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK));
   auto speaker = std::make_unique<LinuxSpeaker>();
   TonePlayer player(*speaker);
   player.tone(40, 59.0f);
@@ -262,7 +257,7 @@ TEST(LinuxSpeaker, ADeviceThatHangsDoesNotHoldUpTheEnd) {
   const auto ended = std::chrono::steady_clock::now() - ending;
   EXPECT_GE(ended, 900ms);  // it waited for the player thread, as long as it may
   EXPECT_LT(ended, 10s);
-  ::close(reader);  // lets the thread left behind go
+  reader.reset();  // lets the thread left behind go
 }
 
 // Whether alsa-lib is loaded in this process.

@@ -54,16 +54,15 @@ AlsaScratch::~AlsaScratch() {
 
 CapturedStandardError::CapturedStandardError() {
   char pattern[] = "/tmp/korvalto-stderr-XXXXXX";
-  const int file = ::mkstemp(pattern);
+  const Descriptor file(::mkstemp(pattern));
   file_ = pattern;
-  saved_ = ::dup(STDERR_FILENO);
-  ::dup2(file, STDERR_FILENO);
-  ::close(file);
+  saved_ = Descriptor(::dup(STDERR_FILENO));
+  ::dup2(file.get(), STDERR_FILENO);
 }
 
 CapturedStandardError::~CapturedStandardError() {
-  ::dup2(saved_, STDERR_FILENO);
-  ::close(saved_);
+  ::dup2(saved_.get(), STDERR_FILENO);
+  saved_.reset();
   ::unlink(file_.c_str());
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/descriptors.h"
+
 namespace korvalto::platform::linux_host {
 
 // A scratch directory with an ALSA configuration of its own, in force (ALSA_CONFIG_PATH) while
@@ -39,7 +41,7 @@ class CapturedStandardError {
 
  private:
   std::string file_;
-  int saved_ = -1;
+  Descriptor saved_;  // standard error as it was
 };
 
 // Waits until `condition` holds, looking every 10 ms, for at most `timeout`; whether it held.
