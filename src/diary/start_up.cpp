@@ -1,7 +1,6 @@
 // The start of a day: the configuration, the once-a-day gate, the greeting.
 #include "diary/diary.h"
 #include "files/date_text.h"
-#include "files/text_operations.h"
 
 namespace korvalto::diary {
 
@@ -47,10 +46,11 @@ std::vector<Step> Diary::start_up() {
        [this] { channels_.open("KORVALTO.DAT", 1, -1, files::FileMode::input); }},
       {stage::history, "read the stored date",
        [this] { state_.stored_date = channels_.read_text_item(1); }},
-      // Later starts on the same day end here: nothing shown, nothing written.
+      // Later starts on the same day end here: nothing shown, nothing written. The dates are
+      // compared byte for byte, without case folding or trimming.
       {stage::history, "once-a-day gate",
        [this] {
-         if (files::text_equal(files::today_date_text(platform_.clock), state_.stored_date)) {
+         if (files::today_date_text(platform_.clock) == state_.stored_date) {
            end_the_day();
          }
        }},

@@ -12,7 +12,6 @@
 #include "errors/numeric_rules.h"
 #include "errors/raised_error.h"
 #include "files/date_text.h"
-#include "files/text_operations.h"
 #include "long_view/calendar_day.h"
 #include "long_view/diary_files.h"
 
@@ -68,7 +67,7 @@ void Diary::undo_todays_weigh_in() {
     refuse("cannot weigh in again: KORVALTO.DAT cannot be read" + because(error));
   }
   const std::string today = files::today_date_text(platform_.clock);
-  if (!files::text_equal(history_date, today)) {
+  if (history_date != today) {
     refuse("today's weight is not in yet: start korvalto without --again to weigh in");
   }
 

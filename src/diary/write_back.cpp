@@ -62,7 +62,7 @@ std::vector<Step> Diary::write_back() {
 
       errors::block_if(
           s, "first of the month?",
-          [this] { return files::text_equal(files::substring(state_.date_text_copy, 4, 2), "01"); },
+          [this] { return files::substring(state_.date_text_copy, 4, 2) == "01"; },
           "end of the day"),
       {s, "open the month log",
        [this] { channels_.open("KORVAYR.DAT", 1, -1, files::FileMode::output); }},

@@ -11,8 +11,4 @@ std::string substring(std::string_view text, int start, int length) {
   return std::string(text.substr(first, static_cast<std::size_t>(length)));
 }
 
-bool text_equal(std::string_view left, std::string_view right) {
-  return left == right;
-}
-
 }  // namespace korvalto::files

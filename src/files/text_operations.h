@@ -10,7 +10,4 @@ namespace korvalto::files {
 // length.
 std::string substring(std::string_view text, int start, int length);
 
-// True when both texts have the same length and the same bytes: no case folding, no trimming.
-bool text_equal(std::string_view left, std::string_view right);
-
 }  // namespace korvalto::files

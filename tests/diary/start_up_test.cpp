@@ -80,11 +80,28 @@ TEST_F(DayTest, TheGatePassesWithoutLookingAtATerminalTooSmall) {
   EXPECT_EQ(process.standard_error, "");
 }
 
-TEST_F(DayTest, AStoredDateInQuotesOrWithSpacesStillPassesTheGate) {
-  configure_jane();
-  history("  \"" + std::string(today) + "\"  \r\n 180 \r\n");
-  EXPECT_EQ(run(), 0);
-  EXPECT_EQ(display.opens, 0);
+// The stored date, read as an item (its quotes and the spaces around it are no part of it), is
+// today's date text byte for byte or it is another day: no case folding, no trimming of tabs.
+TEST_F(DayTest, OnlyTodaysDateTextByteForBytePassesTheGate) {
+  const std::string date = today;
+  const struct {
+    std::string stored;
+    bool passes;
+  } cases[] = {
+      {date, true},         {"  \"" + date + "\"  ", true},
+      {date + "\t", false}, {"3-07-2027", false},
+      {"03-07-27", false},  {"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    configure_jane();
+    history(c.stored + "\r\n 180 \r\n");
+    if (!c.passes) keys.type("180\r");
+    const int opens = display.opens;
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(display.opens - opens, c.passes ? 0 : 1);
+    EXPECT_EQ(files.bytes("KORVALTO.DAT") == c.stored + "\r\n 180 \r\n", c.passes);
+  }
 }
 
 TEST_F(DayTest, ANewDayGreetsTheUserInYellowOnBlueInsideTheFrame) {

@@ -50,14 +50,6 @@ TEST(Substring, TakesCharactersFromOne) {
   EXPECT_EQ(code_of([] { substring("03-07-1991", 4, -1); }), 5);
 }
 
-TEST(TextEquality, ComparesLengthAndBytes) {
-  EXPECT_TRUE(text_equal("03-07-2027", "03-07-2027"));
-  EXPECT_FALSE(text_equal("01", "1"));
-  EXPECT_FALSE(text_equal("Jan", "JAN"));
-  EXPECT_FALSE(text_equal("03-07-2027 ", "03-07-2027"));
-  EXPECT_TRUE(text_equal("", ""));
-}
-
 TEST(QualifiedName, FoldsAndResolvesTheGivenName) {
   struct Case {
     const char* name;
