@@ -53,55 +53,27 @@ std::string link_target(std::string path) {
   throw_host_error(ELOOP, HostStep::naming);
 }
 
-// The file's first block is read when it is opened: a directory opens for reading too, and
-// that read is what tells it, without a look at the file of its own. The block is handed to
-// the first reads; a failure of that read other than a directory's shows at the first read.
+// A file open for reading. Only an ordinary file gets here (open_for_reading refuses anything
+// else), so every read is a read of its bytes.
 class HostReadableFile : public ReadableFile {
  public:
   explicit HostReadableFile(Descriptor file) : file_(std::move(file)) {}
 
-  // Reads the first block; false for a directory.
-  bool read_first_block() {
-    const ssize_t count = read_some(file_.get(), first_block_.data(), first_block_.size());
-    if (count < 0) {
-      if (errno == EISDIR) return false;
-      first_error_ = errno;
-      return true;
-    }
-    first_held_ = static_cast<std::size_t>(count);
-    return true;
-  }
-
   std::size_t read(std::span<std::byte> buffer) override {
-    if (first_error_ != 0) throw_host_error(std::exchange(first_error_, 0), HostStep::data);
-    if (first_taken_ < first_held_) {
-      const std::size_t count = std::min(buffer.size(), first_held_ - first_taken_);
-      std::copy_n(first_block_.begin() + static_cast<std::ptrdiff_t>(first_taken_), count,
-                  buffer.begin());
-      first_taken_ += count;
-      return count;
-    }
     const ssize_t count = read_some(file_.get(), buffer.data(), buffer.size());
     if (count < 0) throw_host_error(errno, HostStep::data);
     return static_cast<std::size_t>(count);
   }
 
-  // The first block read at the open stands for the start of the file: a skip within it
-  // takes its bytes from there, and one past it moves the file's offset.
   std::uint64_t skip_to_last(std::uint64_t count) override {
     struct stat status {};
     if (::fstat(file_.get(), &status) != 0) throw_host_error(errno, HostStep::data);
     const auto size = static_cast<std::uint64_t>(status.st_size);
     if (size <= count) return 0;
     const std::uint64_t skipped = size - count;
-    if (skipped <= first_held_) {
-      first_taken_ = static_cast<std::size_t>(skipped);
-      return skipped;
-    }
     if (::lseek(file_.get(), static_cast<off_t>(skipped), SEEK_SET) < 0) {
       throw_host_error(errno, HostStep::data);
     }
-    first_taken_ = first_held_;
     return skipped;
   }
 
@@ -113,10 +85,6 @@ class HostReadableFile : public ReadableFile {
 
  private:
   Descriptor file_;
-  std::array<std::byte, 512> first_block_{};
-  std::size_t first_held_ = 0;
-  std::size_t first_taken_ = 0;
-  int first_error_ = 0;
 };
 
 // Output to a hidden temporary file that replaces the target at the commit.
@@ -156,9 +124,7 @@ std::unique_ptr<ReadableFile> LinuxHostFiles::open_for_reading(const std::string
   }
   if (!opened.is_open()) throw_host_error(errno, HostStep::naming);
   if (!is_ordinary_file(opened.get())) throw HostError(HostAnswer::access_denied);
-  auto file = std::make_unique<HostReadableFile>(std::move(opened));
-  if (!file->read_first_block()) throw HostError(HostAnswer::access_denied);
-  return file;
+  return std::make_unique<HostReadableFile>(std::move(opened));
 }
 
 std::unique_ptr<WritableFile> LinuxHostFiles::open_for_writing(const std::string& name) {

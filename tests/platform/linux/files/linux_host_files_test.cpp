@@ -98,8 +98,8 @@ TEST_F(LinuxHostFilesTest, AFifoOrADeviceIsRefusedAtOnceWith75) {
   EXPECT_EQ(directory_names(), (std::vector<std::string>{"NULL.DAT", "PIPE.DAT", "ZERO.DAT"}));
 }
 
-// The end of a file, however large: within the block read at the open, past it, and in a
-// sparse file of a gigabyte, whose hole is never read.
+// The end of a file, however large: a few bytes or a block in, far in, and in a sparse file of
+// a gigabyte, whose hole is never read.
 TEST_F(LinuxHostFilesTest, ASkipToTheLastBytesReadsOnlyThose) {
   std::string pattern;
   for (int i = 0; pattern.size() < 20000; ++i) pattern += std::to_string(i) + ",";
@@ -111,9 +111,9 @@ TEST_F(LinuxHostFilesTest, ASkipToTheLastBytesReadsOnlyThose) {
       {"an empty file", 0, 4096},
       {"a file shorter than the end", 300, 4096},
       {"a file as long as the end", 4096, 4096},
-      {"a skip inside the first block", 600, 400},
-      {"a skip to the first block's end", 1000, 488},
-      {"a skip past the first block", 20000, 4096},
+      {"a short skip", 600, 400},
+      {"a skip of a block", 1000, 488},
+      {"a long skip", 20000, 4096},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
