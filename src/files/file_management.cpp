@@ -11,14 +11,14 @@
 namespace korvalto::files {
 namespace {
 
-// Names in the delete and the rename are bad when empty, as every other bad name is.
+// Names in the delete and the links are bad when empty, as every other bad name is.
 QualifiedName qualify_managed(std::string_view name) {
   if (name.empty()) errors::raise(errors::code::bad_file_name);
   return qualify(name);
 }
 
-// A name of the rename or the link: no pattern, not open.
-QualifiedName qualify_for_rename(std::string_view name, const Channels& channels) {
+// A name of a link: no pattern, not open.
+QualifiedName qualify_for_link(std::string_view name, const Channels& channels) {
   QualifiedName qualified = qualify_managed(name);
   if (qualified.pattern) errors::raise(errors::code::bad_file_name);
   if (channels.is_open(qualified)) errors::raise(errors::code::file_already_open);
@@ -52,19 +52,9 @@ void FileManagement::delete_file(std::string_view name) {
   }
 }
 
-void FileManagement::rename_file(std::string_view old_name, std::string_view new_name) {
-  const QualifiedName new_qualified = qualify_for_rename(new_name, channels_);
-  const QualifiedName old_qualified = qualify_for_rename(old_name, channels_);
-  try {
-    host_.rename(old_qualified.text, new_qualified.text);
-  } catch (const platform::HostError& failure) {
-    raise_for(FileOperation::rename_file, failure.answer());
-  }
-}
-
 void FileManagement::link_file(std::string_view old_name, std::string_view new_name) {
-  const QualifiedName new_qualified = qualify_for_rename(new_name, channels_);
-  const QualifiedName old_qualified = qualify_for_rename(old_name, channels_);
+  const QualifiedName new_qualified = qualify_for_link(new_name, channels_);
+  const QualifiedName old_qualified = qualify_for_link(old_name, channels_);
   try {
     host_.link(old_qualified.text, new_qualified.text);
   } catch (const platform::HostError& failure) {
@@ -73,8 +63,8 @@ void FileManagement::link_file(std::string_view old_name, std::string_view new_n
 }
 
 void FileManagement::link_file_over(std::string_view old_name, std::string_view new_name) {
-  const QualifiedName new_qualified = qualify_for_rename(new_name, channels_);
-  const QualifiedName old_qualified = qualify_for_rename(old_name, channels_);
+  const QualifiedName new_qualified = qualify_for_link(new_name, channels_);
+  const QualifiedName old_qualified = qualify_for_link(old_name, channels_);
   try {
     host_.link_over(old_qualified.text, new_qualified.text);
   } catch (const platform::HostError& failure) {

@@ -7,8 +7,8 @@
 
 namespace korvalto::files {
 
-// Deleting, renaming and linking whole files by name. Each refuses to touch a file that is
-// open on a channel.
+// Deleting and linking whole files by name. Each refuses to touch a file that is open on a
+// channel.
 class FileManagement {
  public:
   FileManagement(platform::HostFiles& host, const Channels& channels);
@@ -21,20 +21,14 @@ class FileManagement {
   // and for the host's refusal of a match 75 (access denied: a read-only file), 57, 70 or 53.
   void delete_file(std::string_view name);
 
-  // Renames `old_name` to `new_name`, which may lie in another directory. Raises 64 for a bad
-  // name or a pattern in either, 55 when either is open on a channel, and by the host's answer
-  // 53 (no such file), 76 (no such directory), 58 (a file of the new name exists: both stay as
-  // they were), 74 (another device) or 5.
-  void rename_file(std::string_view old_name, std::string_view new_name);
-
   // Gives the file of `old_name` the second name `new_name` and leaves `old_name` as it is: a
   // hard link to the file that `old_name` leads to (through symbolic links, which stay links),
   // so that both names hold the same content until one of them is written anew (a write puts
   // a new file in the name's place and never writes into the old one). Where the host takes
   // no link (another device, a FAT medium, protected links, too many links) `new_name` gets a
   // copy instead, which takes the name only once it is whole and on the disk. Never replaces
-  // a file. Raises, as the rename does, 64 for a bad name or a pattern in either and 55 when
-  // either is open on a channel (both before the host is asked), and by the host's answer 53
+  // a file. Raises 64 for a bad name or a pattern in either and 55 when either is open on a
+  // channel (both before the host is asked), and by the host's answer 53
   // (no such file), 76 (no such directory), 58 (a file of the new name exists, in any case, or
   // appeared while the copy was made, and stays as it was; or access denied), 70 (a read-only
   // medium or a sharing violation) and 57 (a device failure); the copy raises what a write

@@ -14,7 +14,6 @@ enum class FileOperation {
   write_block,   // the close's commit included
   search_files,  // the delete's directory search
   delete_file,
-  rename_file,
   link_file,  // the backup's second name: a hard link, or a copy where the host takes none
   link_over,  // the backup put back over the history: a second name or a copy, in one rename
 };

@@ -117,8 +117,6 @@ class HostFiles {
   virtual std::unique_ptr<WritableFile> open_for_writing(const std::string& name) = 0;
   // Deletes one file; a read-only file is refused with access_denied.
   virtual void remove(const std::string& name) = 0;
-  // Never replaces a file: when `to` exists (in any case) the answer is access_denied.
-  virtual void rename(const std::string& from, const std::string& to) = 0;
   // Gives the file that `from` leads to (through symbolic links, which stay as they are) the
   // second name `to`, and leaves `from` as it is. Never replaces a file: when `to` exists (in
   // any case), or appears while the work goes on, the answer is access_denied and that file

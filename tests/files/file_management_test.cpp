@@ -92,48 +92,6 @@ TEST_F(FileManagementTest, DeleteRaisesItsCodes) {
   EXPECT_EQ(code_of([&] { management.delete_file("KORVALTO.CFG"); }), 53);
 }
 
-TEST_F(FileManagementTest, RenamesTheHistoryToTheBackup) {
-  management.delete_file("KORVALT2.DAT");
-  management.rename_file("KORVALTO.DAT", "KORVALT2.DAT");
-  EXPECT_EQ(host.names(), (Names{"KORVALT2.DAT", "KORVALTO.CFG"}));
-  EXPECT_EQ(host.bytes("KORVALT2.DAT"), "history\r\n");
-}
-
-TEST_F(FileManagementTest, RenameOntoAnExistingFileRaises58AndChangesNeither) {
-  EXPECT_EQ(code_of([&] { management.rename_file("KORVALTO.DAT", "korvalt2.dat"); }), 58);
-  EXPECT_EQ(host.bytes("KORVALTO.DAT"), "history\r\n");
-  EXPECT_EQ(host.bytes("KORVALT2.DAT"), "backup\r\n");
-}
-
-TEST_F(FileManagementTest, RenameRaisesItsCodes) {
-  EXPECT_EQ(code_of([&] { management.rename_file("MISSING.DAT", "NEW.DAT"); }), 53);
-  EXPECT_EQ(code_of([&] { management.rename_file("KORVALTO.DAT", "NEW?.DAT"); }), 64);
-  EXPECT_EQ(code_of([&] { management.rename_file("KORVALT*.DAT", "NEW.DAT"); }), 64);
-  EXPECT_EQ(code_of([&] { management.rename_file("KORVALTO.DAT", "A|B"); }), 64);
-  const struct {
-    HostAnswer answer;
-    std::uint16_t code;
-  } answers[] = {{HostAnswer::path_not_found, 76},
-                 {HostAnswer::not_same_device, 74},
-                 {HostAnswer::access_denied, 58},
-                 {HostAnswer::other, 5}};
-  for (const auto& c : answers) {
-    host.clear_failures();
-    host.fail(Operation::rename, "KORVALTO.DAT", c.answer);
-    EXPECT_EQ(code_of([&] { management.rename_file("KORVALTO.DAT", "NEW.DAT"); }), c.code);
-  }
-  EXPECT_EQ(host.names(), (Names{"KORVALT2.DAT", "KORVALTO.CFG", "KORVALTO.DAT"}));
-}
-
-TEST_F(FileManagementTest, RenameRefusesOpenFiles) {
-  channels.open("KORVALTO.CFG", 1, -1, FileMode::input);
-  EXPECT_EQ(code_of([&] { management.rename_file("korvalto.cfg", "NEW.CFG"); }), 55);
-  management.delete_file("KORVALT2.DAT");
-  channels.open("KORVALT2.DAT", 2, -1, FileMode::output);
-  EXPECT_EQ(code_of([&] { management.rename_file("KORVALTO.DAT", "KORVALT2.DAT"); }), 55);
-  EXPECT_EQ(host.bytes("KORVALTO.DAT"), "history\r\n");
-}
-
 TEST_F(FileManagementTest, LinksTheHistoryAsTheBackupAndKeepsTheHistory) {
   management.delete_file("KORVALT2.DAT");
   management.link_file("KORVALTO.DAT", "korvalt2.dat");
@@ -155,32 +113,29 @@ TEST_F(FileManagementTest, LinksTheHistoryAsTheBackupAndKeepsTheHistory) {
   EXPECT_NE(host.identify("KORVALT2.DAT"), host.identify("KORVALTO.DAT"));
 }
 
-// The link keeps every code of the rename it stands in for, but where the host makes a copy:
-// the copy creates and writes a file, and another device makes a copy, not an error.
-TEST_F(FileManagementTest, LinkRaisesTheRenamesCodesAndTheCopys) {
+// The link's codes, and the copy's where the host makes one: the copy creates and writes a
+// file, and another device makes a copy, not an error.
+TEST_F(FileManagementTest, LinkRaisesItsCodesAndTheCopys) {
   const struct {
     HostAnswer answer;
-    std::uint16_t rename;
-    std::uint16_t link;
+    std::uint16_t code;
   } answers[] = {
-      {HostAnswer::file_not_found, 53, 53},    {HostAnswer::path_not_found, 76, 76},
-      {HostAnswer::access_denied, 58, 58},     {HostAnswer::write_protected, 70, 70},
-      {HostAnswer::sharing_violation, 70, 70}, {HostAnswer::device_error, 57, 57},
-      {HostAnswer::no_directory_entry, 5, 67}, {HostAnswer::disk_full, 5, 61},
-      {HostAnswer::not_same_device, 74, 75},   {HostAnswer::other, 5, 75},
+      {HostAnswer::file_not_found, 53},     {HostAnswer::path_not_found, 76},
+      {HostAnswer::access_denied, 58},      {HostAnswer::write_protected, 70},
+      {HostAnswer::sharing_violation, 70},  {HostAnswer::device_error, 57},
+      {HostAnswer::no_directory_entry, 67}, {HostAnswer::disk_full, 61},
+      {HostAnswer::not_same_device, 75},    {HostAnswer::other, 75},
   };
   for (const auto& c : answers) {
     host.clear_failures();
-    host.fail(Operation::rename, "KORVALTO.DAT", c.answer);
     host.fail(Operation::link, "KORVALTO.DAT", c.answer);
-    EXPECT_EQ(code_of([&] { management.rename_file("KORVALTO.DAT", "NEW.DAT"); }), c.rename);
-    EXPECT_EQ(code_of([&] { management.link_file("KORVALTO.DAT", "NEW.DAT"); }), c.link);
+    EXPECT_EQ(code_of([&] { management.link_file("KORVALTO.DAT", "NEW.DAT"); }), c.code);
   }
   host.clear_failures();
   const struct {
     const char* old_name;
     const char* new_name;
-    std::uint16_t code;  // the rename's and the link's
+    std::uint16_t code;
   } names[] = {
       {"MISSING.DAT", "NEW.DAT", 53},   {"KORVALTO.DAT", "korvalt2.dat", 58},
       {"KORVALTO.DAT", "NEW?.DAT", 64}, {"KORVALT*.DAT", "NEW.DAT", 64},
@@ -188,8 +143,6 @@ TEST_F(FileManagementTest, LinkRaisesTheRenamesCodesAndTheCopys) {
       {"KORVALTO.DAT", "", 64},
   };
   for (const auto& c : names) {
-    EXPECT_EQ(code_of([&] { management.rename_file(c.old_name, c.new_name); }), c.code)
-        << c.old_name << " to " << c.new_name;
     EXPECT_EQ(code_of([&] { management.link_file(c.old_name, c.new_name); }), c.code)
         << c.old_name << " to " << c.new_name;
   }

@@ -160,16 +160,6 @@ void MemoryHostFiles::remove(const std::string& name) {
   files_.erase(*key);
 }
 
-void MemoryHostFiles::rename(const std::string& from, const std::string& to) {
-  check(Operation::rename, from);
-  const std::optional<std::string> key = stored_name(from);
-  if (!key) throw HostError(HostAnswer::file_not_found);
-  if (stored_name(to)) throw HostError(HostAnswer::access_denied);
-  File moved = files_.at(*key);
-  files_.erase(*key);
-  files_.emplace(to, std::move(moved));
-}
-
 void MemoryHostFiles::link(const std::string& from, const std::string& to) {
   check(Operation::link, from);
   const std::optional<std::string> key = stored_name(from);

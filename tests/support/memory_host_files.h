@@ -27,7 +27,6 @@ class MemoryHostFiles : public platform::HostFiles {
     stage,
     commit,
     remove,
-    rename,
     link,
     link_over,
     match,
@@ -43,7 +42,7 @@ class MemoryHostFiles : public platform::HostFiles {
   // The names of every file, as stored, in byte order.
   std::vector<std::string> names() const;
   void make_read_only(const std::string& name);
-  // Every later `operation` on `name` (for the rename and the links, the old name; for the
+  // Every later `operation` on `name` (for the links, the old name; for the
   // match, the pattern) fails with `answer`, until clear_failures().
   void fail(Operation operation, const std::string& name, platform::HostAnswer answer);
   void clear_failures() { failures_.clear(); }
@@ -64,15 +63,14 @@ class MemoryHostFiles : public platform::HostFiles {
   std::unique_ptr<platform::ReadableFile> open_for_reading(const std::string& name) override;
   std::unique_ptr<platform::WritableFile> open_for_writing(const std::string& name) override;
   void remove(const std::string& name) override;
-  void rename(const std::string& from, const std::string& to) override;
   // A second name of the same file: same bytes, same file number.
   void link(const std::string& from, const std::string& to) override;
   // `to` becomes a second name of the file of `from` (a new name keeps the spelling of an
   // existing one); a read-only `to` is refused.
   void link_over(const std::string& from, const std::string& to) override;
   std::vector<std::string> match(const std::string& pattern) override;
-  // A file keeps its number from its creation through every rename, and shares it with its
-  // links; a rewrite gives the name a new number. A missing file is known by its name, folded
+  // A file keeps its number from its creation on, and shares it with its links; a rewrite
+  // gives the name a new number. A missing file is known by its name, folded
   // to upper case.
   std::optional<platform::FileIdentity> identify(const std::string& name) override;
   // Adds the bytes to the file (a new file when it is missing), keeping its number; the size

@@ -166,22 +166,6 @@ void LinuxHostFiles::remove(const std::string& name) {
   if (::unlink(found.path.c_str()) != 0) throw_host_error(errno, HostStep::naming);
 }
 
-void LinuxHostFiles::rename(const std::string& from, const std::string& to) {
-  const HostPath old_path = find_host_path(from);
-  if (!old_path.exists) throw HostError(HostAnswer::file_not_found);
-  const HostPath new_path = find_host_path(to);
-  if (new_path.exists) throw HostError(HostAnswer::access_denied);
-  // Never replaces a file that appeared in the meantime.
-  if (::renameat2(AT_FDCWD, old_path.path.c_str(), AT_FDCWD, new_path.path.c_str(),
-                  RENAME_NOREPLACE) == 0) {
-    return;
-  }
-  if (errno != EINVAL && errno != ENOSYS) throw_host_error(errno, HostStep::naming);
-  if (::rename(old_path.path.c_str(), new_path.path.c_str()) != 0) {
-    throw_host_error(errno, HostStep::naming);
-  }
-}
-
 void LinuxHostFiles::link(const std::string& from, const std::string& to) {
   // As for output: a signal that ends the run waits for the end of program, not cutting a
   // copy short.

@@ -41,7 +41,6 @@ class LinuxHostFiles : public HostFiles {
   std::unique_ptr<ReadableFile> open_for_reading(const std::string& name) override;
   std::unique_ptr<WritableFile> open_for_writing(const std::string& name) override;
   void remove(const std::string& name) override;
-  void rename(const std::string& from, const std::string& to) override;
   // linkat() with AT_SYMLINK_FOLLOW; a copy where it answers EXDEV, EPERM, EOPNOTSUPP, EMLINK
   // or ENOSYS.
   void link(const std::string& from, const std::string& to) override;

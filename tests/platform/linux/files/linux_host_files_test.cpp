@@ -377,22 +377,6 @@ TEST_F(LinuxHostFilesTest, DeletePatternTakesOrdinaryVisibleFilesOnly) {
   EXPECT_EQ(code_of([&] { management.delete_file("*.DAT"); }), 53);
 }
 
-TEST_F(LinuxHostFilesTest, RenameNeverReplacesAFile) {
-  write_file("KORVALTO.DAT", "history\r\n");
-  write_file("korvalt2.dat", "backup\r\n");
-  EXPECT_EQ(code_of([&] { management.rename_file("KORVALTO.DAT", "KORVALT2.DAT"); }), 58);
-  EXPECT_EQ(read_file("KORVALTO.DAT"), "history\r\n");
-  EXPECT_EQ(read_file("korvalt2.dat"), "backup\r\n");
-
-  ASSERT_EQ(::unlink("korvalt2.dat"), 0);
-  management.rename_file("korvalto.dat", "korvalt2.dat");
-  EXPECT_EQ(directory_names(), std::vector<std::string>{"KORVALT2.DAT"});
-  EXPECT_EQ(read_file("KORVALT2.DAT"), "history\r\n");
-
-  EXPECT_EQ(code_of([&] { management.rename_file("KORVALTO.DAT", "X.DAT"); }), 53);
-  EXPECT_EQ(code_of([&] { management.rename_file("KORVALT2.DAT", "NODIR/X.DAT"); }), 76);
-}
-
 // Every check for an open file knows the file by any name that leads to it: relative,
 // absolute, through "..", in another case, through a symbolic link; and a file being written
 // before it exists.
@@ -422,10 +406,10 @@ TEST_F(LinuxHostFilesTest, OpenFileIsKnownByEveryNameThatLeadsToIt) {
     channels.open(c.opened, 1, -1, c.mode);
     if (c.mode == FileMode::output) channels.write_text_line(1, "written");
 
-    EXPECT_EQ(code_of([&] { management.rename_file("SPARE.DAT", c.other_name); }), 55) << what;
+    EXPECT_EQ(code_of([&] { management.link_file("SPARE.DAT", c.other_name); }), 55) << what;
     if (c.exists) {
       EXPECT_EQ(code_of([&] { management.delete_file(c.other_name); }), 55) << what;
-      EXPECT_EQ(code_of([&] { management.rename_file(c.other_name, "MOVED.DAT"); }), 55) << what;
+      EXPECT_EQ(code_of([&] { management.link_file(c.other_name, "MOVED.DAT"); }), 55) << what;
     }
     EXPECT_EQ(code_of([&] { channels.open(c.other_name, 2, -1, FileMode::output); }), 55) << what;
     channels.close_all();
@@ -566,10 +550,6 @@ TEST(HostErrorMap, GivesTheDiaryCodes) {
            Case{EROFS, HostStep::naming, FileOperation::search_files, 70},
            Case{EACCES, HostStep::naming, FileOperation::delete_file, 75},
            Case{ENOENT, HostStep::naming, FileOperation::delete_file, 53},
-           Case{EEXIST, HostStep::naming, FileOperation::rename_file, 58},
-           Case{EXDEV, HostStep::naming, FileOperation::rename_file, 74},
-           Case{ENOENT, HostStep::naming, FileOperation::rename_file, 53},
-           Case{EINVAL, HostStep::naming, FileOperation::rename_file, 5},
            Case{EEXIST, HostStep::naming, FileOperation::link_file, 58},
            Case{EACCES, HostStep::naming, FileOperation::link_file, 58},
            Case{ENOENT, HostStep::naming, FileOperation::link_file, 53},

@@ -150,23 +150,21 @@ TEST_F(LinuxHostLinksTest, SymbolicLinkHistoryGetsARealBackupAndStaysALink) {
   }
 }
 
-// The link raises the rename's codes where the names are at fault; another device, where the
-// rename says 74, gets a copy.
-TEST_F(LinuxHostLinksTest, LinkRaisesTheRenamesCodes) {
+// The link's codes where the names are at fault, the same whether the host links or copies.
+TEST_F(LinuxHostLinksTest, LinkRaisesItsCodes) {
   struct Case {
     const char* what;
     const char* old_name;
     const char* new_name;
-    std::uint16_t rename;
     std::uint16_t link;
   };
   for (const Case& c : {
-           Case{"missing history", "MISSING.DAT", "X.DAT", 53, 53},
-           Case{"backup there in lower case", "KORVALTO.DAT", "KORVALT2.DAT", 58, 58},
-           Case{"missing directory", "KORVALTO.DAT", "NODIR/X.DAT", 76, 76},
-           Case{"missing directory of the history", "NODIR/KORVALTO.DAT", "X.DAT", 76, 76},
-           Case{"pattern", "KORVALTO.DAT", "X?.DAT", 64, 64},
-           Case{"bad name", "KORVALTO.DAT", "A|B.DAT", 64, 64},
+           Case{"missing history", "MISSING.DAT", "X.DAT", 53},
+           Case{"backup there in lower case", "KORVALTO.DAT", "KORVALT2.DAT", 58},
+           Case{"missing directory", "KORVALTO.DAT", "NODIR/X.DAT", 76},
+           Case{"missing directory of the history", "NODIR/KORVALTO.DAT", "X.DAT", 76},
+           Case{"pattern", "KORVALTO.DAT", "X?.DAT", 64},
+           Case{"bad name", "KORVALTO.DAT", "A|B.DAT", 64},
        }) {
     for (const int refusal : {0, EXDEV}) {
       LinuxHostFiles faulty_host(faults(refusal));
@@ -174,8 +172,6 @@ TEST_F(LinuxHostLinksTest, LinkRaisesTheRenamesCodes) {
       files::FileManagement faulty_management(faulty_host, faulty_channels);
       write_file("KORVALTO.DAT", "history\r\n");
       write_file("korvalt2.dat", "backup\r\n");
-      EXPECT_EQ(code_of([&] { faulty_management.rename_file(c.old_name, c.new_name); }), c.rename)
-          << c.what;
       EXPECT_EQ(code_of([&] { faulty_management.link_file(c.old_name, c.new_name); }), c.link)
           << c.what << (refusal == 0 ? "" : ", links refused");
       EXPECT_EQ(read_file("KORVALTO.DAT"), "history\r\n") << c.what;
@@ -193,12 +189,11 @@ TEST_F(LinuxHostLinksTest, LinkRaisesTheRenamesCodes) {
   EXPECT_EQ(read_file("NEW.DAT"), "");
   EXPECT_EQ(status_of("KORVALTO.DAT").st_nlink, 1u);
 
-  // A directory that takes no new name: access denied, 58 for both.
+  // A directory that takes no new name: access denied, 58.
   ASSERT_EQ(::unlink("NEW.DAT"), 0);
   as_ordinary_user([&] {
     write_file("HISTORY.DAT", "history\r\n");
     ASSERT_EQ(::chmod(".", 0555), 0);
-    EXPECT_EQ(code_of([&] { management.rename_file("HISTORY.DAT", "NEW.DAT"); }), 58);
     EXPECT_EQ(code_of([&] { management.link_file("HISTORY.DAT", "NEW.DAT"); }), 58);
     ASSERT_EQ(::chmod(".", 0755), 0);
   });
@@ -266,7 +261,6 @@ TEST_F(LinuxHostLinksTest, BackupOnAnotherDeviceIsACopy) {
   // The diary's names are upper case; the host finds the directory without regard to case.
   std::string backup = other + "/KORVALT2.DAT";
   for (char& c : backup) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  EXPECT_EQ(code_of([&] { management.rename_file("KORVALTO.DAT", backup); }), 74);
   management.link_file("KORVALTO.DAT", backup);
   EXPECT_EQ(read_file(other + "/KORVALT2.DAT"), every_byte_history());
   EXPECT_EQ(directory_names(other), Names{"KORVALT2.DAT"});
