@@ -29,7 +29,6 @@ std::optional<platform::FileIdentity> Channels::Channel::identity_of_file() cons
 
 void Channels::open(std::string_view name, int channel, int record_length, FileMode mode) {
   QualifiedName qualified = qualify(name);
-  if (qualified.pattern) errors::raise(errors::code::bad_file_name);
   if (channel < first_channel || channel > last_channel) {
     errors::raise(errors::code::bad_file_name_or_number);
   }

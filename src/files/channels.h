@@ -27,7 +27,7 @@ class Channels {
 
   // Opens `name` on `channel` in `mode`; `record_length` -1 gives the 512-byte transfer
   // buffer, a positive value a buffer of that many bytes. Raises 52 for an empty name or a
-  // channel outside 1 to 255, 64 for a bad name or a pattern, 55 for a channel in use (and,
+  // channel outside 1 to 255, 64 for a bad name, 55 for a channel in use (and,
   // for output, for a file open on any channel), 5 for a record length of 0 or below but -1,
   // and for the host's refusal 53, 57, 67, 70, 75 or 76. An output file is checked for access
   // at once and is empty after its close when nothing was written.

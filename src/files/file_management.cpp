@@ -6,7 +6,6 @@
 #include "errors/raised_error.h"
 #include "files/host_answer_codes.h"
 #include "files/qualified_name.h"
-#include "platform/file_name_case.h"
 
 namespace korvalto::files {
 namespace {
@@ -17,10 +16,9 @@ QualifiedName qualify_managed(std::string_view name) {
   return qualify(name);
 }
 
-// A name of a link: no pattern, not open.
+// A name of a link: not open.
 QualifiedName qualify_for_link(std::string_view name, const Channels& channels) {
   QualifiedName qualified = qualify_managed(name);
-  if (qualified.pattern) errors::raise(errors::code::bad_file_name);
   if (channels.is_open(qualified)) errors::raise(errors::code::file_already_open);
   return qualified;
 }
@@ -39,11 +37,10 @@ void FileManagement::delete_file(std::string_view name) {
     raise_for(FileOperation::search_files, failure.answer());
   }
   if (matches.empty()) errors::raise(errors::code::file_not_found);
+  if (channels_.is_open(qualified)) errors::raise(errors::code::file_already_open);
 
   const std::string directory = qualified.directory_part();
   for (const std::string& match : matches) {
-    const QualifiedName matched{directory + platform::upper_case(match)};
-    if (channels_.is_open(matched)) errors::raise(errors::code::file_already_open);
     try {
       host_.remove(directory + match);
     } catch (const platform::HostError& failure) {

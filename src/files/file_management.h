@@ -13,12 +13,13 @@ class FileManagement {
  public:
   FileManagement(platform::HostFiles& host, const Channels& channels);
 
-  // Deletes every ordinary file that matches `name`, which may hold "*" and "?" in its last
-  // component; hidden files and directories are never matched. Raises 64 for a bad name, 53
-  // when nothing matches or the directory is missing or cannot be searched, 57 or 70 when the
-  // search meets a device failure, a write-protected medium or a sharing violation, 55 for a
-  // match that is open (the matches before it stay deleted, the later ones are not touched),
-  // and for the host's refusal of a match 75 (access denied: a read-only file), 57, 70 or 53.
+  // Deletes the ordinary file `name`, found without regard to case (each of them, where the
+  // host holds names that differ in case alone); a directory or anything else of the name is
+  // never touched. Raises 64 for a bad name, 53 when there is no such file or its directory is
+  // missing or cannot be searched, 57 or 70 when the search meets a device failure, a
+  // write-protected medium or a sharing violation, 55 when the file is open on a channel
+  // (nothing is deleted then), and for the host's refusal 75 (access denied: a read-only
+  // file), 57, 70 or 53.
   void delete_file(std::string_view name);
 
   // Gives the file of `old_name` the second name `new_name` and leaves `old_name` as it is: a
@@ -27,9 +28,9 @@ class FileManagement {
   // a new file in the name's place and never writes into the old one). Where the host takes
   // no link (another device, a FAT medium, protected links, too many links) `new_name` gets a
   // copy instead, which takes the name only once it is whole and on the disk. Never replaces
-  // a file. Raises 64 for a bad name or a pattern in either and 55 when either is open on a
-  // channel (both before the host is asked), and by the host's answer 53
-  // (no such file), 76 (no such directory), 58 (a file of the new name exists, in any case, or
+  // a file. Raises 64 for a bad name in either and 55 when either is open on a channel (both
+  // before the host is asked), and by the host's answer 53 (no such file), 76 (no such
+  // directory), 58 (a file of the new name exists, in any case, or
   // appeared while the copy was made, and stays as it was; or access denied), 70 (a read-only
   // medium or a sharing violation) and 57 (a device failure); the copy raises what a write
   // raises as well: 61 (disk full), 67 (no directory entry or file handle left) and 75 (any
@@ -40,7 +41,7 @@ class FileManagement {
   // `old_name` as it is: a second name of it, or where the host takes none a copy that is
   // whole and on the disk first, takes `new_name` from the file that had it (a symbolic link
   // stays a link). Either name is the old file or the new one, whole, at every moment. Raises
-  // 64 for a bad name or a pattern in either and 55 when either is open on a channel (before
+  // 64 for a bad name in either and 55 when either is open on a channel (before
   // the host is asked), and by the host's answer 53 (no such file), 76 (no such directory), 75
   // (a read-only file of `new_name`, or a name that is no ordinary file), 70 (a read-only
   // medium or a sharing violation), 57 (a device failure), and for the copy 61 (disk full), 67

@@ -10,7 +10,7 @@ namespace korvalto::files {
 namespace {
 
 constexpr std::size_t longest_completed_name = 129;
-constexpr std::string_view bad_characters = "\"+,:;<=>[]|";
+constexpr std::string_view bad_characters = "\"*+,:;<=>?[]|";
 
 [[noreturn]] void bad_name() {
   errors::raise(errors::code::bad_file_name);
@@ -23,18 +23,15 @@ bool is_separator(char c) {
   return c == '\\' || c == '/';
 }
 
-// Checks one component and returns whether it holds a pattern character.
-bool check_component(std::string_view component) {
+// Raises 64 for a component that no file can be named by.
+void check_component(std::string_view component) {
   int dots = 0;
-  bool wild = false;
   for (const char c : component) {
     if (static_cast<unsigned char>(c) < 32 || bad_characters.find(c) != std::string_view::npos) {
       bad_name();
     }
     if (c == '.' && ++dots > 1) bad_name();
-    if (c == '*' || c == '?') wild = true;
   }
-  return wild;
 }
 
 }  // namespace
@@ -55,7 +52,6 @@ QualifiedName qualify(std::string_view name) {
   // current directory, which is the host's business.
   std::vector<std::string> components;
   std::size_t leading_parents = 0;
-  bool pattern = false;
   std::size_t start = 0;
   while (start <= path.size()) {
     std::size_t end = start;
@@ -63,7 +59,6 @@ QualifiedName qualify(std::string_view name) {
     const std::string_view component = path.substr(start, end - start);
     start = end + 1;
     if (component.empty() || component == ".") continue;
-    if (pattern) bad_name();  // the pattern was a directory part
     if (component == "..") {
       if (!components.empty()) {
         components.pop_back();
@@ -73,14 +68,13 @@ QualifiedName qualify(std::string_view name) {
         ++leading_parents;
       }
     } else {
-      pattern = check_component(component);
+      check_component(component);
       components.emplace_back(component);
     }
   }
   if (components.empty()) bad_name();  // a drive, a root or a directory alone names no file
 
   QualifiedName qualified;
-  qualified.pattern = pattern;
   if (absolute) qualified.text.push_back('/');
   for (std::size_t i = 0; i < leading_parents; ++i) qualified.text.append({'.', '.', '/'});
   for (std::size_t i = 0; i < components.size(); ++i) {

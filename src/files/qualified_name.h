@@ -12,17 +12,17 @@ namespace korvalto::files {
 // Two names of one file differ here ("KORVALTO.DAT", "../DIARY/KORVALTO.DAT"): an open file
 // is found again by its host identity as well (see Channels::is_open).
 struct QualifiedName {
-  std::string text;      // "KORVALTO.DAT", "/HOME/J/KORVALTO.DAT", "../DIARY/KORVALTO.DAT"
-  bool pattern = false;  // "*" or "?" in the last component
+  std::string text;  // "KORVALTO.DAT", "/HOME/J/KORVALTO.DAT", "../DIARY/KORVALTO.DAT"
 
   // The text up to and including the last "/", empty for a name in the current directory.
   std::string directory_part() const;
 };
 
 // Completes `name`. Raises 52 for an empty name and 64 for a bad one: a byte below 32, one of
-// " + , ; < = > [ ] |, a colon but after a drive letter, a second dot in a component, ".."
-// above the root, a "*" or "?" in a directory part, or more than 129 characters once the name
-// is completed with a drive and a root ("C:\" in front of a name in the current directory).
+// " * + , ; < = > ? [ ] | (the diary names its files one by one, never by a pattern), a colon
+// but after a drive letter, a second dot in a component, ".." above the root, or more than 129
+// characters once the name is completed with a drive and a root ("C:\" in front of a name in
+// the current directory).
 // Every component is checked as given, a directory that a later ".." cancels included.
 QualifiedName qualify(std::string_view name);
 

@@ -10,8 +10,5 @@ namespace korvalto::platform {
 
 std::string upper_case(std::string_view name);
 bool same_name_ignoring_case(std::string_view left, std::string_view right);
-// Whether `name` matches `pattern`, where "*" stands for any run of characters and "?" for
-// any one character.
-bool matches_pattern_ignoring_case(std::string_view pattern, std::string_view name);
 
 }  // namespace korvalto::platform

@@ -135,10 +135,11 @@ class HostFiles {
   // access_denied; the copy can fail as a write does. After a failure both are as they were.
   virtual void link_over(const std::string& from, const std::string& to) = 0;
   // The names (as the host spells them, without directory part) of the ordinary files in the
-  // pattern's directory whose names match its last component (with * and ?, without regard to
-  // case). Hidden files and directories never match. Throws HostError when the directory
-  // cannot be searched.
-  virtual std::vector<std::string> match(const std::string& pattern) = 0;
+  // directory of `name` that are named its last component without regard to case: one, or
+  // more where the host holds names that differ in case alone. A directory or anything else
+  // that is no ordinary file never matches. Throws HostError when the directory cannot be
+  // searched.
+  virtual std::vector<std::string> match(const std::string& name) = 0;
   // The identity of the file that `name` leads to, through symbolic links as a write goes;
   // for a missing file, of the file a write would create. Nothing when neither the file nor
   // its directory can be found (the operation that follows tells why). Never throws.

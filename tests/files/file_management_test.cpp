@@ -50,26 +50,22 @@ TEST_F(FileManagementTest, DeleteOfAReadOnlyFileRaises75AndKeepsIt) {
   EXPECT_EQ(host.bytes("KORVALT2.DAT"), "backup\r\n");
 }
 
-TEST_F(FileManagementTest, PatternDeletesEveryVisibleMatch) {
-  host.put(".KORVALTO.DAT.tmp", "x");
+// The name's directory is searched for it, and the file of the name goes, wherever it is.
+TEST_F(FileManagementTest, DeletesTheFileOfTheNameInItsDirectory) {
   host.put("SUB/KORVALTO.DAT", "x");
-  management.delete_file("*.DAT");
-  EXPECT_EQ(host.names(), (Names{".KORVALTO.DAT.tmp", "KORVALTO.CFG", "SUB/KORVALTO.DAT"}));
-  management.delete_file("sub/korval?o.*");
-  EXPECT_EQ(host.names(), (Names{".KORVALTO.DAT.tmp", "KORVALTO.CFG"}));
+  management.delete_file("sub/korvalto.dat");
+  EXPECT_EQ(host.names(), (Names{"KORVALT2.DAT", "KORVALTO.CFG", "KORVALTO.DAT"}));
 }
 
-TEST_F(FileManagementTest, DeleteStopsAtAnOpenMatch) {
+TEST_F(FileManagementTest, DeleteOfAnOpenFileRaises55AndDeletesNothing) {
   channels.open("KORVALTO.DAT", 1, -1, FileMode::input);
-  EXPECT_EQ(code_of([&] { management.delete_file("KORVALTO.DAT"); }), 55);
-  // KORVALT2.DAT comes first and goes; KORVALTO.DAT is open and stops the delete.
-  EXPECT_EQ(code_of([&] { management.delete_file("KORVALT*.*"); }), 55);
-  EXPECT_EQ(host.names(), (Names{"KORVALTO.DAT"}));
+  EXPECT_EQ(code_of([&] { management.delete_file("korvalto.dat"); }), 55);
+  EXPECT_EQ(host.names(), (Names{"KORVALT2.DAT", "KORVALTO.CFG", "KORVALTO.DAT"}));
 }
 
 TEST_F(FileManagementTest, DeleteRaisesItsCodes) {
-  host.fail(Operation::match, "NODIR/*.DAT", HostAnswer::path_not_found);
-  EXPECT_EQ(code_of([&] { management.delete_file("nodir/*.dat"); }), 53);
+  host.fail(Operation::match, "NODIR/KORVALT2.DAT", HostAnswer::path_not_found);
+  EXPECT_EQ(code_of([&] { management.delete_file("nodir/korvalt2.dat"); }), 53);
   // A search that finds nothing is 53; a failing device or medium says so.
   const struct {
     HostAnswer answer;
@@ -85,6 +81,7 @@ TEST_F(FileManagementTest, DeleteRaisesItsCodes) {
   EXPECT_EQ(host.names(), (Names{"KORVALT2.DAT", "KORVALTO.CFG", "KORVALTO.DAT"}));
   host.clear_failures();
   EXPECT_EQ(code_of([&] { management.delete_file("KOR<VALTO.DAT"); }), 64);
+  EXPECT_EQ(code_of([&] { management.delete_file("KORVALT?.DAT"); }), 64);  // no pattern
   EXPECT_EQ(code_of([&] { management.delete_file(""); }), 64);
   host.fail(Operation::remove, "KORVALT2.DAT", HostAnswer::sharing_violation);
   EXPECT_EQ(code_of([&] { management.delete_file("KORVALT2.DAT"); }), 70);

@@ -54,17 +54,13 @@ TEST(QualifiedName, FoldsAndResolvesTheGivenName) {
   struct Case {
     const char* name;
     const char* text;
-    bool pattern;
   };
   for (const Case& c :
-       {Case{"korvalto.dat", "KORVALTO.DAT", false}, Case{"C:korvalt2.dat", "KORVALT2.DAT", false},
-        Case{"sub\\dir/../x.dat", "SUB/X.DAT", false}, Case{"./x", "X", false},
-        Case{"../diary/x.dat", "../DIARY/X.DAT", false}, Case{"\\tmp\\x.dat", "/TMP/X.DAT", false},
-        Case{"*.dat", "*.DAT", true}, Case{"sub/korval?2.dat", "SUB/KORVAL?2.DAT", true},
-        Case{".hidden", ".HIDDEN", false}, Case{"a.b\\..\\x.dat", "X.DAT", false}}) {
-    const QualifiedName qualified = qualify(c.name);
-    EXPECT_EQ(qualified.text, c.text) << c.name;
-    EXPECT_EQ(qualified.pattern, c.pattern) << c.name;
+       {Case{"korvalto.dat", "KORVALTO.DAT"}, Case{"C:korvalt2.dat", "KORVALT2.DAT"},
+        Case{"sub\\dir/../x.dat", "SUB/X.DAT"}, Case{"./x", "X"},
+        Case{"../diary/x.dat", "../DIARY/X.DAT"}, Case{"\\tmp\\x.dat", "/TMP/X.DAT"},
+        Case{".hidden", ".HIDDEN"}, Case{"a.b\\..\\x.dat", "X.DAT"}}) {
+    EXPECT_EQ(qualify(c.name).text, c.text) << c.name;
   }
   EXPECT_EQ(qualify("sub/x.dat").directory_part(), "SUB/");
   EXPECT_EQ(qualify("x.dat").directory_part(), "");
@@ -89,6 +85,8 @@ TEST(QualifiedName, RefusesBadNames) {
                                                          "/..",
                                                          "/a/../../b",
                                                          "*/x.dat",
+                                                         "*.dat",
+                                                         "sub/korval?2.dat",
                                                          "A<B\\..\\KORVALTO.DAT",
                                                          "A.B.C\\..\\KORVALTO.DAT",
                                                          "X*\\..\\KORVALTO.DAT",

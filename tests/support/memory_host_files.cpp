@@ -177,22 +177,12 @@ void MemoryHostFiles::link_over(const std::string& from, const std::string& to) 
   files_[replaced.value_or(to)] = files_.at(*key);
 }
 
-std::vector<std::string> MemoryHostFiles::match(const std::string& pattern) {
-  check(Operation::match, pattern);
-  const std::size_t slash = pattern.rfind('/');
-  const std::string directory = slash == std::string::npos ? "" : pattern.substr(0, slash + 1);
-  const std::string last = pattern.substr(directory.size());
-  std::vector<std::string> matches;
-  for (const auto& [stored, file] : files_) {
-    if (stored.size() <= directory.size() ||
-        !platform::same_name_ignoring_case(stored.substr(0, directory.size()), directory)) {
-      continue;
-    }
-    const std::string name = stored.substr(directory.size());
-    if (name.find('/') != std::string::npos || name.front() == '.') continue;
-    if (platform::matches_pattern_ignoring_case(last, name)) matches.push_back(name);
-  }
-  return matches;
+std::vector<std::string> MemoryHostFiles::match(const std::string& name) {
+  check(Operation::match, name);
+  const std::optional<std::string> key = stored_name(name);
+  if (!key) return {};
+  // A directory part is part of the name: the match is the stored name without it.
+  return {key->substr(name.rfind('/') + 1)};
 }
 
 std::optional<platform::FileIdentity> MemoryHostFiles::identify(const std::string& name) {

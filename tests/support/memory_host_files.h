@@ -42,8 +42,8 @@ class MemoryHostFiles : public platform::HostFiles {
   // The names of every file, as stored, in byte order.
   std::vector<std::string> names() const;
   void make_read_only(const std::string& name);
-  // Every later `operation` on `name` (for the links, the old name; for the
-  // match, the pattern) fails with `answer`, until clear_failures().
+  // Every later `operation` on `name` (for the links, the old name) fails with `answer`,
+  // until clear_failures().
   void fail(Operation operation, const std::string& name, platform::HostAnswer answer);
   void clear_failures() { failures_.clear(); }
 
@@ -68,7 +68,9 @@ class MemoryHostFiles : public platform::HostFiles {
   // `to` becomes a second name of the file of `from` (a new name keeps the spelling of an
   // existing one); a read-only `to` is refused.
   void link_over(const std::string& from, const std::string& to) override;
-  std::vector<std::string> match(const std::string& pattern) override;
+  // The stored name of `name`, without its directory part: the memory never holds two names
+  // that differ in case alone.
+  std::vector<std::string> match(const std::string& name) override;
   // A file keeps its number from its creation on, and shares it with its links; a rewrite
   // gives the name a new number. A missing file is known by its name, folded
   // to upper case.

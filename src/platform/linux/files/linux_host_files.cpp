@@ -232,9 +232,9 @@ void LinuxHostFiles::link_over(const std::string& from, const std::string& to) {
                  faults_.before_copy_takes_its_name);
 }
 
-std::vector<std::string> LinuxHostFiles::match(const std::string& pattern) {
-  const std::string last = last_component_of(pattern);
-  const std::string directory_name = pattern.substr(0, pattern.size() - last.size());
+std::vector<std::string> LinuxHostFiles::match(const std::string& name) {
+  const std::string last = last_component_of(name);
+  const std::string directory_name = name.substr(0, name.size() - last.size());
   const std::string directory =
       directory_name.empty() ? std::string(".") : find_host_path(directory_name).path;
   DIR* listing = ::opendir(directory.c_str());
@@ -249,7 +249,7 @@ std::vector<std::string> LinuxHostFiles::match(const std::string& pattern) {
       break;
     }
     const std::string entry_name = entry->d_name;
-    if (entry_name.starts_with('.') || !matches_pattern_ignoring_case(last, entry_name)) continue;
+    if (!same_name_ignoring_case(entry_name, last)) continue;
     struct stat status {};
     if (::fstatat(::dirfd(listing), entry->d_name, &status, 0) == 0) {
       if (S_ISREG(status.st_mode)) matches.push_back(entry_name);

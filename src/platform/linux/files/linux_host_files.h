@@ -48,7 +48,7 @@ class LinuxHostFiles : public HostFiles {
   // hidden_temporary.h); a copy put in place the same way where the hard link is refused as
   // link() says. Nothing happens when both names lead to one file already.
   void link_over(const std::string& from, const std::string& to) override;
-  std::vector<std::string> match(const std::string& pattern) override;
+  std::vector<std::string> match(const std::string& name) override;
   // An existing file's device and inode; for a missing one its directory's and its name.
   std::optional<FileIdentity> identify(const std::string& name) override;
   // open(2) with O_APPEND (O_CREAT and O_EXCL for a missing file), one write(2), fsync(2); a

@@ -366,15 +366,20 @@ TEST_F(LinuxHostFilesTest, DeleteFollowsTheRules) {
   EXPECT_EQ(directory_names(), std::vector<std::string>{});
 }
 
-TEST_F(LinuxHostFilesTest, DeletePatternTakesOrdinaryVisibleFilesOnly) {
-  for (const char* name : {"KORVALTO.DAT", "korvalt2.dat", ".HIDDEN.DAT", "KORVALTO.CFG"}) {
-    write_file(name, "x");
-  }
+// The delete takes the ordinary files of the name, each of them where names differ in case
+// alone (so that the name is free afterwards), and nothing else: a directory or a FIFO of the
+// name is no file to delete (53), and stays.
+TEST_F(LinuxHostFilesTest, DeleteTakesTheOrdinaryFilesOfTheNameOnly) {
+  for (const char* name : {"KORVALT2.DAT", "korvalt2.dat", "KORVALTO.DAT"}) write_file(name, "x");
   ASSERT_EQ(::mkdir("SUB.DAT", 0777), 0);
-  management.delete_file("*.DAT");
-  EXPECT_EQ(directory_names(),
-            (std::vector<std::string>{".HIDDEN.DAT", "KORVALTO.CFG", "SUB.DAT"}));
-  EXPECT_EQ(code_of([&] { management.delete_file("*.DAT"); }), 53);
+  ASSERT_EQ(::mkfifo("PIPE.DAT", 0666), 0);
+  management.delete_file("Korvalt2.dat");
+  EXPECT_EQ(directory_names(), (std::vector<std::string>{"KORVALTO.DAT", "PIPE.DAT", "SUB.DAT"}));
+  EXPECT_EQ(code_of([&] { management.delete_file("KORVALT2.DAT"); }), 53);
+  EXPECT_EQ(code_of([&] { management.delete_file("SUB.DAT"); }), 53);
+  EXPECT_EQ(code_of([&] { management.delete_file("PIPE.DAT"); }), 53);
+  EXPECT_EQ(code_of([&] { management.delete_file("*.DAT"); }), 64);
+  EXPECT_EQ(directory_names(), (std::vector<std::string>{"KORVALTO.DAT", "PIPE.DAT", "SUB.DAT"}));
 }
 
 // Every check for an open file knows the file by any name that leads to it: relative,
