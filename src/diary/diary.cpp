@@ -19,7 +19,7 @@ Diary::Diary(platform::Platform& platform, Start start)
       input_(screen_, editor_),
       channels_(platform.files),
       file_management_(platform.files, channels_),
-      engine_({[this] { keyboard_.step_hook(); }, [this] { return !channels_.any_output_open(); },
+      engine_({[this] { keyboard_.step_hook(); }, [this] { return !channels_.output_open(); },
                [this](std::uint16_t code, errors::Stage stage, errors::FailingPoint point) {
                  fatal_report(code, stage, point);
                }}),

@@ -129,16 +129,16 @@ std::vector<Step> Diary::first_run() {
       // From here on the files are held back until the last close puts them all in place.
       {s, "hold the new diary", [this] { channels_.hold_closes(); }},
       {s, "open the new configuration",
-       [this] { channels_.open("KORVALTO.CFG", 1, -1, files::FileMode::output); }},
+       [this] { channels_.open("KORVALTO.CFG", files::FileMode::output); }},
       {s, "write the answers",
        [this] {
          // Each name in the form that reads back as typed: a name with a comma in quotes.
-         channels_.write_text_line(1, files::readable_text_line(state_.user_name).value());
-         channels_.write_number_line(1, state_.clothes_allowance);
-         channels_.write_text_line(1, files::readable_text_line(state_.fat_person_name).value());
-         channels_.write_number_line(1, state_.goal_weight);
-         channels_.write_number_line(1, state_.colour_flag);
-         for (std::string_view line : explanation) channels_.write_text_line(1, line);
+         channels_.write_text_line(files::readable_text_line(state_.user_name).value());
+         channels_.write_number_line(state_.clothes_allowance);
+         channels_.write_text_line(files::readable_text_line(state_.fat_person_name).value());
+         channels_.write_number_line(state_.goal_weight);
+         channels_.write_number_line(state_.colour_flag);
+         for (std::string_view line : explanation) channels_.write_text_line(line);
        }},
       {s, "show the publisher",
        [print_line] {
@@ -146,9 +146,9 @@ std::vector<Step> Diary::first_run() {
        }},
       {s, "write the publisher",
        [this] {
-         for (std::string_view line : publisher_and_donation) channels_.write_text_line(1, line);
+         for (std::string_view line : publisher_and_donation) channels_.write_text_line(line);
        }},
-      {s, "close the new configuration", [this] { channels_.close(1); }},
+      {s, "close the new configuration", [this] { channels_.close(); }},
 
       {s, "look for an old diary",
        [this] {
@@ -168,12 +168,12 @@ std::vector<Step> Diary::first_run() {
          state_.found_weigh_in = long_view::latest_weigh_in(history);
        }},
       {s, "open the first history",
-       [this] { channels_.open("KORVALTO.DAT", 1, -1, files::FileMode::output); }},
+       [this] { channels_.open("KORVALTO.DAT", files::FileMode::output); }},
       {s, "write the first date",
        [this] {
          state_.date_text_copy = files::today_date_text(platform_.clock);
          state_.first_history_date = state_.date_text_copy;
-         channels_.write_text_line(1, state_.date_text_copy);
+         channels_.write_text_line(state_.date_text_copy);
        }},
       {s, "ask the present weight",
        [this] {
@@ -186,26 +186,26 @@ std::vector<Step> Diary::first_run() {
        [this] {
          const bool carried = state_.old_history_found || state_.old_backup_found;
          for (const errors::Single weight : state_.carried_weights) {
-           channels_.write_number_line(1, weight);
+           channels_.write_number_line(weight);
          }
          errors::Single written;
          errors::counting_loop(written, 1, carried ? 1 : 5,
-                               [this] { channels_.write_number_line(1, state_.present_weight); });
+                               [this] { channels_.write_number_line(state_.present_weight); });
        }},
-      {s, "close the first history", [this] { channels_.close(1); }},
+      {s, "close the first history", [this] { channels_.close(); }},
 
       block_if(
           s, "a new backup?",
           [this] { return !state_.old_history_found && !state_.old_backup_found; },
           "close the last file"),
       {s, "open the first backup",
-       [this] { channels_.open("korvalt2.dat", 1, -1, files::FileMode::output); }},
+       [this] { channels_.open("korvalt2.dat", files::FileMode::output); }},
       {s, "write the backup's date",
        [this] {
          state_.date_text_copy = files::today_date_text(platform_.clock);
-         channels_.write_text_line(1, state_.date_text_copy);
+         channels_.write_text_line(state_.date_text_copy);
        }},
-      {s, "close the last file", [this] { channels_.close(1); }},
+      {s, "close the last file", [this] { channels_.close(); }},
       {s, "put the new diary in place",
        [this] {
          if (state_.old_history_found) {

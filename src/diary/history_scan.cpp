@@ -20,7 +20,7 @@ std::vector<Step> Diary::history_scan() {
       // The whole file is read, not only the latest 30 weights; a 43rd weight raises 9. Blank
       // lines are no weights.
       errors::test(
-          stage::day, "end of the history?", [this] { return channels_.end_of_weight_list(1); },
+          stage::day, "end of the history?", [this] { return channels_.end_of_weight_list(); },
           "work out the average"),
       {stage::day, "count the weight",
        [this] { state_.weight_count = store(state_.weight_count + 1); }},
@@ -29,7 +29,7 @@ std::vector<Step> Diary::history_scan() {
       {stage::day, "read the weight",
        [this, latest] {
          Single& entry = latest();
-         entry = channels_.read_number_item(1);
+         entry = channels_.read_number_item();
        }},
       {stage::day, "lowest so far?",
        [this, latest] {

@@ -33,7 +33,7 @@ std::vector<Step> Diary::report() {
        [this] {
          if (state_.kept_count > 30) state_.kept_count = 30;
        }},
-      {s, "close the history", [this] { channels_.close(1); }},
+      {s, "close the history", [this] { channels_.close(); }},
 
       {s, "place the first blanks", [this] { screen_.place_cursor(6, 3); }},
       {s, "blank the request", [this] { screen_.print_text(report_blanks, LineEnd::yes); }},

@@ -18,7 +18,6 @@
 namespace korvalto::diary {
 namespace {
 
-constexpr int channel = 1;
 constexpr std::string_view by_hand =
     "; change today's weight by hand in KORVALTO.DAT and KORVALTO.CSV";
 
@@ -32,13 +31,13 @@ std::string because(const errors::RaisedError& error) {
 // weight list; returns the date.
 // Raises what the channels and the list raise.
 std::string read_history(files::Channels& channels, const std::string& name, bool weights) {
-  channels.open(name, channel, -1, files::FileMode::input);
-  std::string date = channels.read_text_item(channel);
+  channels.open(name, files::FileMode::input);
+  std::string date = channels.read_text_item();
   errors::WeightList list;
-  for (int count = 1; weights && !channels.end_of_weight_list(channel); ++count) {
-    list.entry(count) = channels.read_number_item(channel);
+  for (int count = 1; weights && !channels.end_of_weight_list(); ++count) {
+    list.entry(count) = channels.read_number_item();
   }
-  channels.close(channel);
+  channels.close();
   return date;
 }
 
@@ -46,7 +45,7 @@ std::string read_history(files::Channels& channels, const std::string& name, boo
 
 void Diary::undo_todays_weigh_in() {
   const auto refuse = [this](const std::string& why) {
-    channels_.close(channel);
+    channels_.close();
     platform_.process.write_standard_error("korvalto: " + why + "\n");
     errors::end_program(errors::Ending::refused);
   };

@@ -35,19 +35,19 @@ std::vector<Step> Diary::write_back() {
       // The rewrite's entry, where the handler restarts it after error 55: the step carries the
       // name the handler looks it up by.
       {s, history_rewrite_entry,
-       [this] { channels_.open("KORVALTO.DAT", 1, -1, files::FileMode::output); }},
+       [this] { channels_.open("KORVALTO.DAT", files::FileMode::output); }},
       {s, "take today's date",
        [this] { state_.date_text_copy = files::today_date_text(platform_.clock); }},
-      {s, "write the date", [this] { channels_.write_text_line(1, state_.date_text_copy); }},
+      {s, "write the date", [this] { channels_.write_text_line(state_.date_text_copy); }},
       {s, "write the kept weights",
        [this] {
          errors::counting_loop(
              state_.weight_count, state_.rewrite_start, state_.rewrite_end, [this] {
-               channels_.write_number_line(1, state_.weight_list.entry(state_.weight_count));
+               channels_.write_number_line(state_.weight_list.entry(state_.weight_count));
              });
        }},
-      {s, "write today's weight", [this] { channels_.write_number_line(1, state_.todays_weight); }},
-      {s, "close the new history", [this] { channels_.close(1); }},
+      {s, "write today's weight", [this] { channels_.write_number_line(state_.todays_weight); }},
+      {s, "close the new history", [this] { channels_.close(); }},
       // The journal keeps every weigh-in with its date: the day's, and the history's last one
       // (the entry of the last kept weight) where the journal lacks it. It raises nothing.
       {s, "add the day to the journal",
@@ -64,15 +64,14 @@ std::vector<Step> Diary::write_back() {
           s, "first of the month?",
           [this] { return files::substring(state_.date_text_copy, 4, 2) == "01"; },
           "end of the day"),
-      {s, "open the month log",
-       [this] { channels_.open("KORVAYR.DAT", 1, -1, files::FileMode::output); }},
+      {s, "open the month log", [this] { channels_.open("KORVAYR.DAT", files::FileMode::output); }},
       // One statement: the date, the zone separator and the weight on one line.
       {s, "write the month's line",
        [this] {
-         channels_.write_text_with_zone_separator(1, state_.date_text_copy);
-         channels_.write_number_line(1, state_.todays_weight);
+         channels_.write_text_with_zone_separator(state_.date_text_copy);
+         channels_.write_number_line(state_.todays_weight);
        }},
-      {s, "close the month log", [this] { channels_.close(1); }},
+      {s, "close the month log", [this] { channels_.close(); }},
 
       {s, "end of the day", [this] { end_the_day(); }},
   };

@@ -1,6 +1,5 @@
 #include "files/channels.h"
 
-#include <exception>
 #include <utility>
 
 #include "errors/raised_error.h"
@@ -11,10 +10,7 @@
 namespace korvalto::files {
 namespace {
 
-constexpr int first_channel = 1;
-constexpr int last_channel = 255;
-constexpr int default_record_length = -1;
-constexpr std::size_t default_block_size = 512;
+constexpr std::size_t block_size = 512;
 constexpr std::size_t print_zone_width = 14;
 constexpr std::string_view line_end = "\r\n";
 
@@ -27,25 +23,13 @@ std::optional<platform::FileIdentity> Channels::Channel::identity_of_file() cons
   return identity;
 }
 
-void Channels::open(std::string_view name, int channel, int record_length, FileMode mode) {
+void Channels::open(std::string_view name, FileMode mode) {
   QualifiedName qualified = qualify(name);
-  if (channel < first_channel || channel > last_channel) {
-    errors::raise(errors::code::bad_file_name_or_number);
-  }
-  if (open_.contains(channel)) errors::raise(errors::code::file_already_open);
-  if (record_length <= 0 && record_length != default_record_length) {
-    errors::raise(errors::code::illegal_function_call);
-  }
-  const std::size_t block_size = record_length == default_record_length
-                                     ? default_block_size
-                                     : static_cast<std::size_t>(record_length);
+  if (open_) errors::raise(errors::code::file_already_open);
   // An output file is known by its name's identity from the start; an input file by the file
-  // that is open, asked only when another open or a file operation needs it.
+  // that is open, asked only when a file operation needs it.
   std::optional<platform::FileIdentity> identity;
-  if (mode == FileMode::output) {
-    identity = host_.identify(qualified.text);
-    if (is_open(qualified, identity)) errors::raise(errors::code::file_already_open);
-  }
+  if (mode == FileMode::output) identity = host_.identify(qualified.text);
 
   Channel opened{std::move(qualified), std::move(identity), mode, nullptr, nullptr};
   if (mode == FileMode::input) {
@@ -63,15 +47,14 @@ void Channels::open(std::string_view name, int channel, int record_length, FileM
       raise_for(FileOperation::open_for_output, failure.answer());
     }
   }
-  open_.emplace(channel, std::move(opened));
+  open_.emplace(std::move(opened));
 }
 
-void Channels::close(int channel) {
-  const auto found = open_.find(channel);
-  if (found == open_.end()) return;
+void Channels::close() {
+  if (!open_) return;
   // Taken out first: whatever the commit raises, the channel is closed.
-  Channel closing = std::move(found->second);
-  open_.erase(found);
+  Channel closing = std::move(*open_);
+  open_.reset();
   if (!closing.output) return;
   if (!holding_) {
     closing.output->commit();
@@ -119,104 +102,82 @@ void Channels::stage_held(std::string_view name) {
 }
 
 void Channels::close_all() {
-  if (holding_) {
-    // The set does not take effect: the files open for it and the ones held are dropped.
-    held_.clear();
-    for (auto& [number, open] : open_) {
-      if (open.output) open.output->discard();
-    }
-    open_.clear();
-    holding_ = false;
+  if (!holding_) {
+    close();
     return;
   }
-  std::exception_ptr first_failure;
-  while (!open_.empty()) {
-    try {
-      close(open_.begin()->first);
-    } catch (const errors::RaisedError&) {
-      if (!first_failure) first_failure = std::current_exception();
-    }
-  }
-  if (first_failure) std::rethrow_exception(first_failure);
+  // The set does not take effect: the file open for it and the ones held are dropped.
+  held_.clear();
+  if (open_ && open_->output) open_->output->discard();
+  open_.reset();
+  holding_ = false;
 }
 
-Channels::Channel& Channels::open_channel(int channel) {
-  const auto found = open_.find(channel);
-  if (found == open_.end()) errors::raise(errors::code::bad_file_name_or_number);
-  return found->second;
+Channels::Channel& Channels::open_channel() {
+  if (!open_) errors::raise(errors::code::bad_file_name_or_number);
+  return *open_;
 }
 
-InputBuffer& Channels::input_of(int channel) {
-  Channel& open = open_channel(channel);
+InputBuffer& Channels::input() {
+  Channel& open = open_channel();
   if (open.mode != FileMode::input) errors::raise(errors::code::bad_file_mode);
   return *open.input;
 }
 
-bool Channels::end_of_file(int channel) {
-  return input_of(channel).at_end();
+bool Channels::end_of_file() {
+  return input().at_end();
 }
 
-bool Channels::end_of_weight_list(int channel) {
-  InputBuffer& input = input_of(channel);
-  skip_blank_lines(input);
-  return input.at_end();
+bool Channels::end_of_weight_list() {
+  InputBuffer& bytes = input();
+  skip_blank_lines(bytes);
+  return bytes.at_end();
 }
 
-std::string Channels::read_text_item(int channel) {
-  return files::read_text_item(input_of(channel));
+std::string Channels::read_text_item() {
+  return files::read_text_item(input());
 }
 
-errors::Single Channels::read_number_item(int channel) {
-  return files::read_number_item(input_of(channel));
+errors::Single Channels::read_number_item() {
+  return files::read_number_item(input());
 }
 
-void Channels::write(int channel, std::string_view bytes) {
-  Channel& open = open_channel(channel);
+void Channels::write(std::string_view bytes) {
+  Channel& open = open_channel();
   if (open.mode != FileMode::output) errors::raise(errors::code::bad_file_mode);
   // A short write discards the file; the channel goes with it, whatever else happens.
   struct FreeIfClosed {
-    std::map<int, Channel>& open;
-    int channel;
+    std::optional<Channel>& open;
     ~FreeIfClosed() {
-      const auto found = open.find(channel);
-      if (found != open.end() && found->second.output->closed()) open.erase(found);
+      if (open && open->output->closed()) open.reset();
     }
-  } free_if_closed{open_, channel};
+  } free_if_closed{open_};
   open.output->put(bytes);
 }
 
-void Channels::write_text_line(int channel, std::string_view text) {
-  write(channel, std::string(text) + std::string(line_end));
+void Channels::write_text_line(std::string_view text) {
+  write(std::string(text) + std::string(line_end));
 }
 
-void Channels::write_number_line(int channel, errors::Single value) {
-  write(channel, printed_number(value) + std::string(line_end));
+void Channels::write_number_line(errors::Single value) {
+  write(printed_number(value) + std::string(line_end));
 }
 
-void Channels::write_text_with_zone_separator(int channel, std::string_view text) {
-  write(channel, text);
-  const std::size_t column = open_channel(channel).output->output_column();
-  write(channel, std::string(print_zone_width - column % print_zone_width, ' '));
+void Channels::write_text_with_zone_separator(std::string_view text) {
+  write(text);
+  const std::size_t column = open_channel().output->output_column();
+  write(std::string(print_zone_width - column % print_zone_width, ' '));
 }
 
-bool Channels::any_output_open() const {
-  for (const auto& [number, open] : open_) {
-    if (open.mode == FileMode::output) return true;
-  }
-  return false;
+bool Channels::output_open() const {
+  return open_ && open_->mode == FileMode::output;
 }
 
 bool Channels::is_open(const QualifiedName& name) const {
-  return is_open(name, host_.identify(name.text));
-}
-
-bool Channels::is_open(const QualifiedName& name,
-                       const std::optional<platform::FileIdentity>& identity) const {
-  for (const auto& [number, open] : open_) {
-    if (open.name.text == name.text) return true;
-    if (identity && open.identity_of_file() == identity) return true;
-  }
-  return false;
+  if (!open_) return false;
+  if (open_->name.text == name.text) return true;
+  const std::optional<platform::FileIdentity> identity = host_.identify(name.text);
+  return identity && open_->identity_of_file() == identity;
 }
 
 }  // namespace korvalto::files

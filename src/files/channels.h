@@ -1,6 +1,5 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,29 +16,27 @@ namespace korvalto::files {
 
 enum class FileMode { input = 1, output = 2 };
 
-// The numbered channels 1 to 255 through which the diary reads and writes its files. Each
-// call is one statement of its own: an error raised inside it leaves the channel open unless
-// the failure closed it. A file opened for output is written beside the old one and takes
-// its place only when the channel is closed, so the old file stays whole until then.
+// Channel 1, the one channel through which the diary reads and writes its files, one file at
+// a time, each through a transfer buffer of 512 bytes; and the files of a set held back from
+// their places. Each call is one statement of its own: an error raised inside it leaves the
+// channel open unless the failure closed it. A file opened for output is written beside the
+// old one and takes its place only when the channel is closed, so the old file stays whole
+// until then.
 class Channels {
  public:
   explicit Channels(platform::HostFiles& host);
 
-  // Opens `name` on `channel` in `mode`; `record_length` -1 gives the 512-byte transfer
-  // buffer, a positive value a buffer of that many bytes. Raises 52 for an empty name or a
-  // channel outside 1 to 255, 64 for a bad name, 55 for a channel in use (and,
-  // for output, for a file open on any channel), 5 for a record length of 0 or below but -1,
-  // and for the host's refusal 53, 57, 67, 70, 75 or 76. An output file is checked for access
-  // at once and is empty after its close when nothing was written.
-  void open(std::string_view name, int channel, int record_length, FileMode mode);
+  // Opens `name` on the channel in `mode`. Raises 52 for an empty name, 64 for a bad name, 55
+  // while the channel is open, and for the host's refusal 53, 57, 67, 70, 75 or 76. An output
+  // file is checked for access at once and is empty after its close when nothing was written.
+  void open(std::string_view name, FileMode mode);
 
-  // Closes `channel`; an output channel's file takes the place of the old one. A channel that
-  // is not open is left alone. A failure of the final write raises 61, 70, 75 or 57 and the
-  // channel is closed all the same, the old file whole.
-  void close(int channel);
-  // Closes every open channel as close() does; when some fail, all are closed and the first
-  // failure is raised. While closes are held, every file still open or held is discarded
-  // instead: nothing of it takes a place.
+  // Closes the channel; an output file takes the place of the old one. A channel that is not
+  // open is left alone. A failure of the final write raises 61, 70, 75 or 57 and the channel is
+  // closed all the same, the old file whole.
+  void close();
+  // The end of program's close: the channel is closed as close() does. While closes are held,
+  // the file open and the ones held are discarded instead: nothing of them takes a place.
   void close_all();
 
   // A set of files that takes effect whole or not at all (the first run's new diary). From now
@@ -63,33 +60,33 @@ class Channels {
 
   // True when no byte is left before the logical end of the file; consumes nothing. Raises 52
   // for a channel that is not open and 54 for an output channel.
-  bool end_of_file(int channel);
+  bool end_of_file();
   // The end test of the history's weight list: skips the blank lines ahead (item_reader.h),
   // then tests for the end of the file as end_of_file() does. Raises as end_of_file() does,
   // and what reading bytes raises.
-  bool end_of_weight_list(int channel);
+  bool end_of_weight_list();
 
   // One item each; see item_reader.h for the syntax. Raise 52 for a channel that is not open,
   // 54 for an output channel, 62 at the end of the file, 14 for an item longer than 32,767
   // bytes, and 6 or 13 for a number.
-  std::string read_text_item(int channel);
-  errors::Single read_number_item(int channel);
+  std::string read_text_item();
+  errors::Single read_number_item();
 
   // Write `text` and the line end (carriage return, line feed). Raise 52 for a channel that is
   // not open, 54 for an input channel, 61 (the channel closed), 70, 75 or 57 when the host
   // refuses a block.
-  void write_text_line(int channel, std::string_view text);
+  void write_text_line(std::string_view text);
   // The printed number form, its trailing space included, and the line end.
-  void write_number_line(int channel, errors::Single value);
+  void write_number_line(errors::Single value);
   // `text`, then spaces up to the next print zone of 14 columns (1 to 14 of them); the line
   // goes on with the next write.
-  void write_text_with_zone_separator(int channel, std::string_view text);
+  void write_text_with_zone_separator(std::string_view text);
 
-  // Whether any channel is open for output.
-  bool any_output_open() const;
-  // Whether the file of `name` is open on any channel: under the same qualified name, or
-  // under another name that leads to the same file (an absolute name, one through "..", a
-  // directory in another case, a link), a new file that an output channel is writing included.
+  // Whether the channel is open for output.
+  bool output_open() const;
+  // Whether the file of `name` is open on the channel: under the same qualified name, or under
+  // another name that leads to the same file (an absolute name, one through "..", a directory
+  // in another case, a link), a new file that the channel is writing included.
   bool is_open(const QualifiedName& name) const;
 
  private:
@@ -104,11 +101,9 @@ class Channels {
     std::unique_ptr<OutputBuffer> output;  // output mode
   };
 
-  bool is_open(const QualifiedName& name,
-               const std::optional<platform::FileIdentity>& identity) const;
-  Channel& open_channel(int channel);
-  InputBuffer& input_of(int channel);
-  void write(int channel, std::string_view bytes);
+  Channel& open_channel();
+  InputBuffer& input();
+  void write(std::string_view bytes);
 
   struct Held {
     QualifiedName name;
@@ -116,7 +111,7 @@ class Channels {
   };
 
   platform::HostFiles& host_;
-  std::map<int, Channel> open_;
+  std::optional<Channel> open_;  // the file on the channel, while it is open
   bool holding_ = false;
   std::vector<Held> held_;
 };

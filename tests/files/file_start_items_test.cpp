@@ -36,13 +36,12 @@ std::vector<Read> channel_reads(const std::string& content, const std::vector<It
   testing::MemoryHostFiles host;
   host.put("KORVALTO.DAT", content);
   Channels channels(host);
-  channels.open("KORVALTO.DAT", 1, -1, FileMode::input);
+  channels.open("KORVALTO.DAT", FileMode::input);
   std::vector<Read> reads;
   for (const ItemKind kind : kinds) {
     try {
-      reads.push_back({kind == ItemKind::text
-                           ? channels.read_text_item(1)
-                           : number_value(channels.read_number_item(1).value())});
+      reads.push_back({kind == ItemKind::text ? channels.read_text_item()
+                                              : number_value(channels.read_number_item().value())});
     } catch (const errors::RaisedError& raised) {
       reads.push_back({"", raised.code()});
       break;

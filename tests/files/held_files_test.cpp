@@ -21,9 +21,9 @@ class HeldFilesTest : public ::testing::Test {
   void SetUp() override {
     channels.hold_closes();
     for (const char* name : {"KORVALTO.CFG", "KORVALTO.DAT"}) {
-      channels.open(name, 1, -1, FileMode::output);
-      channels.write_text_line(1, name);
-      channels.close(1);
+      channels.open(name, FileMode::output);
+      channels.write_text_line(name);
+      channels.close();
     }
   }
 
@@ -69,9 +69,9 @@ TEST_F(HeldFilesTest, AStagedFileStaysStagedUntilItTakesItsPlace) {
     SCOPED_TRACE(refused ? "its place refused" : "dropped at the end");
     host = MemoryHostFiles();
     channels.hold_closes();
-    channels.open("KORVALTO.CFG", 1, -1, FileMode::output);
-    channels.write_text_line(1, "new");
-    channels.close(1);
+    channels.open("KORVALTO.CFG", FileMode::output);
+    channels.write_text_line("new");
+    channels.close();
     channels.stage_held("KORVALTO.CFG");
     if (refused) {
       host.fail(Operation::commit, "KORVALTO.CFG", HostAnswer::disk_full);

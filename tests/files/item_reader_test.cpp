@@ -19,16 +19,16 @@ std::vector<std::string> read_script(const std::string& content, const std::stri
   testing::MemoryHostFiles host;
   host.put("KORVALTO.DAT", content);
   Channels channels(host);
-  channels.open("KORVALTO.DAT", 1, -1, FileMode::input);
+  channels.open("KORVALTO.DAT", FileMode::input);
   std::vector<std::string> results;
   try {
     for (const char read : script) {
-      if (read == 'T') results.push_back(channels.read_text_item(1));
-      if (read == 'E') results.push_back(channels.end_of_file(1) ? "eof" : "more");
-      if (read == 'W') results.push_back(channels.end_of_weight_list(1) ? "eof" : "more");
+      if (read == 'T') results.push_back(channels.read_text_item());
+      if (read == 'E') results.push_back(channels.end_of_file() ? "eof" : "more");
+      if (read == 'W') results.push_back(channels.end_of_weight_list() ? "eof" : "more");
       if (read == 'N') {
         std::ostringstream number;
-        number << channels.read_number_item(1);
+        number << channels.read_number_item();
         results.push_back(number.str());
       }
     }
@@ -305,13 +305,13 @@ TEST(ItemReader, ReadsAcrossTransferBlocks) {
   testing::MemoryHostFiles host;
   host.put("KORVALTO.DAT", content);
   Channels channels(host);
-  channels.open("KORVALTO.DAT", 1, -1, FileMode::input);
-  EXPECT_EQ(channels.read_text_item(1), "03-07-2027");
+  channels.open("KORVALTO.DAT", FileMode::input);
+  EXPECT_EQ(channels.read_text_item(), "03-07-2027");
   for (int weight = 100; weight < 300; ++weight) {
-    ASSERT_FALSE(channels.end_of_file(1));
-    EXPECT_EQ(channels.read_number_item(1), static_cast<float>(weight));
+    ASSERT_FALSE(channels.end_of_file());
+    EXPECT_EQ(channels.read_number_item(), static_cast<float>(weight));
   }
-  EXPECT_TRUE(channels.end_of_file(1));
+  EXPECT_TRUE(channels.end_of_file());
   // 1212 bytes: three blocks of up to 512 bytes and the read that finds the end.
   EXPECT_EQ(host.read_calls(), 4);
 }

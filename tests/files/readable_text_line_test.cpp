@@ -15,9 +15,9 @@ std::pair<std::string, std::string> first_two_items(const std::string& file) {
   testing::MemoryHostFiles host;
   host.put("KORVALTO.CFG", file);
   Channels channels(host);
-  channels.open("KORVALTO.CFG", 1, -1, FileMode::input);
-  std::string first = channels.read_text_item(1);
-  return {first, channels.read_text_item(1)};
+  channels.open("KORVALTO.CFG", FileMode::input);
+  std::string first = channels.read_text_item();
+  return {first, channels.read_text_item()};
 }
 
 // Each typed text gets the line that reads back as it was typed, spaces around it aside, and

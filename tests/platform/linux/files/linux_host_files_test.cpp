@@ -47,9 +47,9 @@ class LinuxHostFilesTest : public ScratchDirectoryTest {
  protected:
   // Writes `lines` to `name` through channel 1 and closes it.
   void write_lines(const std::string& name, const std::vector<std::string>& lines) {
-    channels.open(name, 1, -1, FileMode::output);
-    for (const std::string& line : lines) channels.write_text_line(1, line);
-    channels.close(1);
+    channels.open(name, FileMode::output);
+    for (const std::string& line : lines) channels.write_text_line(line);
+    channels.close();
   }
 
   LinuxHostFiles host;
@@ -71,7 +71,7 @@ TEST_F(LinuxHostFilesTest, OpenRefusalsRaiseTheirCodes) {
         Case{"NODIR/KORVALTO.DAT", FileMode::output, 76},
         Case{"READONLY.DAT", FileMode::output, 75}, Case{"SUB.DAT", FileMode::input, 75},
         Case{"SUB.DAT", FileMode::output, 75}, Case{"READONLY.DAT/X.DAT", FileMode::input, 76}}) {
-    EXPECT_EQ(code_of([&] { channels.open(c.name, 1, -1, c.mode); }), c.code) << c.name;
+    EXPECT_EQ(code_of([&] { channels.open(c.name, c.mode); }), c.code) << c.name;
     channels.close_all();
   }
   EXPECT_EQ(read_file("READONLY.DAT"), "old\r\n");
@@ -88,7 +88,7 @@ TEST_F(LinuxHostFilesTest, AFifoOrADeviceIsRefusedAtOnceWith75) {
   for (const char* name : {"PIPE.DAT", "ZERO.DAT", "NULL.DAT"}) {
     for (const FileMode mode : {FileMode::input, FileMode::output}) {
       SCOPED_TRACE(std::string(name) + (mode == FileMode::input ? " input" : " output"));
-      EXPECT_EQ(code_of([&] { channels.open(name, 1, -1, mode); }), 75);
+      EXPECT_EQ(code_of([&] { channels.open(name, mode); }), 75);
       channels.close_all();
     }
     EXPECT_EQ(code_of([&] { management.link_file(name, "KORVALT2.DAT"); }), 58);
@@ -145,14 +145,14 @@ TEST_F(LinuxHostFilesTest, UnreadableFileRaises75) {
   as_ordinary_user([&] {
     write_file("KORVALTO.DAT", "03-07-2027\r\n");
     ASSERT_EQ(::chmod("KORVALTO.DAT", 0200), 0);
-    EXPECT_EQ(code_of([&] { channels.open("KORVALTO.DAT", 1, -1, FileMode::input); }), 75);
+    EXPECT_EQ(code_of([&] { channels.open("KORVALTO.DAT", FileMode::input); }), 75);
   });
 }
 
 TEST_F(LinuxHostFilesTest, DirectoryThatTakesNoNewFileRaises75ForANewFile) {
   as_ordinary_user([&] {
     ASSERT_EQ(::chmod(".", 0555), 0);
-    EXPECT_EQ(code_of([&] { channels.open("KORVALTO.DAT", 1, -1, FileMode::output); }), 75);
+    EXPECT_EQ(code_of([&] { channels.open("KORVALTO.DAT", FileMode::output); }), 75);
     EXPECT_EQ(directory_names(), std::vector<std::string>{});
   });
 }
@@ -163,7 +163,7 @@ TEST_F(LinuxHostFilesTest, DirectoryThatTakesNoNewFileRefusesAWritableFile) {
   as_ordinary_user([&] {
     write_file("KORVALTO.DAT", "a much longer old content\r\n");
     ASSERT_EQ(::chmod(".", 0555), 0);
-    EXPECT_EQ(code_of([&] { channels.open("KORVALTO.DAT", 1, -1, FileMode::output); }), 75);
+    EXPECT_EQ(code_of([&] { channels.open("KORVALTO.DAT", FileMode::output); }), 75);
     EXPECT_EQ(read_file("KORVALTO.DAT"), "a much longer old content\r\n");
     EXPECT_EQ(directory_names(), std::vector<std::string>{"KORVALTO.DAT"});
   });
@@ -171,10 +171,10 @@ TEST_F(LinuxHostFilesTest, DirectoryThatTakesNoNewFileRefusesAWritableFile) {
 
 TEST_F(LinuxHostFilesTest, FindsNamesWithoutRegardToCase) {
   write_file("korvalto.cfg", "Jan\r\n 5 \r\n");
-  channels.open("KORVALTO.CFG", 1, -1, FileMode::input);
-  EXPECT_EQ(channels.read_text_item(1), "Jan");
-  EXPECT_EQ(channels.read_number_item(1), 5.0f);
-  channels.close(1);
+  channels.open("KORVALTO.CFG", FileMode::input);
+  EXPECT_EQ(channels.read_text_item(), "Jan");
+  EXPECT_EQ(channels.read_number_item(), 5.0f);
+  channels.close();
 
   // Replaced, it keeps its own name: never two files side by side.
   write_lines("KORVALTO.CFG", {"Eve"});
@@ -223,7 +223,7 @@ TEST_F(LinuxHostFilesTest, SymbolicLinkIntoADirectoryThatTakesNoNewFileIsRefused
     write_file("store/history.txt", "old\r\n");
     ASSERT_EQ(::symlink("store/history.txt", "KORVALTO.DAT"), 0);
     ASSERT_EQ(::chmod("store", 0555), 0);
-    EXPECT_EQ(code_of([&] { channels.open("KORVALTO.DAT", 1, -1, FileMode::output); }), 75);
+    EXPECT_EQ(code_of([&] { channels.open("KORVALTO.DAT", FileMode::output); }), 75);
     EXPECT_EQ(read_file("store/history.txt"), "old\r\n");
     EXPECT_EQ(directory_names("store"), std::vector<std::string>{"history.txt"});
     EXPECT_EQ(directory_names(), (std::vector<std::string>{"KORVALTO.DAT", "store"}));
@@ -233,19 +233,19 @@ TEST_F(LinuxHostFilesTest, SymbolicLinkIntoADirectoryThatTakesNoNewFileIsRefused
 
 TEST_F(LinuxHostFilesTest, OldFileStaysWholeUntilTheClose) {
   write_file("KORVALTO.DAT", "03-06-2027\r\n 185 \r\n 184 \r\n");
-  channels.open("KORVALTO.DAT", 1, -1, FileMode::output);
-  channels.write_text_line(1, "03-07-2027");
-  channels.write_number_line(1, 183);
+  channels.open("KORVALTO.DAT", FileMode::output);
+  channels.write_text_line("03-07-2027");
+  channels.write_number_line(183);
   EXPECT_EQ(read_file("KORVALTO.DAT"), "03-06-2027\r\n 185 \r\n 184 \r\n");
-  channels.close(1);
+  channels.close();
   EXPECT_EQ(read_file("KORVALTO.DAT"), "03-07-2027\r\n 183 \r\n");
   EXPECT_EQ(directory_names(), std::vector<std::string>{"KORVALTO.DAT"});
 }
 
 TEST_F(LinuxHostFilesTest, CloseWithNothingWrittenLeavesAnEmptyFile) {
   write_file("KORVAYR.DAT", "01-05-1991     185 \r\n");
-  channels.open("KORVAYR.DAT", 1, -1, FileMode::output);
-  channels.close(1);
+  channels.open("KORVAYR.DAT", FileMode::output);
+  channels.close();
   EXPECT_EQ(read_file("KORVAYR.DAT"), "");
   EXPECT_EQ(directory_names(), std::vector<std::string>{"KORVAYR.DAT"});
 }
@@ -254,8 +254,8 @@ TEST_F(LinuxHostFilesTest, WorksInADirectoryWhosePathBreaksTheNameRules) {
   ASSERT_EQ(::mkdir("My Diary, 2027", 0777), 0);
   ASSERT_EQ(::chdir("My Diary, 2027"), 0);
   write_lines("KORVALTO.DAT", {"03-07-2027"});
-  channels.open("KORVALTO.DAT", 1, -1, FileMode::input);
-  EXPECT_EQ(channels.read_text_item(1), "03-07-2027");
+  channels.open("KORVALTO.DAT", FileMode::input);
+  EXPECT_EQ(channels.read_text_item(), "03-07-2027");
 }
 
 // Runs `ending` in a child that has opened KORVALTO.DAT for output on a host with `faults` and
@@ -270,8 +270,8 @@ int end_child_while_writing(
       before();
       LinuxHostFiles child_host(faults);
       Channels child_channels(child_host);
-      child_channels.open("KORVALTO.DAT", 1, -1, FileMode::output);
-      for (int line = 0; line < 200; ++line) child_channels.write_text_line(1, "new content");
+      child_channels.open("KORVALTO.DAT", FileMode::output);
+      for (int line = 0; line < 200; ++line) child_channels.write_text_line("new content");
       ending(child_channels);
     }();
     ::_exit(99);
@@ -408,15 +408,14 @@ TEST_F(LinuxHostFilesTest, OpenFileIsKnownByEveryNameThatLeadsToIt) {
     const std::string what = c.opened + " open, then " + c.other_name;
     write_file("korvalto.dat", "history\r\n");
     write_file("SPARE.DAT", "spare\r\n");
-    channels.open(c.opened, 1, -1, c.mode);
-    if (c.mode == FileMode::output) channels.write_text_line(1, "written");
+    channels.open(c.opened, c.mode);
+    if (c.mode == FileMode::output) channels.write_text_line("written");
 
     EXPECT_EQ(code_of([&] { management.link_file("SPARE.DAT", c.other_name); }), 55) << what;
     if (c.exists) {
       EXPECT_EQ(code_of([&] { management.delete_file(c.other_name); }), 55) << what;
       EXPECT_EQ(code_of([&] { management.link_file(c.other_name, "MOVED.DAT"); }), 55) << what;
     }
-    EXPECT_EQ(code_of([&] { channels.open(c.other_name, 2, -1, FileMode::output); }), 55) << what;
     channels.close_all();
 
     const std::string written = c.exists ? "korvalto.dat" : "NEW.DAT";
@@ -430,24 +429,27 @@ TEST_F(LinuxHostFilesTest, OpenFileIsKnownByEveryNameThatLeadsToIt) {
   }
 }
 
+// While the channel writes a file, old or new, the file of its name in another directory is
+// another file: it is linked and deleted as any other, and only the one written is open.
 TEST_F(LinuxHostFilesTest, TheSameNameInAnotherDirectoryIsAnotherFile) {
   ASSERT_EQ(::mkdir("Diary", 0777), 0);
   ASSERT_EQ(::mkdir("Other", 0777), 0);
   ASSERT_EQ(::chdir("Diary"), 0);
-  write_file("KORVALTO.DAT", "history\r\n");
-  write_file("../Other/KORVALTO.DAT", "other\r\n");
-  channels.open("KORVALTO.DAT", 1, -1, FileMode::output);
-  channels.open("NEW.DAT", 2, -1, FileMode::output);
-  channels.open("../Other/KORVALTO.DAT", 3, -1, FileMode::output);
-  channels.open("../Other/NEW.DAT", 4, -1, FileMode::output);
-  for (int channel = 1; channel <= 4; ++channel) {
-    channels.write_text_line(channel, "channel " + std::to_string(channel));
+  for (const std::string name : {"KORVALTO.DAT", "NEW.DAT"}) {
+    SCOPED_TRACE(name);
+    write_file("KORVALTO.DAT", "history\r\n");
+    write_file("../Other/" + name, "other\r\n");
+    channels.open(name, FileMode::output);
+    channels.write_text_line("written");
+    management.link_file("../Other/" + name, "../Other/KORVALT2.DAT");
+    management.delete_file("../Other/" + name);
+    EXPECT_EQ(code_of([&] { management.link_file(name, "KORVALT2.DAT"); }), 55);
+    channels.close();
+    EXPECT_EQ(read_file(name), "written\r\n");
+    EXPECT_EQ(read_file("../Other/KORVALT2.DAT"), "other\r\n");
+    EXPECT_EQ(directory_names("../Other"), std::vector<std::string>{"KORVALT2.DAT"});
+    ::unlink("../Other/KORVALT2.DAT");
   }
-  channels.close_all();
-  EXPECT_EQ(read_file("KORVALTO.DAT"), "channel 1\r\n");
-  EXPECT_EQ(read_file("NEW.DAT"), "channel 2\r\n");
-  EXPECT_EQ(read_file("../Other/KORVALTO.DAT"), "channel 3\r\n");
-  EXPECT_EQ(read_file("../Other/NEW.DAT"), "channel 4\r\n");
 }
 
 // The descriptors this process has open.

@@ -63,9 +63,9 @@ class LinuxHostLinksTest : public ScratchDirectoryTest {
       // No backup yet.
     }
     management.link_file("KORVALTO.DAT", "KORVALT2.DAT");
-    channels.open("KORVALTO.DAT", 1, -1, FileMode::output);
-    channels.write_text_line(1, today);
-    channels.close(1);
+    channels.open("KORVALTO.DAT", FileMode::output);
+    channels.write_text_line(today);
+    channels.close();
   }
 
   LinuxHostFiles host;
@@ -82,10 +82,10 @@ TEST_F(LinuxHostLinksTest, BackupIsAHardLinkThatKeepsTheOldHistory) {
   EXPECT_EQ(status_of("KORVALTO.DAT").st_nlink, 2u);
   EXPECT_EQ(read_file("KORVALT2.DAT"), "03-06-2027\r\n 185 \r\n");
 
-  channels.open("KORVALTO.DAT", 1, -1, FileMode::output);
-  channels.write_text_line(1, "03-07-2027");
-  channels.write_number_line(1, 183);
-  channels.close(1);
+  channels.open("KORVALTO.DAT", FileMode::output);
+  channels.write_text_line("03-07-2027");
+  channels.write_number_line(183);
+  channels.close();
   EXPECT_EQ(read_file("KORVALTO.DAT"), "03-07-2027\r\n 183 \r\n");
   EXPECT_EQ(read_file("KORVALT2.DAT"), "03-06-2027\r\n 185 \r\n");
   EXPECT_EQ(status_of("KORVALT2.DAT").st_ino, history);
@@ -180,10 +180,10 @@ TEST_F(LinuxHostLinksTest, LinkRaisesItsCodes) {
     }
   }
 
-  channels.open("KORVALTO.DAT", 1, -1, FileMode::input);
+  channels.open("KORVALTO.DAT", FileMode::input);
   EXPECT_EQ(code_of([&] { management.link_file("KORVALTO.DAT", "NEW.DAT"); }), 55);
-  channels.close(1);
-  channels.open("NEW.DAT", 1, -1, FileMode::output);
+  channels.close();
+  channels.open("NEW.DAT", FileMode::output);
   EXPECT_EQ(code_of([&] { management.link_file("KORVALTO.DAT", "NEW.DAT"); }), 55);
   channels.close_all();
   EXPECT_EQ(read_file("NEW.DAT"), "");
@@ -373,11 +373,11 @@ TEST_F(LinuxHostLinksTest, TheBackupTakesTheHistorysPlaceInOneStep) {
     ready.reader.reset();
     for (int round = 0; round < 200; ++round) {
       faulty_management.link_file_over("KORVALT2.DAT", "KORVALTO.DAT");
-      faulty_channels.open("KORVALTO.DAT", 1, -1, FileMode::output);
-      faulty_channels.write_text_line(1, "03-07-2027");
-      faulty_channels.write_number_line(1, 180);
-      faulty_channels.write_number_line(1, 1820);
-      faulty_channels.close(1);
+      faulty_channels.open("KORVALTO.DAT", FileMode::output);
+      faulty_channels.write_text_line("03-07-2027");
+      faulty_channels.write_number_line(180);
+      faulty_channels.write_number_line(1820);
+      faulty_channels.close();
     }
     // A watcher that has ended already reports why through its exit status, not SIGPIPE.
     const auto pipe_handling = ::signal(SIGPIPE, SIG_IGN);
@@ -486,9 +486,9 @@ TEST_F(LinuxHostLinksTest, LinkOverRefusesWhatItMayNotReplace) {
   }
   std::filesystem::remove_all("KORVALTO.DAT");
   write_file("KORVALTO.DAT", "03-07-2027\r\n 1820 \r\n");
-  channels.open("KORVALTO.DAT", 1, -1, FileMode::input);
+  channels.open("KORVALTO.DAT", FileMode::input);
   EXPECT_EQ(code_of([&] { management.link_file_over("KORVALT2.DAT", "KORVALTO.DAT"); }), 55);
-  channels.close(1);
+  channels.close();
   EXPECT_EQ(read_file("KORVALTO.DAT"), "03-07-2027\r\n 1820 \r\n");
 }
 

@@ -67,8 +67,8 @@ class ChildHoldingOutput {
       [&]() noexcept {
         LinuxHostFiles child_host(faults);
         Channels child_channels(child_host);
-        child_channels.open("KORVALTO.DAT", 1, -1, FileMode::output);
-        for (int line = 0; line < 200; ++line) child_channels.write_text_line(1, "new content");
+        child_channels.open("KORVALTO.DAT", FileMode::output);
+        for (int line = 0; line < 200; ++line) child_channels.write_text_line("new content");
         const char byte = 'r';
         if (::write(ready.writer.get(), &byte, 1) != 1) ::_exit(3);
         char ignored = 0;
@@ -133,18 +133,18 @@ void set_age(const std::string& path, long seconds) {
 std::string gate_read(const HostFileFaults& faults = {}) {
   LinuxHostFiles host(faults);
   Channels channels(host);
-  channels.open("KORVALTO.DAT", 1, -1, FileMode::input);
-  std::string date = channels.read_text_item(1);
-  channels.close(1);
+  channels.open("KORVALTO.DAT", FileMode::input);
+  std::string date = channels.read_text_item();
+  channels.close();
   return date;
 }
 
 void write_history(const std::string& content, const HostFileFaults& faults = {}) {
   LinuxHostFiles host(faults);
   Channels channels(host);
-  channels.open("KORVALTO.DAT", 1, -1, FileMode::output);
-  channels.write_text_line(1, content);
-  channels.close(1);
+  channels.open("KORVALTO.DAT", FileMode::output);
+  channels.write_text_line(content);
+  channels.close();
 }
 
 using LinuxTemporariesTest = ScratchDirectoryTest;
@@ -222,9 +222,9 @@ void stage_and_die(const HostFileFaults& faults) {
       LinuxHostFiles child_host(faults);
       Channels child_channels(child_host);
       child_channels.hold_closes();
-      child_channels.open("KORVALTO.CFG", 1, -1, FileMode::output);
-      child_channels.write_text_line(1, "Jane");
-      child_channels.close(1);
+      child_channels.open("KORVALTO.CFG", FileMode::output);
+      child_channels.write_text_line("Jane");
+      child_channels.close();
       child_channels.stage_held("KORVALTO.CFG");
       ::kill(::getpid(), SIGKILL);
     }();
@@ -255,9 +255,9 @@ TEST_F(LinuxTemporariesTest, AStagedFileOutlivesItsRunUntilOneTakesItsPlace) {
 
     Channels channels(host);
     channels.hold_closes();
-    channels.open("KORVALTO.CFG", 1, -1, FileMode::output);
-    channels.write_text_line(1, "Eve");
-    channels.close(1);
+    channels.open("KORVALTO.CFG", FileMode::output);
+    channels.write_text_line("Eve");
+    channels.close();
     channels.stage_held("KORVALTO.CFG");
     EXPECT_EQ(read_file(staged), "Eve\r\n");
     EXPECT_EQ(directory_names(), (Names{staged, "KORVALTO.DAT"}));
@@ -366,8 +366,8 @@ TEST_F(LinuxTemporariesTest, RemovalOfLeftTemporariesTouchesNothingElse) {
 
   LinuxHostFiles host(named_temporaries());
   Channels channels(host);
-  channels.open("NEW.DAT", 1, -1, FileMode::output);
-  channels.close(1);
+  channels.open("NEW.DAT", FileMode::output);
+  channels.close();
   kept.push_back("NEW.DAT");
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(directory_names(), kept);
@@ -392,7 +392,7 @@ TEST_F(LinuxTemporariesTest, NoFileIsWrittenInPlace) {
         ASSERT_EQ(::chmod(".", 0555), 0);
         LinuxHostFiles host(faults);
         Channels channels(host);
-        EXPECT_EQ(code_of([&] { channels.open("KORVALTO.DAT", 1, -1, FileMode::output); }), 75);
+        EXPECT_EQ(code_of([&] { channels.open("KORVALTO.DAT", FileMode::output); }), 75);
         channels.close_all();
         EXPECT_EQ(read_file("KORVALTO.DAT"), old_history);
         if (second_name) {
