@@ -1,7 +1,6 @@
 #include "platform/linux/descriptors.h"
 
 #include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,11 +17,6 @@ long long monotonic_milliseconds() noexcept {
   timespec now{};
   ::clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
-ssize_t hand_over(int fd, const char* bytes, std::size_t length, Transfer transfer) noexcept {
-  if (transfer == Transfer::send_without_sigpipe) return ::send(fd, bytes, length, MSG_NOSIGNAL);
-  return ::write(fd, bytes, length);
 }
 
 // Waits until `fd` can take more bytes, or reports failure at once (the next write then says
@@ -45,12 +39,11 @@ bool wait_for_room(int fd, long long deadline) noexcept {
 
 }  // namespace
 
-WriteStatus write_fully(int fd, const void* bytes, std::size_t length, int patience_ms,
-                        Transfer transfer) noexcept {
+WriteStatus write_fully(int fd, const void* bytes, std::size_t length, int patience_ms) noexcept {
   const auto* rest = static_cast<const char*>(bytes);
   const long long deadline = patience_ms < 0 ? -1 : monotonic_milliseconds() + patience_ms;
   while (length > 0) {
-    const ssize_t written = hand_over(fd, rest, length, transfer);
+    const ssize_t written = ::write(fd, rest, length);
     if (written > 0) {
       rest += written;
       length -= static_cast<std::size_t>(written);

@@ -64,12 +64,6 @@ enum class WriteStatus {
   stalled,   // a write took nothing, or no room came within the patience
 };
 
-// How the bytes are handed to the descriptor.
-enum class Transfer {
-  write,                 // write(2)
-  send_without_sigpipe,  // send(2) with MSG_NOSIGNAL: a socket whose reader has gone gives EPIPE
-};
-
 // No limit on the wait for room.
 inline constexpr int wait_for_ever = -1;
 
@@ -79,8 +73,7 @@ inline constexpr int wait_for_ever = -1;
 // takes). Async-signal-safe, so that a signal handler can give the terminal back with it; a
 // handler passes a patience, so that a terminal that takes nothing cannot hang the end.
 WriteStatus write_fully(int fd, const void* bytes, std::size_t length,
-                        int patience_ms = wait_for_ever,
-                        Transfer transfer = Transfer::write) noexcept;
+                        int patience_ms = wait_for_ever) noexcept;
 
 // Reads up to `size` bytes from `fd` into `bytes`, again for a read that a signal interrupted:
 // read(2)'s answer otherwise (0 at the end of a file, -1 with errno set for a failure).

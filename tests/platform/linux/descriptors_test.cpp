@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sys/ioctl.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -94,18 +93,6 @@ TEST(WriteFully, AWriteCutShortByASignalGoesOn) {
   reader.join();
   ::sigaction(SIGUSR1, &previous, nullptr);
   EXPECT_EQ(received, lots);
-}
-
-TEST(WriteFully, ASocketWhoseReaderHasGoneIsRefusedWithoutSigpipe) {
-  int ends[2];
-  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
-  const Descriptor writer(ends[0]);
-  Descriptor reader(ends[1]);
-  reader.reset();  // the reader goes
-  // SIGPIPE's default action would end the test program here.
-  EXPECT_EQ(write_fully(writer.get(), "abc", 3, wait_for_ever, Transfer::send_without_sigpipe),
-            WriteStatus::refused);
-  EXPECT_EQ(errno, EPIPE);
 }
 
 TEST(IsTerminal, APipeIsNone) {
