@@ -296,11 +296,6 @@ platform::Cell& TextScreen::at(int row, int column) {
   return cells_[static_cast<std::size_t>((row - 1) * width_ + (column - 1))];
 }
 
-std::string one_character(int code) {
-  if (code < 0 || code > 255) errors::raise(errors::code::illegal_function_call);
-  return std::string(1, static_cast<char>(code));
-}
-
 std::string repeated_characters(int count, int code) {
   if (count < 0 || code < 0 || code > 255) errors::raise(errors::code::illegal_function_call);
   return std::string(static_cast<std::size_t>(count), static_cast<char>(code));

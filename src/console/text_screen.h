@@ -137,8 +137,6 @@ class TextScreen : public errors::ConsoleOutput {
   int scroll_count_ = 0;
 };
 
-// One-character string: code 0 to 255, otherwise error 5.
-std::string one_character(int code);
 // Repeated-character string: a negative count or a code outside 0 to 255 raises error 5.
 std::string repeated_characters(int count, int code);
 

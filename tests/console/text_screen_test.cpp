@@ -50,7 +50,6 @@ class TextScreenTest : public ::testing::Test {
 };
 
 TEST_F(TextScreenTest, NothingReachesTheDisplayBeforeTheFirstScreenOperation) {
-  EXPECT_EQ(one_character(65), "A");
   EXPECT_EQ(repeated_characters(3, 205), "\xCD\xCD\xCD");
   screen.present();
   EXPECT_TRUE(display.calls.empty());
@@ -285,7 +284,6 @@ TEST_F(TextScreenTest, OutOfRangeArgumentsRaiseError5AndChangeNothing) {
       [&] { screen.place_cursor(1, 0); },  [&] { screen.place_cursor(1, 81); },
       [&] { screen.set_colours(32, 1); },  [&] { screen.set_colours(7, 16); },
       [&] { screen.set_colours(-1); },     [&] { screen.set_colours(7, -1); },
-      [] { one_character(-1); },           [] { one_character(256); },
       [] { repeated_characters(-1, 32); }, [] { repeated_characters(3, 256); },
   };
   for (std::size_t i = 0; i < std::size(operations); ++i) {
@@ -303,8 +301,6 @@ TEST_F(TextScreenTest, OutOfRangeArgumentsRaiseError5AndChangeNothing) {
 }
 
 TEST_F(TextScreenTest, TheStringOperationsMakeTheirCharacters) {
-  EXPECT_EQ(one_character(205), "\xCD");
-  EXPECT_EQ(one_character(0), std::string(1, '\0'));
   EXPECT_EQ(repeated_characters(74, 32), std::string(74, ' '));
   EXPECT_EQ(repeated_characters(0, 205), "");
 }
