@@ -75,7 +75,7 @@ class Diary {
   // weighs in again; where there is no weigh-in to undo, says why in one line on standard
   // error and ends the run (Ending::refused) with nothing drawn or written.
   void undo_todays_weigh_in();
-  // Closes every channel, gives the key prompt after a fatal report or a break, puts the
+  // Closes the channel, gives the key prompt after a fatal report or a break, puts the
   // screen back; returns the exit code of `how`.
   int end_of_program(errors::Ending how);
   // Returns how the run ends after it: a signal while it waits changes that.

@@ -11,9 +11,9 @@ using namespace std::chrono_literals;
 using errors::Ending;
 
 int Diary::end_of_program(Ending how) {
-  // Close every channel, writing out what its buffer holds. An error here is never trapped:
-  // it gets the fatal report, and the closing runs again; the channel that failed is closed
-  // by then, so this ends.
+  // Close the channel, writing out what its buffer holds. An error here is never trapped: it
+  // gets the fatal report, and the closing runs again; the channel is closed by then, so this
+  // ends.
   for (;;) {
     try {
       channels_.close_all();

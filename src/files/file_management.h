@@ -7,8 +7,8 @@
 
 namespace korvalto::files {
 
-// Deleting and linking whole files by name. Each refuses to touch a file that is open on a
-// channel.
+// Deleting and linking whole files by name. Each refuses to touch the file that is open on
+// the channel.
 class FileManagement {
  public:
   FileManagement(platform::HostFiles& host, const Channels& channels);
@@ -17,7 +17,7 @@ class FileManagement {
   // host holds names that differ in case alone); a directory or anything else of the name is
   // never touched. Raises 64 for a bad name, 53 when there is no such file or its directory is
   // missing or cannot be searched, 57 or 70 when the search meets a device failure, a
-  // write-protected medium or a sharing violation, 55 when the file is open on a channel
+  // write-protected medium or a sharing violation, 55 when the file is open on the channel
   // (nothing is deleted then), and for the host's refusal 75 (access denied: a read-only
   // file), 57, 70 or 53.
   void delete_file(std::string_view name);
@@ -28,24 +28,24 @@ class FileManagement {
   // a new file in the name's place and never writes into the old one). Where the host takes
   // no link (another device, a FAT medium, protected links, too many links) `new_name` gets a
   // copy instead, which takes the name only once it is whole and on the disk. Never replaces
-  // a file. Raises 64 for a bad name in either and 55 when either is open on a channel (both
+  // a file. Raises 64 for a bad name in either and 55 when either is open on the channel (both
   // before the host is asked), and by the host's answer 53 (no such file), 76 (no such
-  // directory), 58 (a file of the new name exists, in any case, or
-  // appeared while the copy was made, and stays as it was; or access denied), 70 (a read-only
-  // medium or a sharing violation) and 57 (a device failure); the copy raises what a write
-  // raises as well: 61 (disk full), 67 (no directory entry or file handle left) and 75 (any
-  // other refusal). After a failure the new name is not there and the old one is untouched.
+  // directory), 58 (a file of the new name exists, in any case, or appeared while the copy was
+  // made, and stays as it was; or access denied), 70 (a read-only medium or a sharing
+  // violation) and 57 (a device failure); the copy raises what a write raises as well: 61
+  // (disk full), 67 (no directory entry or file handle left) and 75 (any other refusal). After
+  // a failure the new name is not there and the old one is untouched.
   void link_file(std::string_view old_name, std::string_view new_name);
 
   // Puts the file of `old_name` in the place of the file `new_name` in one step and leaves
   // `old_name` as it is: a second name of it, or where the host takes none a copy that is
   // whole and on the disk first, takes `new_name` from the file that had it (a symbolic link
   // stays a link). Either name is the old file or the new one, whole, at every moment. Raises
-  // 64 for a bad name in either and 55 when either is open on a channel (before
-  // the host is asked), and by the host's answer 53 (no such file), 76 (no such directory), 75
-  // (a read-only file of `new_name`, or a name that is no ordinary file), 70 (a read-only
-  // medium or a sharing violation), 57 (a device failure), and for the copy 61 (disk full), 67
-  // (no directory entry or file handle left) and 75. After a failure both are as they were.
+  // 64 for a bad name in either and 55 when either is open on the channel (before the host is
+  // asked), and by the host's answer 53 (no such file), 76 (no such directory), 75 (a
+  // read-only file of `new_name`, or a name that is no ordinary file), 70 (a read-only medium
+  // or a sharing violation), 57 (a device failure), and for the copy 61 (disk full), 67 (no
+  // directory entry or file handle left) and 75. After a failure both are as they were.
   void link_file_over(std::string_view old_name, std::string_view new_name);
 
  private:
