@@ -11,8 +11,9 @@ namespace korvalto::platform::linux_host {
 
 // An open file descriptor and the duty to close it: closed when the holder goes, so that no
 // early return or exception leaves one open; moved, never copied. Whatever the Linux layer
-// opens is held in one from the moment it is opened. It needs neither exceptions nor the C++
-// run-time, so the korvalto command is built with it as well.
+// opens is held in one from the moment it is opened, but for the signals' wake pipe, which
+// the signal handlers write to until the process has gone and so is never closed. It needs
+// neither exceptions nor the C++ run-time, so the korvalto command is built with it as well.
 class Descriptor {
  public:
   Descriptor() noexcept = default;
@@ -34,7 +35,7 @@ class Descriptor {
 
   // Whether it holds a descriptor.
   bool is_open() const noexcept { return fd_ >= 0; }
-  // The descriptor, for the system calls; -1 when none is held. It stays this holder's.
+  // The descriptor, for the system calls; negative when none is held. It stays this holder's.
   int get() const noexcept { return fd_; }
 
   // Closes it now, for where the close's answer counts (the last write-back of a file on a

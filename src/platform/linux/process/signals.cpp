@@ -82,6 +82,8 @@ std::atomic<int> pending_resize{0};
 std::atomic<int> pending_stop{0};
 std::atomic<int> pending_continue{0};
 std::atomic<bool> ending_signal{false};  // a SIGTERM or SIGHUP came; never cleared
+// Made once and kept open to the process's end, never closed: a handler may write to it at
+// any moment, and a descriptor closed before that could be another file by then.
 int wake_pipe[2] = {-1, -1};
 
 TerminalSignals* terminal_told = nullptr;
