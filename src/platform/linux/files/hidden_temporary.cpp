@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <utility>
 
 #include "platform/linux/files/case_insensitive_path.h"
 #include "platform/linux/files/durable_writes.h"
