@@ -2,11 +2,13 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string_view>
 
 #include "errors/raised_error.h"
+#include "files/item_bytes.h"
 #include "files/item_reader.h"
 #include "files/numeric_syntax.h"
 
@@ -17,9 +19,7 @@ namespace {
 constexpr std::size_t longest_weight_line = 64;
 constexpr std::byte end_of_file_byte{26};
 
-bool is_blank(char c) {
-  return c == ' ' || c == '\t';
-}
+using item_bytes::is_blank;
 
 // The weight of one line, or nothing: a blank line is no weight, for the day's reading too.
 std::optional<errors::Single> weight_of(std::string_view line) {
@@ -40,11 +40,10 @@ class WeightLines {
  public:
   void take(std::span<const std::byte> bytes) {
     for (const std::byte byte : bytes) {
-      const auto c = static_cast<char>(byte);
-      if (c == '\r' || c == '\n') {
+      if (item_bytes::is_line_end(static_cast<std::uint8_t>(byte))) {
         end_line();
       } else if (line_.size() <= longest_weight_line) {
-        line_ += c;
+        line_ += static_cast<char>(byte);
       }
     }
   }

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "errors/raised_error.h"
+#include "files/item_bytes.h"
 #include "files/item_scanner.h"
 #include "files/numeric_syntax.h"
 #include "files/utf8_items.h"
@@ -12,26 +13,12 @@
 namespace korvalto::files {
 namespace {
 
-constexpr std::uint8_t space = ' ';
-constexpr std::uint8_t tab = '\t';
-constexpr std::uint8_t line_feed = '\n';
-constexpr std::uint8_t carriage_return = '\r';
+using namespace item_bytes;
 
-bool is_line_end(std::uint8_t byte) {
-  return byte == carriage_return || byte == line_feed;
-}
-
-bool is_blank(std::uint8_t byte) {
-  return byte == space || byte == tab;
-}
-
-// After a line end byte, its partner (a line feed after a carriage return, or the reverse)
-// belongs to the same line end.
+// After a line end byte, its partner belongs to the same line end.
 void consume_line_end_partner(InputBuffer& input, std::uint8_t line_end) {
   const std::optional<std::uint8_t> byte = input.next();
-  if (!byte) return;
-  const std::uint8_t partner = line_end == carriage_return ? line_feed : carriage_return;
-  if (*byte != partner) input.put_back(*byte);
+  if (byte && *byte != line_end_partner(line_end)) input.put_back(*byte);
 }
 
 // The text of the item at the read position, as `scanner` scans it from the bytes at hand;

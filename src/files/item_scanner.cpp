@@ -3,26 +3,15 @@
 #include <algorithm>
 
 #include "errors/error_codes.h"
+#include "files/item_bytes.h"
 
 namespace korvalto::files {
 namespace {
 
-constexpr std::uint8_t space = ' ';
-constexpr std::uint8_t tab = '\t';
-constexpr std::uint8_t line_feed = '\n';
-constexpr std::uint8_t carriage_return = '\r';
+using namespace item_bytes;
+
 constexpr std::uint8_t comma = ',';
 constexpr std::uint8_t quote = '"';
-
-bool is_line_end(std::uint8_t byte) {
-  return byte == carriage_return || byte == line_feed;
-}
-
-// A carriage return and a line feed directly after each other, in either order, are one line
-// end.
-std::uint8_t partner_of(std::uint8_t line_end) {
-  return line_end == carriage_return ? line_feed : carriage_return;
-}
 
 }  // namespace
 
@@ -55,7 +44,7 @@ ItemScanner::Step ItemScanner::scan(std::span<const std::uint8_t> piece) {
           phase_ = Phase::finished;
           ++step.consumed;
         } else if (is_line_end(byte)) {
-          partner_ = partner_of(byte);
+          partner_ = line_end_partner(byte);
           phase_ = Phase::line_end;
           ++step.consumed;
         } else if (kind_ == ItemKind::number && byte == space) {
@@ -72,7 +61,7 @@ ItemScanner::Step ItemScanner::scan(std::span<const std::uint8_t> piece) {
           phase_ = Phase::finished;
           ++step.consumed;
         } else if (is_line_end(byte)) {
-          partner_ = partner_of(byte);
+          partner_ = line_end_partner(byte);
           phase_ = Phase::line_end;
           ++step.consumed;
         } else {
