@@ -40,14 +40,8 @@ ItemScanner::Step ItemScanner::scan(std::span<const std::uint8_t> piece) {
         }
         break;
       case Phase::unquoted:
-        if (byte == comma) {
-          phase_ = Phase::finished;
-          ++step.consumed;
-        } else if (is_line_end(byte)) {
-          partner_ = line_end_partner(byte);
-          phase_ = Phase::line_end;
-          ++step.consumed;
-        } else if (kind_ == ItemKind::number && byte == space) {
+        if (take_item_end(byte, step)) break;
+        if (kind_ == ItemKind::number && byte == space) {
           phase_ = Phase::after_item;
           ++step.consumed;
         } else if (!take_text_run(piece, step)) {
@@ -55,14 +49,8 @@ ItemScanner::Step ItemScanner::scan(std::span<const std::uint8_t> piece) {
         }
         break;
       case Phase::after_item:
+        if (take_item_end(byte, step)) break;
         if (byte == space) {
-          ++step.consumed;
-        } else if (byte == comma) {
-          phase_ = Phase::finished;
-          ++step.consumed;
-        } else if (is_line_end(byte)) {
-          partner_ = line_end_partner(byte);
-          phase_ = Phase::line_end;
           ++step.consumed;
         } else {
           phase_ = Phase::finished;  // the next item's byte
@@ -78,6 +66,20 @@ ItemScanner::Step ItemScanner::scan(std::span<const std::uint8_t> piece) {
     }
   }
   return step;
+}
+
+// Takes `byte` when it is a comma or a line end, which end the item and belong to it.
+bool ItemScanner::take_item_end(std::uint8_t byte, Step& step) {
+  if (byte == comma) {
+    phase_ = Phase::finished;
+  } else if (is_line_end(byte)) {
+    partner_ = line_end_partner(byte);
+    phase_ = Phase::line_end;
+  } else {
+    return false;
+  }
+  ++step.consumed;
+  return true;
 }
 
 // Whether `byte` is part of the item's text here, neither ending it nor dropped.

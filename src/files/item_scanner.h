@@ -74,6 +74,7 @@ class ItemScanner {
     failed,
   };
 
+  bool take_item_end(std::uint8_t byte, Step& step);
   bool is_text_byte(std::uint8_t byte) const;
   bool take_text_run(std::span<const std::uint8_t> piece, Step& step);
   void fail(std::uint16_t code);
