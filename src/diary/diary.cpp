@@ -1,7 +1,6 @@
 #include "diary/diary.h"
 
-#include "files/utf8_items.h"
-#include "platform/code_page_437.h"
+#include "diary/shown_as_glyphs.h"
 
 namespace korvalto::diary {
 
@@ -54,24 +53,14 @@ int Diary::run() {
 void Diary::start_up_checks() {
   // NO87 asked for arithmetic without the coprocessor; ours is the same either way, so its
   // value is only shown, before anything else and even on a run that ends at the gate. It is
-  // outside text, shown as every name is: read as a text item reads UTF-8, then each code page
-  // 437 character as its glyph (or its ASCII stand-in where the locale is not UTF-8), so that
-  // none of its bytes reaches the terminal as a control.
+  // outside text, shown as every name is, so that none of its bytes reaches the terminal as a
+  // control.
   const auto no87 = platform_.process.environment("NO87");
   if (no87 && !no87->empty()) {
     const auto first = no87->find_first_not_of(' ');
     const std::string value = first == std::string::npos ? "" : no87->substr(first);
-    const bool utf8 = platform_.process.locale_uses_utf8();
-    std::string shown;
-    for (const char c : files::code_page_437_item(value)) {
-      const auto code = static_cast<std::uint8_t>(c);
-      if (utf8) {
-        shown += platform::glyph_utf8(code);
-      } else {
-        shown += platform::ascii_stand_in(code);
-      }
-    }
-    platform_.process.write_standard_output(shown + "\r\n");
+    platform_.process.write_standard_output(
+        shown_as_glyphs(value, platform_.process.locale_uses_utf8()) + "\r\n");
   }
 }
 
