@@ -6,12 +6,13 @@
 
 #include "errors/number_types.h"
 #include "errors/raised_error.h"
+#include "errors/wide_rounding.h"
 
 namespace korvalto::errors {
 
 namespace {
 
-__extension__ typedef unsigned __int128 Wide;
+using Wide = WideWhole;
 
 int leading_bit(Wide magnitude) {
   const auto high = static_cast<std::uint64_t>(magnitude >> 64);
@@ -28,11 +29,7 @@ Extended rounded(bool negative, int unit_exponent, Wide magnitude) {
     return Extended::from_parts(negative, unit_exponent + top,
                                 static_cast<std::uint64_t>(magnitude) << (63 - top));
   }
-  const int dropped = top - 63;
-  Wide kept = magnitude >> dropped;
-  const Wide rest = magnitude - (kept << dropped);
-  const Wide half = Wide{1} << (dropped - 1);
-  if (rest > half || (rest == half && (kept & 1) != 0)) ++kept;
+  Wide kept = rounded_shift(magnitude, top - 63);
   int exponent = unit_exponent + top;
   if (kept >> 64 != 0) {  // all ones rounded up: the next power of two
     kept >>= 1;
@@ -161,12 +158,7 @@ Extended nearest_whole(Extended value) {
   if (value.is_zero() || unit_exponent(value) >= 0) return value;  // whole already
   const int fraction_bits = -unit_exponent(value);
   if (fraction_bits > 64) return Extended::from_parts(value.negative(), 0, 0);  // below 1/2
-  const Wide significand = value.significand();
-  Wide whole = significand >> fraction_bits;
-  const Wide fraction = significand - (whole << fraction_bits);
-  const Wide half = Wide{1} << (fraction_bits - 1);
-  if (fraction > half || (fraction == half && (whole & 1) != 0)) ++whole;
-  return rounded(value.negative(), 0, whole);
+  return rounded(value.negative(), 0, rounded_shift(value.significand(), fraction_bits));
 }
 
 std::weak_ordering operator<=>(Extended left, Extended right) {

@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "errors/raised_error.h"
+#include "errors/wide_rounding.h"
 
 namespace korvalto::errors {
 
@@ -44,12 +45,7 @@ Single store(Extended value) {
   // place (at least 40 of its 64) are rounded away, to the nearest, ties to even.
   const int last_place = std::max(value.exponent() - 23, -149);
   const int dropped = std::min(last_place - (value.exponent() - 63), 65);
-  __extension__ typedef unsigned __int128 Wide;
-  const Wide significand = value.significand();
-  Wide multiple = significand >> dropped;
-  const Wide rest = significand - (multiple << dropped);
-  const Wide half = Wide{1} << (dropped - 1);
-  if (rest > half || (rest == half && (multiple & 1) != 0)) ++multiple;
+  const WideWhole multiple = rounded_shift(value.significand(), dropped);
   // Rounded up past the largest single, (2^24 - 1) x 2^104, is 2^128 or more.
   const auto width = static_cast<int>(std::bit_width(static_cast<std::uint32_t>(multiple)));
   if (last_place + width > 128) raise(code::overflow);
