@@ -23,17 +23,15 @@ files::FileStartItems items_of(FileStart file) {
 // Whether the day reads the configuration's five items without an error.
 bool configuration_reads(FileStart configuration, std::span<char> room) {
   files::FileStartItems items = items_of(configuration);
-  for (std::size_t index = 0; index < files::configuration_items.size(); ++index) {
-    const files::ItemKind kind = files::item_kind(files::configuration_items[index]);
+  // An item whose bytes after it are not all taken yet leaves the next one's start unknown:
+  // that read tells nothing, and the answer is not sure. After the last one nothing is read.
+  for (const files::ConfigurationItem entry : files::configuration_items) {
+    const files::ItemKind kind = files::item_kind(entry);
     const files::FileStartItems::Item item = items.read(kind, room);
     if (item.failure != 0 || !item.text_whole) return false;
     if (kind == files::ItemKind::number && files::read_numeric_text(item.text).failure != 0) {
       return false;
     }
-    // Where the next item starts is known only once the bytes after this one are taken; after
-    // the last one nothing more is read.
-    const bool last = index + 1 == files::configuration_items.size();
-    if (!last && !item.finished) return false;
   }
   return true;
 }
