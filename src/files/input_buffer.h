@@ -13,7 +13,7 @@
 namespace korvalto::files {
 
 // The reading side of an input channel: the transfer buffer over the host file, the read
-// position, one byte put back, and the more-data flag. The host is asked for one block at a
+// position, the bytes put back, and the more-data flag. The host is asked for one block at a
 // time; a block of 0 bytes or a byte 26 (Ctrl-Z) is the logical end of the file, after which
 // every read finds the end at once. A UTF-8 byte-order mark that starts the file marks how a
 // Linux editor saved it and is not part of its text: the first block is read with room for it
