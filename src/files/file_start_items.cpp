@@ -36,10 +36,11 @@ FileStartItems::Item FileStartItems::read(ItemKind kind, std::span<char> room) {
     text_length += step.text_length;
     rest_ = rest_.subspan(step.consumed);
   }
-  Item item{scanner.failure(), scanner.text_whole(), scanner.finished() && scanner.failure() == 0,
-            scanner.quoted(), std::string_view(room.data(), text_length)};
-  lost_ = !item.finished;
-  return item;
+  // Unless the bytes after the item that belong to it are taken too, the next read does not
+  // start where the day's would.
+  lost_ = !scanner.finished() || scanner.failure() != 0;
+  return {scanner.failure(), scanner.text_whole(), scanner.quoted(),
+          std::string_view(room.data(), text_length)};
 }
 
 }  // namespace korvalto::files

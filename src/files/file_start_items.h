@@ -26,9 +26,6 @@ class FileStartItems {
     // The item's text is whole. False where the bytes end before it does and they are not the
     // whole file, or where it does not fit the room it was read into.
     bool text_whole = false;
-    // The bytes after the item that belong to it are taken too, so the next read starts where
-    // the day's would.
-    bool finished = false;
     // Whether it was a text in double quotes (for text_item_value()).
     bool quoted = false;
     // The item's text as scanned, in the room it was read into.
