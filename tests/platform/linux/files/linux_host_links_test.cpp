@@ -59,6 +59,25 @@ struct DiaryFiles {
   files::FileManagement management{host, channels};
 };
 
+// Runs `operation` on a host that copies where it would link, with named temporaries when
+// `named` is set, in a child whose files may not grow beyond 1,000 bytes: how the child ended,
+// an exit of 0 when the operation raised 61 (a full disk).
+int status_of_a_copy_on_a_full_disk(bool named,
+                                    const std::function<void(files::FileManagement&)>& operation) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails with EFBIG instead
+    DiaryFiles faulty(faults(EXDEV, named));
+    const rlimit bound{1000, 1000};
+    if (::setrlimit(RLIMIT_FSIZE, &bound) != 0) ::_exit(3);
+    const std::uint16_t code = code_of([&] { operation(faulty.management); });
+    ::_exit(code == 61 ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return status;
+}
+
 class LinuxHostLinksTest : public ScratchDirectoryTest {
  protected:
   // Runs the write-back's rotation and rewrite as the diary does: the backup deleted, the
@@ -274,18 +293,9 @@ TEST_F(LinuxHostLinksTest, BackupOnAnotherDeviceIsACopy) {
 TEST_F(LinuxHostLinksTest, CopyOnAFullDiskRaises61AndLeavesNothing) {
   write_file("KORVALTO.DAT", std::string(5000, 'x'));
   for (const bool named : {false, true}) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-      ::signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails with EFBIG instead
-      DiaryFiles faulty(faults(EXDEV, named));
-      const rlimit bound{1000, 1000};
-      if (::setrlimit(RLIMIT_FSIZE, &bound) != 0) ::_exit(3);
-      const std::uint16_t code =
-          code_of([&] { faulty.management.link_file("KORVALTO.DAT", "KORVALT2.DAT"); });
-      ::_exit(code == 61 ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    const int status = status_of_a_copy_on_a_full_disk(named, [](files::FileManagement& diary) {
+      diary.link_file("KORVALTO.DAT", "KORVALT2.DAT");
+    });
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << (named ? "named" : "unnamed") << ": status " << status;
     EXPECT_EQ(directory_names(), Names{"KORVALTO.DAT"});
@@ -486,18 +496,9 @@ TEST_F(LinuxHostLinksTest, CopyOverOnAFullDiskRaises61AndKeepsTheHistory) {
   write_file("KORVALT2.DAT", std::string(5000, 'x'));
   write_file("KORVALTO.DAT", "03-07-2027\r\n 1820 \r\n");
   for (const bool named : {false, true}) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-      ::signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails with EFBIG instead
-      DiaryFiles faulty(faults(EXDEV, named));
-      const rlimit bound{1000, 1000};
-      if (::setrlimit(RLIMIT_FSIZE, &bound) != 0) ::_exit(3);
-      const std::uint16_t code =
-          code_of([&] { faulty.management.link_file_over("KORVALT2.DAT", "KORVALTO.DAT"); });
-      ::_exit(code == 61 ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    const int status = status_of_a_copy_on_a_full_disk(named, [](files::FileManagement& diary) {
+      diary.link_file_over("KORVALT2.DAT", "KORVALTO.DAT");
+    });
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << (named ? "named" : "unnamed") << ": status " << status;
     EXPECT_EQ(directory_names(), (Names{"KORVALT2.DAT", "KORVALTO.DAT"}));
