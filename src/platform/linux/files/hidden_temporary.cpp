@@ -39,6 +39,10 @@ std::string descriptor_path(int fd) {
 
 }  // namespace
 
+std::string staged_path_of(const std::string& target) {
+  return directory_of(target) + "/" + staged_name(last_component_of(target));
+}
+
 HiddenTemporary::HiddenTemporary(const std::string& target, mode_t mode, Kind kind)
     : target_(target), directory_(directory_of(target)) {
   remove_stale_temporaries(directory_);
@@ -109,7 +113,7 @@ void HiddenTemporary::sync() {
 void HiddenTemporary::stage() {
   if (::fsync(file_.get()) != 0) fail(errno, HostStep::data);
   if (path_.empty()) name_unnamed();
-  const std::string staged_path = directory_ + "/" + staged_name(last_component_of(target_));
+  const std::string staged_path = staged_path_of(target_);
   if (::rename(path_.c_str(), staged_path.c_str()) != 0) fail(errno, HostStep::naming);
   forget_name();
   path_ = staged_path;

@@ -95,4 +95,8 @@ class HiddenTemporary {
   bool staged_ = false;
 };
 
+// Where the file staged for `target` (a host path) waits: beside it, under its staged name
+// (staged_name()). HiddenTemporary::stage() puts it there; HostFiles::staged() looks there.
+std::string staged_path_of(const std::string& target);
+
 }  // namespace korvalto::platform::linux_host
