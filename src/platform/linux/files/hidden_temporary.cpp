@@ -39,6 +39,10 @@ std::string descriptor_path(int fd) {
 
 }  // namespace
 
+std::string staged_path_of(const std::string& target) {
+  return directory_of(target) + "/" + staged_name(last_component_of(target));
+}
+
 HiddenTemporary::HiddenTemporary(const std::string& target, mode_t mode, Kind kind)
     : target_(target), directory_(directory_of(target)) {
   remove_stale_temporaries(directory_);
@@ -61,11 +65,7 @@ HiddenTemporary::~HiddenTemporary() {
 HiddenTemporary::HiddenTemporary(const std::string& target, const SecondNameOf& of)
     : target_(target), directory_(directory_of(target)) {
   remove_stale_temporaries(directory_);
-  refusal_ = make_named([&] {
-    return ::linkat(AT_FDCWD, of.source.c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW) == 0
-               ? 0
-               : errno;
-  });
+  refusal_ = link_named(of.source);
 }
 
 int HiddenTemporary::make_named(const std::function<int()>& make) {
@@ -81,6 +81,14 @@ int HiddenTemporary::make_named(const std::function<int()>& make) {
   return refusal;
 }
 
+int HiddenTemporary::link_named(const std::string& existing) {
+  return make_named([&] {
+    return ::linkat(AT_FDCWD, existing.c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW) == 0
+               ? 0
+               : errno;
+  });
+}
+
 void HiddenTemporary::create_named(mode_t mode) {
   refusal_ = make_named([&] {
     file_ = Descriptor(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
@@ -93,12 +101,7 @@ void HiddenTemporary::write(std::span<const std::byte> bytes) {
 }
 
 void HiddenTemporary::name_unnamed() {
-  const std::string unnamed = descriptor_path(file_.get());
-  const int refusal = make_named([&] {
-    return ::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW) == 0
-               ? 0
-               : errno;
-  });
+  const int refusal = link_named(descriptor_path(file_.get()));
   if (refusal != 0) fail(refusal, HostStep::naming);
 }
 
@@ -109,7 +112,7 @@ void HiddenTemporary::sync() {
 void HiddenTemporary::stage() {
   if (::fsync(file_.get()) != 0) fail(errno, HostStep::data);
   if (path_.empty()) name_unnamed();
-  const std::string staged_path = directory_ + "/" + staged_name(last_component_of(target_));
+  const std::string staged_path = staged_path_of(target_);
   if (::rename(path_.c_str(), staged_path.c_str()) != 0) fail(errno, HostStep::naming);
   forget_name();
   path_ = staged_path;

@@ -79,6 +79,9 @@ class HiddenTemporary {
   // Registers a fresh temporary name and asks `make` to create it; retries while the name is
   // taken. Leaves the name registered when `make` answers 0, and its errno value otherwise.
   int make_named(const std::function<int()>& make);
+  // A fresh temporary name for the file that the path `existing` leads to (through symbolic
+  // links: /proc's name of an unnamed file too), made as make_named() makes one.
+  int link_named(const std::string& existing);
   // Links the unnamed file under a fresh temporary name.
   void name_unnamed();
   void forget_name() noexcept;
@@ -94,5 +97,9 @@ class HiddenTemporary {
   int slot_ = -1;  // its slot in TemporaryFiles, while it has a temporary's name
   bool staged_ = false;
 };
+
+// Where the file staged for `target` (a host path) waits: beside it, under its staged name
+// (staged_name()). HiddenTemporary::stage() puts it there; HostFiles::staged() looks there.
+std::string staged_path_of(const std::string& target);
 
 }  // namespace korvalto::platform::linux_host

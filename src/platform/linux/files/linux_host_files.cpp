@@ -17,7 +17,6 @@
 #include "platform/linux/files/hidden_temporary.h"
 #include "platform/linux/files/host_error_map.h"
 #include "platform/linux/files/ordinary_files.h"
-#include "platform/linux/files/temporary_names.h"
 #include "platform/linux/process/signals.h"
 
 namespace korvalto::platform::linux_host {
@@ -280,9 +279,7 @@ std::optional<FileIdentity> LinuxHostFiles::identify(const std::string& name) {
 bool LinuxHostFiles::staged(const std::string& name) {
   try {
     // Beside the file open_for_writing() would write, where it was staged.
-    const std::string target = link_target(find_host_path(name).path);
-    const std::string staged_path =
-        directory_of(target) + "/" + staged_name(last_component_of(target));
+    const std::string staged_path = staged_path_of(link_target(find_host_path(name).path));
     struct stat status {};
     return ::lstat(staged_path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
   } catch (const HostError&) {

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <utility>
 
 #include "platform/code_page_437.h"
 #include "platform/linux/descriptors.h"
@@ -81,11 +80,8 @@ void LinuxTerminal::take_terminal() {
   if (taken_) return;
   taken_ = true;
   signals::take_over();
-  DisplayTerminal display = open_display_terminal();
-  display_fd_ = display.fd;
-  display_description_ = std::move(display.opened);
-  display_waits_ = display.waits;
-  raw_fd_ = display_fd_ >= 0 ? display_fd_ : keys_from_terminal() ? STDIN_FILENO : -1;
+  display_ = open_display_terminal();
+  raw_fd_ = display_.fd >= 0 ? display_.fd : keys_from_terminal() ? STDIN_FILENO : -1;
   if (raw_fd_ < 0 || ::tcgetattr(raw_fd_, &saved_modes_) != 0) {
     raw_fd_ = -1;
     return;
@@ -97,7 +93,7 @@ void LinuxTerminal::take_terminal() {
   raw.c_cc[VTIME] = 0;
   signals::set_terminal(this);
   arm_terminal_guard(raw_fd_, saved_modes_,
-                     display_fd_ >= 0 ? terminal::sequences::restore_terminal : std::string_view{});
+                     display_.fd >= 0 ? terminal::sequences::restore_terminal : std::string_view{});
   // Until this switch the terminal works in the modes it had, so the keys typed before it (at
   // login, while the diary starts) went through its line discipline: they were echoed, its
   // erase, word-erase and kill keys (Del, Ctrl-W, Ctrl-U) edited the queued line, Ctrl-S and
@@ -121,7 +117,7 @@ Display::Start LinuxTerminal::open() {
   if (opened_) return start_;
   if (const std::optional<std::string> refusal =
           terminal::terminal_type_refusal(std::getenv("TERM"))) {
-    if (taken_ ? display_fd_ >= 0 : draws_on_a_terminal()) {
+    if (taken_ ? display_.fd >= 0 : draws_on_a_terminal()) {
       refused_ = true;
       throw DisplayRefused(*refusal);
     }
@@ -134,10 +130,10 @@ Display::Start LinuxTerminal::open() {
 }
 
 Display::Start LinuxTerminal::find_start() {
-  if (display_fd_ < 0) return screen_without_terminal;
+  if (display_.fd < 0) return screen_without_terminal;
   Start start = screen_without_terminal;
   winsize size{};
-  if (::ioctl(display_fd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 1) {
+  if (::ioctl(display_.fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 1) {
     start.width = size.ws_col;
     start.height = size.ws_row;
   }
@@ -166,12 +162,12 @@ std::optional<std::string> LinuxTerminal::query_cursor() {
   const auto deadline = std::chrono::steady_clock::now() + cursor_report_wait;
   std::string received;
   for (;;) {
-    pollfd terminal{display_fd_, POLLIN, 0};
+    pollfd terminal{display_.fd, POLLIN, 0};
     const int ready = ::poll(&terminal, 1, poll_timeout(deadline));
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0 || (terminal.revents & POLLIN) == 0) break;
     char bytes[256];
-    const ssize_t count = read_terminal(display_fd_, bytes, sizeof bytes);
+    const ssize_t count = read_terminal(display_.fd, bytes, sizeof bytes);
     if (count <= 0) break;
     received.append(bytes, static_cast<std::size_t>(count));
     std::string probe = received;
@@ -192,19 +188,19 @@ void LinuxTerminal::present(const ScreenImage& image) {
   last_image_.cleared = false;
   presented_ = true;
   // While the shell has the terminal, what the run shows waits for the repaint.
-  if (display_fd_ < 0 || given_away_) return;
+  if (display_.fd < 0 || given_away_) return;
   write_terminal(renderer_->render(image));
 }
 
 void LinuxTerminal::window_changed() {
-  if (!opened_ || display_fd_ < 0 || given_away_) return;
+  if (!opened_ || display_.fd < 0 || given_away_) return;
   repaint();
 }
 
 void LinuxTerminal::give_back_for_stop() {
   // A terminal of which the run is not in the foreground is not the run's to give back.
   if (!taken_ || raw_fd_ < 0 || given_away_ || !in_foreground()) return;
-  if (opened_ && display_fd_ >= 0) write_terminal(renderer_->finish());
+  if (opened_ && display_.fd >= 0) write_terminal(renderer_->finish());
   ::tcsetattr(raw_fd_, TCSANOW, &saved_modes_);
   given_away_ = true;
 }
@@ -216,7 +212,7 @@ void LinuxTerminal::continued() {
     given_away_ = false;
   }
   // The shell may have written anything meanwhile: every cell again.
-  if (opened_ && display_fd_ >= 0) repaint();
+  if (opened_ && display_.fd >= 0) repaint();
 }
 
 bool LinuxTerminal::in_foreground() const {
@@ -226,7 +222,7 @@ bool LinuxTerminal::in_foreground() const {
 // The screen as last presented, on the window at the size it has now.
 void LinuxTerminal::repaint() {
   winsize size{};
-  if (::ioctl(display_fd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+  if (::ioctl(display_.fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
     renderer_->window_changed(size.ws_row, size.ws_col);
   } else {
     renderer_->window_changed(start_.height, start_.width);
@@ -235,7 +231,7 @@ void LinuxTerminal::repaint() {
 }
 
 void LinuxTerminal::bell() {
-  if (display_fd_ >= 0 && !given_away_ && opened_) write_terminal(terminal::sequences::bell);
+  if (display_.fd >= 0 && !given_away_ && opened_) write_terminal(terminal::sequences::bell);
 }
 
 void LinuxTerminal::close() {
@@ -243,12 +239,11 @@ void LinuxTerminal::close() {
   taken_ = false;
   signals::set_terminal(nullptr);
   // Given away for a stop and never taken back, the terminal is the shell's as it should be.
-  if (opened_ && display_fd_ >= 0 && !given_away_) write_terminal(renderer_->finish());
-  if (opened_ && display_fd_ < 0) write_all(STDOUT_FILENO, final_screen_text());
+  if (opened_ && display_.fd >= 0 && !given_away_) write_terminal(renderer_->finish());
+  if (opened_ && display_.fd < 0) write_all(STDOUT_FILENO, final_screen_text());
   if (raw_fd_ >= 0 && !given_away_) ::tcsetattr(raw_fd_, TCSANOW, &saved_modes_);
   disarm_terminal_guard();
-  display_description_.reset();
-  display_fd_ = -1;
+  display_ = {};
   raw_fd_ = -1;
 }
 
@@ -256,8 +251,8 @@ void LinuxTerminal::write_terminal(std::string_view bytes) {
   while (!bytes.empty()) {
     // A description that blocks cannot be waited on with a bound: once the run is ending it
     // is not written to any more, and a signal that cuts a write short leaves it there.
-    if (display_waits_ && signals::ending_noted()) return;
-    const ssize_t written = ::write(display_fd_, bytes.data(), bytes.size());
+    if (display_.waits && signals::ending_noted()) return;
+    const ssize_t written = ::write(display_.fd, bytes.data(), bytes.size());
     if (written > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(written));
       continue;
@@ -272,12 +267,12 @@ bool LinuxTerminal::wait_for_room() {
   for (;;) {
     if (signals::ending_noted()) {
       if (!give_up_at_) give_up_at_ = std::chrono::steady_clock::now() + ending_patience;
-      pollfd terminal{display_fd_, POLLOUT, 0};
+      pollfd terminal{display_.fd, POLLOUT, 0};
       const int ready = ::poll(&terminal, 1, poll_timeout(give_up_at_));
       if (ready < 0 && errno == EINTR) continue;
       return ready > 0;
     }
-    pollfd watched[2] = {{display_fd_, POLLOUT, 0}, {signals::wake_fd(), POLLIN, 0}};
+    pollfd watched[2] = {{display_.fd, POLLOUT, 0}, {signals::wake_fd(), POLLIN, 0}};
     const int ready = ::poll(watched, 2, -1);
     if (ready < 0 && errno == EINTR) continue;
     if (ready < 0) return false;

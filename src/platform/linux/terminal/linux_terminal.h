@@ -9,8 +9,8 @@
 
 #include "platform/display.h"
 #include "platform/key_input.h"
-#include "platform/linux/descriptors.h"
 #include "platform/linux/process/signals.h"
+#include "platform/linux/terminal/display_terminal.h"
 #include "platform/linux/terminal/early_keys.h"
 #include "platform/terminal/screen_renderer.h"
 
@@ -99,10 +99,8 @@ class LinuxTerminal : public Display, public KeyInput, private signals::Terminal
 
   bool taken_ = false;
   bool opened_ = false;
-  bool refused_ = false;  // open() refused the terminal
-  int display_fd_ = -1;   // the terminal the screen is drawn on; -1 while it lives in memory
-  Descriptor display_description_;  // display_fd_ when it was opened for the run
-  bool display_waits_ = false;      // display_fd_ blocks (standard output's own description)
+  bool refused_ = false;     // open() refused the terminal
+  DisplayTerminal display_;  // the terminal the screen is drawn on; fd -1 while it lives in memory
   // Once the run is ending, when the terminal is given up if it still takes nothing.
   std::optional<std::chrono::steady_clock::time_point> give_up_at_;
   int raw_fd_ = -1;  // the terminal put in raw mode, -1 when none

@@ -51,6 +51,33 @@ HostFileFaults faults(int refusal, bool named = false) {
   return made;
 }
 
+// The diary's files on a host with `faults`: the host, its channels and its file management.
+struct DiaryFiles {
+  explicit DiaryFiles(const HostFileFaults& faults) : host(faults) {}
+  LinuxHostFiles host;
+  Channels channels{host};
+  files::FileManagement management{host, channels};
+};
+
+// Runs `operation` on a host that copies where it would link, with named temporaries when
+// `named` is set, in a child whose files may not grow beyond 1,000 bytes: how the child ended,
+// an exit of 0 when the operation raised 61 (a full disk).
+int status_of_a_copy_on_a_full_disk(bool named,
+                                    const std::function<void(files::FileManagement&)>& operation) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails with EFBIG instead
+    DiaryFiles faulty(faults(EXDEV, named));
+    const rlimit bound{1000, 1000};
+    if (::setrlimit(RLIMIT_FSIZE, &bound) != 0) ::_exit(3);
+    const std::uint16_t code = code_of([&] { operation(faulty.management); });
+    ::_exit(code == 61 ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return status;
+}
+
 class LinuxHostLinksTest : public ScratchDirectoryTest {
  protected:
   // Runs the write-back's rotation and rewrite as the diary does: the backup deleted, the
@@ -135,11 +162,9 @@ TEST_F(LinuxHostLinksTest, SymbolicLinkHistoryGetsARealBackupAndStaysALink) {
     ASSERT_EQ(::mkdir("store", 0777), 0);
     write_file("store/history.txt", "03-06-2027\r\n 185 \r\n");
     ASSERT_EQ(::symlink("store/history.txt", "KORVALTO.DAT"), 0);
-    LinuxHostFiles faulty_host(faults(refusal));
-    Channels faulty_channels(faulty_host);
-    files::FileManagement faulty_management(faulty_host, faulty_channels);
+    DiaryFiles faulty(faults(refusal));
 
-    rotate_and_rewrite(faulty_management, faulty_channels, "03-07-2027");
+    rotate_and_rewrite(faulty.management, faulty.channels, "03-07-2027");
     EXPECT_TRUE(S_ISLNK(mode_of("KORVALTO.DAT")));
     EXPECT_TRUE(S_ISREG(mode_of("KORVALT2.DAT")));
     EXPECT_EQ(read_file("KORVALT2.DAT"), "03-06-2027\r\n 185 \r\n");
@@ -167,12 +192,10 @@ TEST_F(LinuxHostLinksTest, LinkRaisesItsCodes) {
            Case{"bad name", "KORVALTO.DAT", "A|B.DAT", 64},
        }) {
     for (const int refusal : {0, EXDEV}) {
-      LinuxHostFiles faulty_host(faults(refusal));
-      Channels faulty_channels(faulty_host);
-      files::FileManagement faulty_management(faulty_host, faulty_channels);
+      DiaryFiles faulty(faults(refusal));
       write_file("KORVALTO.DAT", "history\r\n");
       write_file("korvalt2.dat", "backup\r\n");
-      EXPECT_EQ(code_of([&] { faulty_management.link_file(c.old_name, c.new_name); }), c.link)
+      EXPECT_EQ(code_of([&] { faulty.management.link_file(c.old_name, c.new_name); }), c.link)
           << c.what << (refusal == 0 ? "" : ", links refused");
       EXPECT_EQ(read_file("KORVALTO.DAT"), "history\r\n") << c.what;
       EXPECT_EQ(read_file("korvalt2.dat"), "backup\r\n") << c.what;
@@ -211,11 +234,9 @@ TEST_F(LinuxHostLinksTest, CopyStandsInWhereLinksAreRefused) {
       write_file("KORVALTO.DAT", history);
       ASSERT_EQ(::chmod("KORVALTO.DAT", 0640), 0);
       std::filesystem::remove("KORVALT2.DAT");
-      LinuxHostFiles faulty_host(faults(refusal, named));
-      Channels faulty_channels(faulty_host);
-      files::FileManagement faulty_management(faulty_host, faulty_channels);
+      DiaryFiles faulty(faults(refusal, named));
 
-      faulty_management.link_file("KORVALTO.DAT", "KORVALT2.DAT");
+      faulty.management.link_file("KORVALTO.DAT", "KORVALT2.DAT");
       EXPECT_EQ(read_file("KORVALT2.DAT"), history);
       EXPECT_EQ(read_file("KORVALTO.DAT"), history);
       EXPECT_NE(status_of("KORVALT2.DAT").st_ino, status_of("KORVALTO.DAT").st_ino);
@@ -234,13 +255,11 @@ TEST_F(LinuxHostLinksTest, BackupAppearingDuringTheCopyIsNeverOverwritten) {
     SCOPED_TRACE(named ? "named" : "unnamed");
     write_file("KORVALTO.DAT", "history\r\n");
     std::filesystem::remove("KORVALT2.DAT");
-    HostFileFaults racing = faults(EXDEV, named);
-    racing.before_copy_takes_its_name = [] { write_file("KORVALT2.DAT", "appeared\r\n"); };
-    LinuxHostFiles racing_host(racing);
-    Channels racing_channels(racing_host);
-    files::FileManagement racing_management(racing_host, racing_channels);
+    HostFileFaults racing_faults = faults(EXDEV, named);
+    racing_faults.before_copy_takes_its_name = [] { write_file("KORVALT2.DAT", "appeared\r\n"); };
+    DiaryFiles racing(racing_faults);
 
-    EXPECT_EQ(code_of([&] { racing_management.link_file("KORVALTO.DAT", "KORVALT2.DAT"); }), 58);
+    EXPECT_EQ(code_of([&] { racing.management.link_file("KORVALTO.DAT", "KORVALT2.DAT"); }), 58);
     EXPECT_EQ(read_file("KORVALT2.DAT"), "appeared\r\n");
     EXPECT_EQ(read_file("KORVALTO.DAT"), "history\r\n");
     EXPECT_EQ(directory_names(), (Names{"KORVALT2.DAT", "KORVALTO.DAT"}));
@@ -274,20 +293,9 @@ TEST_F(LinuxHostLinksTest, BackupOnAnotherDeviceIsACopy) {
 TEST_F(LinuxHostLinksTest, CopyOnAFullDiskRaises61AndLeavesNothing) {
   write_file("KORVALTO.DAT", std::string(5000, 'x'));
   for (const bool named : {false, true}) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-      ::signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails with EFBIG instead
-      LinuxHostFiles faulty_host(faults(EXDEV, named));
-      Channels faulty_channels(faulty_host);
-      files::FileManagement faulty_management(faulty_host, faulty_channels);
-      const rlimit bound{1000, 1000};
-      if (::setrlimit(RLIMIT_FSIZE, &bound) != 0) ::_exit(3);
-      const std::uint16_t code =
-          code_of([&] { faulty_management.link_file("KORVALTO.DAT", "KORVALT2.DAT"); });
-      ::_exit(code == 61 ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    const int status = status_of_a_copy_on_a_full_disk(named, [](files::FileManagement& diary) {
+      diary.link_file("KORVALTO.DAT", "KORVALT2.DAT");
+    });
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << (named ? "named" : "unnamed") << ": status " << status;
     EXPECT_EQ(directory_names(), Names{"KORVALTO.DAT"});
@@ -309,12 +317,10 @@ TEST_F(LinuxHostLinksTest, LinkOverPutsTheBackupInTheHistorysPlace) {
       write_file("KORVALT2.DAT", backup);
       ASSERT_EQ(::chmod("KORVALT2.DAT", 0640), 0);
       const ino_t backup_file = status_of("KORVALT2.DAT").st_ino;
-      LinuxHostFiles faulty_host(faults(refusal, named));
-      Channels faulty_channels(faulty_host);
-      files::FileManagement faulty_management(faulty_host, faulty_channels);
+      DiaryFiles faulty(faults(refusal, named));
 
       for (int call = 1; call <= 2; ++call) {
-        faulty_management.link_file_over("korvalt2.dat", "korvalto.dat");
+        faulty.management.link_file_over("korvalt2.dat", "korvalto.dat");
         EXPECT_EQ(read_file("KORVALTO.DAT"), backup) << "call " << call;
         EXPECT_EQ(read_file("KORVALT2.DAT"), backup) << "call " << call;
         EXPECT_EQ(status_of("KORVALT2.DAT").st_ino, backup_file);
@@ -322,7 +328,7 @@ TEST_F(LinuxHostLinksTest, LinkOverPutsTheBackupInTheHistorysPlace) {
         EXPECT_EQ(mode_of("KORVALTO.DAT") & 07777, 0640u);
         EXPECT_EQ(directory_names(), (Names{"KORVALT2.DAT", "KORVALTO.DAT"}));
       }
-      rotate_and_rewrite(faulty_management, faulty_channels, "03-07-2027");
+      rotate_and_rewrite(faulty.management, faulty.channels, "03-07-2027");
       EXPECT_EQ(read_file("KORVALTO.DAT"), "03-07-2027\r\n");
       EXPECT_EQ(read_file("KORVALT2.DAT"), backup);
       EXPECT_EQ(directory_names(), (Names{"KORVALT2.DAT", "KORVALTO.DAT"}));
@@ -340,9 +346,7 @@ TEST_F(LinuxHostLinksTest, TheBackupTakesTheHistorysPlaceInOneStep) {
     SCOPED_TRACE(refusal == 0 ? "hard link" : "copy");
     write_file("KORVALT2.DAT", backup);
     write_file("KORVALTO.DAT", today);
-    LinuxHostFiles faulty_host(faults(refusal));
-    Channels faulty_channels(faulty_host);
-    files::FileManagement faulty_management(faulty_host, faulty_channels);
+    DiaryFiles faulty(faults(refusal));
     // The watcher has looked once before the rounds begin, however loaded the machine is.
     PipeEnds stop;
     PipeEnds ready;
@@ -372,12 +376,12 @@ TEST_F(LinuxHostLinksTest, TheBackupTakesTheHistorysPlaceInOneStep) {
     ASSERT_EQ(::read(ready.reader.get(), &first_look, 1), 1);
     ready.reader.reset();
     for (int round = 0; round < 200; ++round) {
-      faulty_management.link_file_over("KORVALT2.DAT", "KORVALTO.DAT");
-      faulty_channels.open("KORVALTO.DAT", FileMode::output);
-      faulty_channels.write_text_line("03-07-2027");
-      faulty_channels.write_number_line(180);
-      faulty_channels.write_number_line(1820);
-      faulty_channels.close();
+      faulty.management.link_file_over("KORVALT2.DAT", "KORVALTO.DAT");
+      faulty.channels.open("KORVALTO.DAT", FileMode::output);
+      faulty.channels.write_text_line("03-07-2027");
+      faulty.channels.write_number_line(180);
+      faulty.channels.write_number_line(1820);
+      faulty.channels.close();
     }
     // A watcher that has ended already reports why through its exit status, not SIGPIPE.
     const auto pipe_handling = ::signal(SIGPIPE, SIG_IGN);
@@ -400,12 +404,10 @@ TEST_F(LinuxHostLinksTest, TheHistoryStaysUntilTheCopyIsWhole) {
     write_file("KORVALT2.DAT", every_byte_history());
     write_file("KORVALTO.DAT", "03-07-2027\r\n 1820 \r\n");
     std::string seen;
-    HostFileFaults watched = faults(EXDEV, named);
-    watched.before_copy_takes_its_name = [&] { seen = read_file("KORVALTO.DAT"); };
-    LinuxHostFiles watched_host(watched);
-    Channels watched_channels(watched_host);
-    files::FileManagement watched_management(watched_host, watched_channels);
-    watched_management.link_file_over("KORVALT2.DAT", "KORVALTO.DAT");
+    HostFileFaults watched_faults = faults(EXDEV, named);
+    watched_faults.before_copy_takes_its_name = [&] { seen = read_file("KORVALTO.DAT"); };
+    DiaryFiles watched(watched_faults);
+    watched.management.link_file_over("KORVALT2.DAT", "KORVALTO.DAT");
     EXPECT_EQ(seen, "03-07-2027\r\n 1820 \r\n");
     EXPECT_EQ(read_file("KORVALTO.DAT"), every_byte_history());
   }
@@ -421,10 +423,8 @@ TEST_F(LinuxHostLinksTest, LinkOverKeepsASymbolicLinkHistoryALink) {
     write_file("store/history.txt", "03-07-2027\r\n 1820 \r\n");
     write_file("KORVALT2.DAT", "03-06-2027\r\n 180 \r\n");
     ASSERT_EQ(::symlink("store/history.txt", "KORVALTO.DAT"), 0);
-    LinuxHostFiles faulty_host(faults(refusal));
-    Channels faulty_channels(faulty_host);
-    files::FileManagement faulty_management(faulty_host, faulty_channels);
-    faulty_management.link_file_over("KORVALT2.DAT", "KORVALTO.DAT");
+    DiaryFiles faulty(faults(refusal));
+    faulty.management.link_file_over("KORVALT2.DAT", "KORVALTO.DAT");
     EXPECT_TRUE(S_ISLNK(mode_of("KORVALTO.DAT")));
     EXPECT_EQ(read_file("store/history.txt"), "03-06-2027\r\n 180 \r\n");
     EXPECT_EQ(read_file("KORVALT2.DAT"), "03-06-2027\r\n 180 \r\n");
@@ -472,10 +472,8 @@ TEST_F(LinuxHostLinksTest, LinkOverRefusesWhatItMayNotReplace) {
       c.arrange();
       const struct stat history_before = status_of("KORVALTO.DAT");
       const Names names_before = directory_names();
-      LinuxHostFiles faulty_host(faults(refusal));
-      Channels faulty_channels(faulty_host);
-      files::FileManagement faulty_management(faulty_host, faulty_channels);
-      EXPECT_EQ(code_of([&] { faulty_management.link_file_over("KORVALT2.DAT", "KORVALTO.DAT"); }),
+      DiaryFiles faulty(faults(refusal));
+      EXPECT_EQ(code_of([&] { faulty.management.link_file_over("KORVALT2.DAT", "KORVALTO.DAT"); }),
                 c.code);
       EXPECT_EQ(directory_names(), names_before);
       EXPECT_EQ(status_of("KORVALTO.DAT").st_ino, history_before.st_ino);
@@ -498,20 +496,9 @@ TEST_F(LinuxHostLinksTest, CopyOverOnAFullDiskRaises61AndKeepsTheHistory) {
   write_file("KORVALT2.DAT", std::string(5000, 'x'));
   write_file("KORVALTO.DAT", "03-07-2027\r\n 1820 \r\n");
   for (const bool named : {false, true}) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-      ::signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails with EFBIG instead
-      LinuxHostFiles faulty_host(faults(EXDEV, named));
-      Channels faulty_channels(faulty_host);
-      files::FileManagement faulty_management(faulty_host, faulty_channels);
-      const rlimit bound{1000, 1000};
-      if (::setrlimit(RLIMIT_FSIZE, &bound) != 0) ::_exit(3);
-      const std::uint16_t code =
-          code_of([&] { faulty_management.link_file_over("KORVALT2.DAT", "KORVALTO.DAT"); });
-      ::_exit(code == 61 ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    const int status = status_of_a_copy_on_a_full_disk(named, [](files::FileManagement& diary) {
+      diary.link_file_over("KORVALT2.DAT", "KORVALTO.DAT");
+    });
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << (named ? "named" : "unnamed") << ": status " << status;
     EXPECT_EQ(directory_names(), (Names{"KORVALT2.DAT", "KORVALTO.DAT"}));
