@@ -1,7 +1,6 @@
 // korvalto --again on the in-memory platform: a mistyped weigh-in made again leaves the files
 // of a day weighed right at once; where there is nothing to undo, one line and nothing else.
 #include <functional>
-#include <map>
 
 #include "diary/day_fixture.h"
 #include "long_view/journal.h"
@@ -11,7 +10,6 @@ namespace {
 
 using platform::HostAnswer;
 using Operation = testing::MemoryHostFiles::Operation;
-using Files = std::map<std::string, std::string>;
 
 class AgainTest : public DayTest {
  protected:
@@ -32,12 +30,6 @@ class AgainTest : public DayTest {
   int run_again() {
     diary.emplace(platform, Start::again);
     return diary->run();
-  }
-  // Every file of the directory with its bytes.
-  Files all_files() const {
-    Files all;
-    for (const std::string& name : files.names()) all[name] = files.bytes(name).value();
-    return all;
   }
   // The journal's weight of the day `iso_date`, -1 for none.
   float journal_weight_of(const std::string& iso_date) const {
