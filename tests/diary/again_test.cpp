@@ -1,7 +1,6 @@
 // korvalto --again on the in-memory platform: a mistyped weigh-in made again leaves the files
 // of a day weighed right at once; where there is nothing to undo, one line and nothing else.
 #include <functional>
-#include <map>
 
 #include "diary/day_fixture.h"
 #include "long_view/journal.h"
@@ -11,12 +10,13 @@ namespace {
 
 using platform::HostAnswer;
 using Operation = testing::MemoryHostFiles::Operation;
-using Files = std::map<std::string, std::string>;
 
 class AgainTest : public DayTest {
  protected:
   const std::string old_history = std::string(yesterday) + "\r\n 180 \r\n 183 \r\n";
   const std::string old_backup = "03-05-2027\r\n 180 \r\n";
+  // The history once 1820 was typed today in place of 182.
+  const std::string mistyped_today = std::string(today) + "\r\n 180 \r\n 183 \r\n 1820 \r\n";
 
   void SetUp() override {
     DayTest::SetUp();
@@ -32,12 +32,6 @@ class AgainTest : public DayTest {
   int run_again() {
     diary.emplace(platform, Start::again);
     return diary->run();
-  }
-  // Every file of the directory with its bytes.
-  Files all_files() const {
-    Files all;
-    for (const std::string& name : files.names()) all[name] = files.bytes(name).value();
-    return all;
   }
   // The journal's weight of the day `iso_date`, -1 for none.
   float journal_weight_of(const std::string& iso_date) const {
@@ -122,8 +116,11 @@ TEST_F(AgainTest, ABackupOfFortyTwoWeightsAndBlankLinesIsPutBack) {
 // Nothing to undo: one line on standard error, exit code 1, the terminal never opened, not a
 // file changed.
 TEST_F(AgainTest, WithNothingToUndoTheRunSaysWhyAndTouchesNothing) {
-  const std::string today_history = std::string(today) + "\r\n 180 \r\n 183 \r\n 1820 \r\n";
   const std::string by_hand = "; change today's weight by hand in KORVALTO.DAT and KORVALTO.CSV";
+  const std::string not_an_earlier_day =
+      "cannot weigh in again: KORVALT2.DAT is not the history of an earlier day (after a first "
+      "run today's weight is the first run's own)" +
+      by_hand;
   std::string long_backup = "03-05-2027\r\n";
   for (int i = 0; i < 43; ++i) long_backup += " 180 \r\n";
   const struct {
@@ -133,36 +130,30 @@ TEST_F(AgainTest, WithNothingToUndoTheRunSaysWhyAndTouchesNothing) {
   } cases[] = {
       {"not weighed in today", [] {},
        "today's weight is not in yet: start korvalto without --again to weigh in"},
-      {"no backup", [&] { history(today_history), files.remove("KORVALT2.DAT"); },
+      {"no backup", [&] { history(mistyped_today), files.remove("KORVALT2.DAT"); },
        "cannot weigh in again: there is no KORVALT2.DAT, the history before today's" + by_hand},
       {"after a first run today",
        [&] {
          history(std::string(today) + "\r\n 180 \r\n 180 \r\n 180 \r\n 180 \r\n 180 \r\n");
          files.put("KORVALT2.DAT", std::string(today) + "\r\n");
        },
-       "cannot weigh in again: KORVALT2.DAT is not the history of an earlier day (after a first "
-       "run today's weight is the first run's own)" +
-           by_hand},
+       not_an_earlier_day},
       {"a backup of a later day",
-       [&] { history(today_history), files.put("KORVALT2.DAT", "03-08-2027\r\n 180 \r\n"); },
-       "cannot weigh in again: KORVALT2.DAT is not the history of an earlier day (after a first "
-       "run today's weight is the first run's own)" +
-           by_hand},
+       [&] { history(mistyped_today), files.put("KORVALT2.DAT", "03-08-2027\r\n 180 \r\n"); },
+       not_an_earlier_day},
       {"a backup that is no date",
-       [&] { history(today_history), files.put("KORVALT2.DAT", "yesterday\r\n 180 \r\n"); },
-       "cannot weigh in again: KORVALT2.DAT is not the history of an earlier day (after a first "
-       "run today's weight is the first run's own)" +
-           by_hand},
+       [&] { history(mistyped_today), files.put("KORVALT2.DAT", "yesterday\r\n 180 \r\n"); },
+       not_an_earlier_day},
       {"a backup that cannot be read",
        [&] {
-         history(today_history);
+         history(mistyped_today);
          files.fail(Operation::open_for_reading, "KORVALT2.DAT", HostAnswer::access_denied);
        },
        "cannot weigh in again: KORVALT2.DAT, the history before today's, cannot be read "
        "(Path/File access error)" +
            by_hand},
       {"a backup of 43 weights",
-       [&] { history(today_history), files.put("KORVALT2.DAT", long_backup); },
+       [&] { history(mistyped_today), files.put("KORVALT2.DAT", long_backup); },
        "cannot weigh in again: KORVALT2.DAT, the history before today's, cannot be read "
        "(Subscript out of range)" +
            by_hand},
@@ -172,10 +163,10 @@ TEST_F(AgainTest, WithNothingToUndoTheRunSaysWhyAndTouchesNothing) {
        },
        "no diary in this directory: there is no KORVALTO.CFG"},
       {"a history without its configuration",
-       [&] { history(today_history), files.remove("KORVALTO.CFG"); },
+       [&] { history(mistyped_today), files.remove("KORVALTO.CFG"); },
        "no diary in this directory: there is no KORVALTO.CFG"},
       {"a configuration of four values",
-       [&] { history(today_history), configure("Jane\r\n 5 \r\nFat Albert\r\n 150 \r\n"); },
+       [&] { history(mistyped_today), configure("Jane\r\n 5 \r\nFat Albert\r\n 150 \r\n"); },
        "cannot weigh in again: KORVALTO.CFG cannot be read (Input past end of file)"},
       {"no history", [&] { files.remove("KORVALTO.DAT"); },
        "cannot weigh in again: KORVALTO.DAT cannot be read (File not found)"},
@@ -198,7 +189,7 @@ TEST_F(AgainTest, WithNothingToUndoTheRunSaysWhyAndTouchesNothing) {
 
 // Another run has the diary: the line of any start, and exit code 0.
 TEST_F(AgainTest, ALockedDiaryGetsTheLineOfAnyStart) {
-  history(std::string(today) + "\r\n 180 \r\n 183 \r\n 1820 \r\n");
+  history(mistyped_today);
   files.set_lock_answer(platform::DirectoryLock::in_use);
   const Files before = all_files();
   EXPECT_EQ(run_again(), 0);
@@ -212,7 +203,7 @@ TEST_F(AgainTest, ABackupThatCannotBePutBackLeavesBothFiles) {
   for (const HostAnswer answer : {HostAnswer::disk_full, HostAnswer::write_protected}) {
     SCOPED_TRACE(static_cast<int>(answer));
     weighed_yesterday();
-    history(std::string(today) + "\r\n 180 \r\n 183 \r\n 1820 \r\n");
+    history(mistyped_today);
     files.clear_failures();
     files.fail(Operation::link_over, "KORVALT2.DAT", answer);
     process.standard_error.clear();
@@ -228,7 +219,7 @@ TEST_F(AgainTest, ABackupThatCannotBePutBackLeavesBothFiles) {
 
 // A read-only history is not replaced.
 TEST_F(AgainTest, AReadOnlyHistoryIsNotReplaced) {
-  history(std::string(today) + "\r\n 180 \r\n 183 \r\n 1820 \r\n");
+  history(mistyped_today);
   files.make_read_only("KORVALTO.DAT");
   const Files before = all_files();
   EXPECT_EQ(run_again(), 1);
@@ -240,7 +231,7 @@ TEST_F(AgainTest, AReadOnlyHistoryIsNotReplaced) {
 
 // A terminal too small for the day's screens is found before the backup is put back.
 TEST_F(AgainTest, ATerminalTooSmallLeavesTodaysHistory) {
-  history(std::string(today) + "\r\n 180 \r\n 183 \r\n 1820 \r\n");
+  history(mistyped_today);
   display.start = {77, 25, 1, 1};
   const Files before = all_files();
   EXPECT_EQ(run_again(), 1);

@@ -39,11 +39,12 @@ TEST_F(ControlKeysTest, TheEchoGoesToThePrinterALineAtATime) {
   for (std::size_t i = 0; i < printer.sends.size(); ++i) {
     const std::string& send = printer.sends[i];
     joined += send;
-    const bool last = i + 1 == printer.sends.size();
-    // Whole lines, the line in progress at the end of the job aside.
-    EXPECT_EQ(send.find("\r\n"),
-              last && !send.ends_with("\r\n") ? std::string::npos : send.size() - 2)
-        << i << ": " << send;
+    // Each send one whole line, its line end last; only the last may be the line in progress
+    // at the end of the job, with no line end at all.
+    const std::size_t line_end = send.find("\r\n");
+    const bool whole_line = line_end != std::string::npos && line_end + 2 == send.size();
+    const bool line_in_progress = i + 1 == printer.sends.size() && line_end == std::string::npos;
+    EXPECT_TRUE(whole_line || line_in_progress) << i << ": " << ::testing::PrintToString(send);
   }
   EXPECT_EQ(joined, printer.jobs[0]);
   EXPECT_EQ(printer.sends.front(), "185\r\n");

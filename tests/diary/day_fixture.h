@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "diary/diary.h"
@@ -39,6 +40,14 @@ class DayTest : public ::testing::Test {
 
   void configure(const std::string& text) { files.put("KORVALTO.CFG", text); }
   void history(const std::string& text) { files.put("KORVALTO.DAT", text); }
+
+  // Every file of the directory with its bytes, to hold a whole directory to another.
+  using Files = std::map<std::string, std::string>;
+  Files all_files() const {
+    Files all;
+    for (const std::string& name : files.names()) all[name] = files.bytes(name).value();
+    return all;
+  }
 
   // Jane's configuration: clothes allowance 5, goal 150, colour.
   void configure_jane(const std::string& colour_flag = " 1 ") {

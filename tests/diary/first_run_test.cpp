@@ -1,4 +1,3 @@
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -233,7 +232,6 @@ TEST_F(FirstRunTest, AnOldDiaryKeepsItsWeights) {
 // leaves its configuration staged; the next first run takes what that run put in place for the
 // run's own and makes, from the same start, the very diary a run that went through makes.
 TEST_F(FirstRunTest, AFirstRunEndedWhileItsFilesTakeTheirPlacesIsNoOldDiary) {
-  using Files = std::map<std::string, std::string>;
   const struct Start {
     const char* name;
     std::optional<std::string> history, backup;
@@ -254,17 +252,12 @@ TEST_F(FirstRunTest, AFirstRunEndedWhileItsFilesTakeTheirPlacesIsNoOldDiary) {
     if (start.history) history(*start.history);
     if (start.backup) files.put("KORVALT2.DAT", *start.backup);
   };
-  const auto every_file = [this] {
-    Files all;
-    for (const std::string& name : files.names()) all[name] = files.bytes(name).value();
-    return all;
-  };
   for (const Start& start : starts) {
     SCOPED_TRACE(start.name);
     set_up(start);
     answer();
     ASSERT_EQ(run(), 0);
-    const Files uninterrupted = every_file();
+    const Files uninterrupted = all_files();
     EXPECT_EQ(uninterrupted.size(), 4u);
     for (const char* refused : start.refused) {
       SCOPED_TRACE(refused);
@@ -279,7 +272,7 @@ TEST_F(FirstRunTest, AFirstRunEndedWhileItsFilesTakeTheirPlacesIsNoOldDiary) {
       files.clear_failures();
       answer();
       ASSERT_EQ(run(), 0);
-      EXPECT_EQ(every_file(), uninterrupted);
+      EXPECT_EQ(all_files(), uninterrupted);
       EXPECT_FALSE(files.staged("KORVALTO.CFG"));
     }
   }

@@ -122,6 +122,18 @@ bool coin(std::mt19937_64& random) {
 float single_of(std::uint32_t bits) {
   return std::bit_cast<float>(bits);
 }
+// The bit pattern of any finite single, of every exponent.
+std::uint32_t any_finite_single(std::mt19937_64& random) {
+  const auto sign = static_cast<std::uint32_t>(bits_of(random, 1)) << 31;
+  const auto biased = static_cast<std::uint32_t>(between(random, 0, 254)) << 23;
+  return sign | biased | static_cast<std::uint32_t>(bits_of(random, 23));
+}
+// The bit pattern of a denormal single.
+std::uint32_t denormal_single(std::mt19937_64& random) {
+  const auto sign = static_cast<std::uint32_t>(bits_of(random, 1)) << 31;
+  // As many of the fraction's leading bits zero as not, so that every size of denormal comes.
+  return sign | static_cast<std::uint32_t>(bits_of(random, between(random, 1, 23)));
+}
 Extended any_single_operand(std::mt19937_64& random) {
   return single_of(any_finite_single(random));
 }
@@ -341,18 +353,6 @@ void append_bytes(std::string& bytes, const WeighInResults& results) {
   for (const SingleOutcome& sum : results.sums) append(bytes, sum);
   append(bytes, results.count);
   append(bytes, results.average);
-}
-
-std::uint32_t any_finite_single(std::mt19937_64& random) {
-  const auto sign = static_cast<std::uint32_t>(bits_of(random, 1)) << 31;
-  const auto biased = static_cast<std::uint32_t>(between(random, 0, 254)) << 23;
-  return sign | biased | static_cast<std::uint32_t>(bits_of(random, 23));
-}
-
-std::uint32_t denormal_single(std::mt19937_64& random) {
-  const auto sign = static_cast<std::uint32_t>(bits_of(random, 1)) << 31;
-  // As many of the fraction's leading bits zero as not, so that every size of denormal comes.
-  return sign | static_cast<std::uint32_t>(bits_of(random, between(random, 1, 23)));
 }
 
 std::mt19937_64 generator_of(const char* set_name) {

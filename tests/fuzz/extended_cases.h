@@ -91,9 +91,4 @@ std::vector<PairSet> pair_sets(std::size_t scale = 1);
 std::vector<WeighInSet> weigh_in_sets(std::size_t scale = 1);
 std::mt19937_64 generator_of(const char* set_name);
 
-// Singles' bit patterns that the generators draw from: any finite single of every exponent,
-// and the denormal ones.
-std::uint32_t any_finite_single(std::mt19937_64& random);
-std::uint32_t denormal_single(std::mt19937_64& random);
-
 }  // namespace korvalto::fuzz

@@ -72,9 +72,10 @@ int main(int argc, char** argv) {
   using namespace korvalto::fuzz;
   std::size_t scale = 1;
   std::uint32_t stride = 2053;
-  for (int i = 1; i + 1 < argc; i += 2) {
+  for (int i = 1; i < argc; i += 2) {
     const std::string_view option = argv[i];
-    const unsigned long value = std::strtoul(argv[i + 1], nullptr, 10);
+    // An option without its number is refused as one of 0.
+    const unsigned long value = i + 1 < argc ? std::strtoul(argv[i + 1], nullptr, 10) : 0;
     if (option == "--scale" && value > 0) {
       scale = value;
     } else if (option == "--stride" && value > 0) {
@@ -83,10 +84,6 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "usage: %s [--scale N] [--stride N]\n", argv[0]);
       return 2;
     }
-  }
-  if (argc % 2 == 0) {
-    std::fprintf(stderr, "usage: %s [--scale N] [--stride N]\n", argv[0]);
-    return 2;
   }
 
   for (const PairSet& set : pair_sets(scale)) {
