@@ -158,13 +158,15 @@ class DiaryRun : public ::testing::Test {
     write("KORVALT2.DAT", "03-05-2027\r\n");
   }
 
-  PtyOptions diary() const {
+  PtyOptions diary() const { return diary_on("2027-03-07"); }
+  // The diary at eight in the morning of `date` ("2027-01-01").
+  PtyOptions diary_on(const std::string& date) const {
     PtyOptions options;
     options.program = ProgramUnderTest::chosen().program;
     options.run_prefix = ProgramUnderTest::chosen().run_prefix;
     options.working_directory = directory.string();
     options.preload = faketime_library;
-    options.environment = {{"FAKETIME", "@2027-03-07 08:00:00"},
+    options.environment = {{"FAKETIME", "@" + date + " 08:00:00"},
                            {"FAKETIME_DONT_FAKE_MONOTONIC", "1"}};
     return options;
   }

@@ -85,9 +85,7 @@ TEST_P(MonthLogOnAFullDisk, KeepsTheNewHistoryAndTheOldMonthLine) {
   write("KORVALT2.DAT", "12-30-2026\r\n 181 \r\n");  // deleted, it gives the history its block
   write("KORVAYR.DAT", old_month_line);
   fill();
-  PtyOptions first_of_january = diary();
-  first_of_january.environment = {{"FAKETIME", "@2027-01-01 08:00:00"},
-                                  {"FAKETIME_DONT_FAKE_MONOTONIC", "1"}};
+  const PtyOptions first_of_january = diary_on("2027-01-01");
   {
     // The history is the first file written, the month log the second.
     PtySession session(full_disk_run(first_of_january));

@@ -174,11 +174,7 @@ TEST_P(DurableOrder, TheMonthLog) {
   write("KORVALT2.DAT", old_backup);
   write("KORVAYR.DAT", "12-01-2026     181 \r\n");
   write("KORVALTO.CSV", "date,weight\r\n2026-12-31,181\r\n");
-  PtyOptions options = diary();
-  for (auto& [name, value] : options.environment) {
-    if (name == "FAKETIME") value = "@2027-01-01 08:00:00";
-  }
-  PtySession session(recorded(options));
+  PtySession session(recorded(diary_on("2027-01-01")));
   weigh_in(session);
   EXPECT_EQ(session.exit_code(), 0);
   EXPECT_EQ(read("KORVAYR.DAT"), "01-01-2027     179 \r\n");

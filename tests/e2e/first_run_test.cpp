@@ -345,11 +345,7 @@ TEST_P(TypedNameRun, ReadsBackAsTypedOrIsAskedAgain) {
     ASSERT_TRUE(session.wait_for_exit());
     EXPECT_EQ(session.exit_code(), 0);
   }
-  PtyOptions next_day = diary();
-  for (auto& [name, value] : next_day.environment) {
-    if (name == "FAKETIME") value = "@2027-03-08 08:00:00";
-  }
-  PtySession session(next_day);
+  PtySession session(diary_on("2027-03-08"));
   ASSERT_TRUE(session.wait_for_text("? ")) << session.screen_text();
   const std::string greeting = "Good Morning, " + typed.greeting;
   EXPECT_EQ(cells(session, 4, 30, glyph_count(greeting) + 1), greeting + " ");

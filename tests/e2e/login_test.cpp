@@ -79,13 +79,10 @@ class LoginRun : public DiaryRun {
   // A login on `date` in a terminal: bash as a login shell, which reads /etc/profile and
   // ~/.profile and then says where it finds the command.
   PtyOptions login(const char* date) const {
-    PtyOptions options = diary();
+    PtyOptions options = diary_on(date);
     options.program = "/bin/bash";
     options.arguments = {"-l", "-c", "command -v korvalto"};
-    options.working_directory = directory.string();
-    options.environment = {{"HOME", directory.string()},
-                           {"FAKETIME", std::string("@") + date + " 08:00:00"},
-                           {"FAKETIME_DONT_FAKE_MONOTONIC", "1"}};
+    options.environment.emplace_back("HOME", directory.string());
     return options;
   }
 

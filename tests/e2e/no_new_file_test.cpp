@@ -79,15 +79,7 @@ class NoNewFileBeside : public FaultRun, public ::testing::WithParamInterface<No
     }
   }
 
-  PtyOptions the_day() const {
-    PtyOptions options = diary();
-    if (GetParam().month_log) {
-      for (auto& [name, value] : options.environment) {
-        if (name == "FAKETIME") value = "@2027-01-01 08:00:00";
-      }
-    }
-    return options;
-  }
+  PtyOptions the_day() const { return GetParam().month_log ? diary_on("2027-01-01") : diary(); }
 
   fs::path store;
 };

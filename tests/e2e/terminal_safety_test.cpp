@@ -134,11 +134,7 @@ TEST_F(FaultRun, NamesTypedWithControlSequencesReachTheScreenAsGlyphsOnly) {
     EXPECT_EQ(session.title_changes(), 0);
     expect_terminal_given_back(session);
   }
-  PtyOptions next_day = diary();
-  for (auto& [name, value] : next_day.environment) {
-    if (name == "FAKETIME") value = "@2027-03-08 08:00:00";
-  }
-  PtySession session(next_day);
+  PtySession session(diary_on("2027-03-08"));
   ASSERT_TRUE(session.wait_for_text("? "));
   EXPECT_EQ(session.cell(4, 78).glyph, "\xE2\x95\x91");
   session.type("181\r");

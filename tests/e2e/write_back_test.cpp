@@ -56,10 +56,7 @@ TEST_F(WriteBackRun, AHistoryThatIsASymbolicLinkStaysOneAndGetsARealBackup) {
 }
 
 TEST_F(WriteBackRun, OnTheFirstOfAMonthTheMonthLogGetsItsLine) {
-  PtyOptions options = diary();
-  options.environment = {{"FAKETIME", "@2027-01-01 08:00:00"},
-                         {"FAKETIME_DONT_FAKE_MONOTONIC", "1"}};
-  weigh_in(options);
+  weigh_in(diary_on("2027-01-01"));
   EXPECT_EQ(read("KORVAYR.DAT"), "01-01-2027     179 \r\n");
   EXPECT_TRUE(read("KORVALTO.DAT").starts_with("01-01-2027\r\n"));
 }
