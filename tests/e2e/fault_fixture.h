@@ -106,24 +106,6 @@ class FaultRun : public DiaryRun {
     finish(session);
   }
 
-  // Answers the first run's questions up to the present weight's prompt.
-  static void answer_up_to_the_present_weight(PtySession& session) {
-    answer_the_first_five(session);
-    ASSERT_TRUE(session.wait_for_text("What is your present weight?"));
-  }
-  static void answer_the_first_five(PtySession& session) {
-    const std::pair<const char*, const char*> answers[] = {
-        {"Please enter name you are called.", "Jane"},
-        {"wearing clothes and not wearing clothes.", "5"},
-        {"who you wouldn't want to be like.", "Fat Albert"},
-        {"Enter your GOAL weight.", "150"},
-        {"If you have a Color monitor enter", "1"},
-    };
-    for (const auto& [prompt, answer] : answers) {
-      ASSERT_TRUE(session.wait_for_text(prompt));
-      session.type(std::string(answer) + "\r");
-    }
-  }
   // After a fatal report: the key prompt, and a key once its short pause is over.
   static void answer_the_key_prompt(PtySession& session) {
     ASSERT_TRUE(session.wait_for_text("Hit any key to return to system"));

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <csignal>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,27 +13,6 @@ using namespace std::chrono_literals;
 // A directory with no diary in it, or with a history and no configuration.
 class FirstRun : public DiaryRun {
  protected:
-  // Answers the questionnaire's first five questions.
-  static void answer_the_first_five(PtySession& session) {
-    const std::pair<const char*, const char*> answers[] = {
-        {"Please enter name you are called. ", "Jane"},
-        {"wearing clothes and not wearing clothes. ", "5"},
-        {"who you wouldn't want to be like. ", "Fat Albert"},
-        {"Enter your GOAL weight. ", "150"},
-        {"If you have a Color monitor enter 1 ", "1"},
-    };
-    for (const auto& [prompt, answer] : answers) {
-      // The screen's text is read without the blanks that end a row.
-      ASSERT_TRUE(
-          session.wait_for_text(std::string_view(prompt).substr(0, std::strlen(prompt) - 1)));
-      session.type(std::string(answer) + "\r");
-    }
-  }
-  // Answers the questionnaire up to the present weight's prompt.
-  static void answer_up_to_the_present_weight(PtySession& session) {
-    answer_the_first_five(session);
-    ASSERT_TRUE(session.wait_for_text("What is your present weight?"));
-  }
   static std::string five_times(const std::string& weight_line) {
     std::string lines;
     for (int i = 0; i < 5; ++i) lines += weight_line;
