@@ -336,16 +336,8 @@ TEST_P(TypedNameRun, ReadsBackAsTypedOrIsAskedAgain) {
   EXPECT_EQ(cells(session, 16, 15, glyph_count(called) + 1), called + " ");
 }
 
-std::string typed_name(const ::testing::TestParamInfo<TypedName>& info) {
-  std::string name;
-  for (const char c : std::string_view(info.param.what)) {
-    if (std::isalnum(static_cast<unsigned char>(c))) name += c;
-    if (c == ' ') name += '_';
-  }
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Names, TypedNameRun, ::testing::ValuesIn(typed_names), typed_name);
+INSTANTIATE_TEST_SUITE_P(Names, TypedNameRun, ::testing::ValuesIn(typed_names),
+                         words_name<TypedName>);
 
 }  // namespace
 }  // namespace korvalto::e2e

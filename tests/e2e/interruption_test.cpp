@@ -36,11 +36,7 @@ std::string stop_name(int signal) {
 using Interruption = std::tuple<Moment, int>;
 
 std::string interruption_name(const ::testing::TestParamInfo<Interruption>& info) {
-  std::string name;
-  for (const char c : std::string_view(std::get<0>(info.param).what)) {
-    name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-  }
-  return name + "_" + stop_name(std::get<1>(info.param));
+  return test_name_of(std::get<0>(info.param).what) + "_" + stop_name(std::get<1>(info.param));
 }
 
 class InterruptedRun : public FaultRun, public ::testing::WithParamInterface<Interruption> {

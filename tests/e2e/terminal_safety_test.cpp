@@ -83,16 +83,8 @@ TEST_P(HostileNameRun, AsNO87ReachesTheTerminalAsGlyphsOnly) {
   EXPECT_EQ(read("KORVALTO.DAT"), std::string(today) + "\r\n 180 \r\n");
 }
 
-std::string hostile_name(const ::testing::TestParamInfo<HostileName>& info) {
-  std::string name;
-  for (const char c : std::string_view(info.param.what)) {
-    if (std::isalnum(static_cast<unsigned char>(c))) name += c;
-    if (c == ' ') name += '_';
-  }
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Names, HostileNameRun, ::testing::ValuesIn(hostile_names), hostile_name);
+INSTANTIATE_TEST_SUITE_P(Names, HostileNameRun, ::testing::ValuesIn(hostile_names),
+                         words_name<HostileName>);
 
 // A terminal whose character set is not UTF-8 gets plain ASCII stand-ins, every name and NO87's
 // value included.
