@@ -53,16 +53,8 @@ class LongViewRun : public DiaryRun {
   // Answers the first run's questions as Jane, weighing `present_weight`, and waits for its end.
   void first_run(const std::string& present_weight) {
     PtySession session(diary());
-    for (const auto& [prompt, answer] : std::vector<std::pair<std::string, std::string>>{
-             {"Please enter name you are called.", "Jane"},
-             {"wearing clothes", "5"},
-             {"who you wouldn't", "Fat Albert"},
-             {"Enter your GOAL weight.", "150"},
-             {"Color monitor enter 1", "1"},
-             {"What is your present weight?", present_weight}}) {
-      ASSERT_TRUE(session.wait_for_text(prompt));
-      session.type(answer + "\r");
-    }
+    answer_up_to_the_present_weight(session);
+    session.type(present_weight + "\r");
     ASSERT_TRUE(session.wait_for_exit());
     EXPECT_EQ(session.exit_code(), 0);
   }
