@@ -23,6 +23,21 @@ inline std::string test_name_of(std::string_view text) {
   return name;
 }
 
+// The run with the file-system faults of `rules` (see host_faults.cpp), such as
+// "write=ENOSPC" or "flock=ENOLCK".
+inline PtyOptions with_faults(PtyOptions options, const std::string& rules) {
+  options.preload += std::string(":") + KORVALTO_HOST_FAULTS_PATH;
+  options.environment.emplace_back("KORVALTO_FAULTS", rules);
+  return options;
+}
+// The run gets `signal` right before the call `moment` (see kill_at.cpp), such as "fsync:1".
+inline PtyOptions with_signal_at(PtyOptions options, const std::string& moment, int signal) {
+  options.preload += std::string(":") + KORVALTO_KILL_AT_PATH;
+  options.environment.emplace_back("KORVALTO_KILL_AT", moment);
+  options.environment.emplace_back("KORVALTO_KILL_SIGNAL", std::to_string(signal));
+  return options;
+}
+
 // The name of a case given as a string: a kill moment of with_signal_at(), a fault rule of
 // with_faults().
 inline std::string moment_name(const ::testing::TestParamInfo<const char*>& info) {
@@ -91,21 +106,6 @@ class FaultRun : public DiaryRun {
     configure_jane();
     write("KORVALTO.DAT", old_history);
     write("KORVALT2.DAT", old_backup);
-  }
-
-  // The run with the file-system faults of `rules` (see host_faults.cpp), such as
-  // "write=ENOSPC" or "flock=ENOLCK".
-  static PtyOptions with_faults(PtyOptions options, const std::string& rules) {
-    options.preload += std::string(":") + KORVALTO_HOST_FAULTS_PATH;
-    options.environment.emplace_back("KORVALTO_FAULTS", rules);
-    return options;
-  }
-  // The run gets `signal` right before the call `moment` (see kill_at.cpp), such as "fsync:1".
-  static PtyOptions with_signal_at(PtyOptions options, const std::string& moment, int signal) {
-    options.preload += std::string(":") + KORVALTO_KILL_AT_PATH;
-    options.environment.emplace_back("KORVALTO_KILL_AT", moment);
-    options.environment.emplace_back("KORVALTO_KILL_SIGNAL", std::to_string(signal));
-    return options;
   }
 
   // As run_as_nobody(), the diary's directory and files given to nobody first.

@@ -174,9 +174,7 @@ class FirstRunKilled : public FirstRun, public ::testing::WithParamInterface<con
 TEST_P(FirstRunKilled, WhileTheFilesTakeTheirPlacesLosesNoWeight) {
   const std::string old_history = "02-20-2027\r\n 170 \r\n 171 \r\n";
   write("KORVALTO.DAT", old_history);
-  PtyOptions options = diary();
-  options.preload += std::string(":") + KORVALTO_KILL_AT_PATH;
-  options.environment.emplace_back("KORVALTO_KILL_AT", GetParam());
+  const PtyOptions options = with_signal_at(diary(), GetParam(), SIGKILL);
   {
     PtySession session(options);
     answer_up_to_the_present_weight(session);

@@ -2,6 +2,7 @@
 // middle of its append, and --trend and --csv over a pseudo-terminal and a file.
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -151,9 +152,7 @@ TEST_P(LongViewKilled, DuringTheAppendLeavesAWholeJournalThatTheNextDayCompletes
   write("KORVALT2.DAT", "03-05-2027\r\n");
   write("KORVALTO.DAT", old_history);
   write("KORVALTO.CSV", journal);
-  PtyOptions options = diary();
-  options.preload += std::string(":") + KORVALTO_KILL_AT_PATH;
-  options.environment.emplace_back("KORVALTO_KILL_AT", GetParam());
+  const PtyOptions options = with_signal_at(diary(), GetParam(), SIGKILL);
   weigh_in(options, "179");
   const std::string after = read("KORVALTO.CSV");
   const bool history_is_new = read("KORVALTO.DAT").starts_with(today);

@@ -67,9 +67,7 @@ TEST_F(WriteBackRun, OnTheFirstOfAMonthTheMonthLogGetsItsLine) {
 class WriteBackKilled : public WriteBackRun, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(WriteBackKilled, LeavesAWholeHistory) {
-  PtyOptions options = diary();
-  options.preload += std::string(":") + KORVALTO_KILL_AT_PATH;
-  options.environment.emplace_back("KORVALTO_KILL_AT", GetParam());
+  const PtyOptions options = with_signal_at(diary(), GetParam(), SIGKILL);
   {
     PtySession session(options);
     ASSERT_TRUE(session.wait_for_text("? "));
