@@ -218,12 +218,8 @@ TEST_P(DurableOrder, TheFirstRunsCommit) {
   }
 }
 
-std::string temporaries_name(const ::testing::TestParamInfo<Temporaries>& kind) {
-  return kind.param.what;
-}
-
 INSTANTIATE_TEST_SUITE_P(Temporaries, DurableOrder, ::testing::ValuesIn(temporaries),
-                         temporaries_name);
+                         words_name<Temporaries>);
 
 }  // namespace
 }  // namespace korvalto::e2e

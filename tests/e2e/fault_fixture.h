@@ -3,25 +3,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "e2e/case_names.h"
 #include "e2e/diary_fixture.h"
 #include "e2e/small_disk.h"
 #include "e2e/terminal_bytes.h"
 
 namespace korvalto::e2e {
-
-// A test's name for a moment or a case, such as "fsync_1" for "fsync:1": its letters and
-// digits, every other character an underscore.
-inline std::string test_name_of(std::string_view text) {
-  std::string name;
-  for (const char c : text) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-  return name;
-}
 
 // The run with the file-system faults of `rules` (see host_faults.cpp), such as
 // "write=ENOSPC" or "flock=ENOLCK".
@@ -36,42 +27,6 @@ inline PtyOptions with_signal_at(PtyOptions options, const std::string& moment, 
   options.environment.emplace_back("KORVALTO_KILL_AT", moment);
   options.environment.emplace_back("KORVALTO_KILL_SIGNAL", std::to_string(signal));
   return options;
-}
-
-// The name of a case given as a string: a kill moment of with_signal_at(), a fault rule of
-// with_faults().
-inline std::string moment_name(const ::testing::TestParamInfo<const char*>& info) {
-  return test_name_of(info.param);
-}
-
-// The name of a case that says in words what it is (its `what`), such as
-// "a_comma_in_the_name" for "a comma in the name": its letters and digits, each blank an
-// underscore, every other character left out.
-template <typename Case>
-std::string words_name(const ::testing::TestParamInfo<Case>& info) {
-  std::string name;
-  for (const char c : std::string_view(info.param.what)) {
-    if (std::isalnum(static_cast<unsigned char>(c))) name += c;
-    if (c == ' ') name += '_';
-  }
-  return name;
-}
-
-// The same in capitalised words, such as "NoInodeLeftForTheNewHistory" for "no inode left for
-// the new history".
-template <typename Case>
-std::string capitalised_words_name(const ::testing::TestParamInfo<Case>& info) {
-  std::string name;
-  bool capital = true;
-  for (const char c : std::string_view(info.param.what)) {
-    if (!std::isalnum(static_cast<unsigned char>(c))) {
-      capital = true;
-      continue;
-    }
-    name += capital ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
-    capital = false;
-  }
-  return name;
 }
 
 // Whole days of the built diary under a fault: the files, the screen and the next start
