@@ -43,9 +43,9 @@ class AgainRun : public FaultRun {
     return all;
   }
 
-  PtyOptions on(const std::string& faketime, std::vector<std::string> arguments = {}) const {
-    PtyOptions options = diary();
-    options.environment = {{"FAKETIME", faketime}, {"FAKETIME_DONT_FAKE_MONOTONIC", "1"}};
+  // The diary on `date` ("2027-03-07") with `arguments`.
+  PtyOptions on(const std::string& date, std::vector<std::string> arguments = {}) const {
+    PtyOptions options = diary_on(date);
     options.arguments = std::move(arguments);
     return options;
   }
@@ -56,9 +56,9 @@ class AgainRun : public FaultRun {
     finish(session);
     EXPECT_EQ(session.exit_code(), 0);
   }
-  // What `korvalto --trend` prints into a file on `faketime`.
-  std::string trend_on(const std::string& faketime) {
-    PtyOptions options = on(faketime, {"--trend"});
+  // What `korvalto --trend` prints into a file on `date`.
+  std::string trend_on(const std::string& date) {
+    PtyOptions options = on(date, {"--trend"});
     options.standard_output_file = (directory / "trend.txt").string();
     PtySession session(options);
     finish(session);
@@ -80,30 +80,28 @@ class AgainRun : public FaultRun {
 // at once, the journal's reader and --trend take 182.
 TEST_F(AgainRun, AMistypedWeightMadeAgainIsAsIfItHadNeverBeen) {
   const struct {
-    const char* faketime;
-    const char* iso_date;
+    const char* date;
     bool month_log;
-  } cases[] = {{"@2027-03-07 08:00:00", "2027-03-07", false},
-               {"@2027-04-01 08:00:00", "2027-04-01", true}};
+  } cases[] = {{"2027-03-07", false}, {"2027-04-01", true}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.iso_date);
+    SCOPED_TRACE(c.date);
     weighed_yesterday();
     {
-      PtySession direct(on(c.faketime));
+      PtySession direct(on(c.date));
       weigh(direct, "182");
     }
     Files weighed_right = all_files();
     weighed_right.erase("KORVALTO.CSV");
-    const std::string trend_right = trend_on(c.faketime);
+    const std::string trend_right = trend_on(c.date);
     EXPECT_EQ(weighed_right.count("KORVAYR.DAT"), c.month_log ? 1u : 0u);
 
     weighed_yesterday();
     {
-      PtySession mistyped(on(c.faketime));
+      PtySession mistyped(on(c.date));
       weigh(mistyped, "1820");
     }
     ASSERT_TRUE(read("KORVALTO.DAT").ends_with(" 183 \r\n 1820 \r\n"));
-    PtySession again(on(c.faketime, {"--again"}));
+    PtySession again(on(c.date, {"--again"}));
     ASSERT_TRUE(again.wait_for_text("Good Morning, Jane"));
     weigh(again, "182");
     EXPECT_EQ(cells(again, 7, 28, 22), "Todays weight is  182 ");
@@ -113,8 +111,8 @@ TEST_F(AgainRun, AMistypedWeightMadeAgainIsAsIfItHadNeverBeen) {
     Files weighed_again = all_files();
     weighed_again.erase("KORVALTO.CSV");
     EXPECT_EQ(weighed_again, weighed_right);
-    EXPECT_EQ(journal_weight_of(c.iso_date), 182);
-    EXPECT_EQ(trend_on(c.faketime), trend_right);
+    EXPECT_EQ(journal_weight_of(c.date), 182);
+    EXPECT_EQ(trend_on(c.date), trend_right);
     expect_no_temporaries();
   }
 }

@@ -33,6 +33,7 @@
 
 namespace {
 
+using korvalto::e2e::preloaded::mode_argument;
 using korvalto::e2e::preloaded::real;
 
 // Whether the code at `caller` belongs to a sanitizer's run-time library. Not for signal
@@ -149,10 +150,6 @@ void record_naming(const char* call, ino_t inode, const char* to, int result) {
   Line(call).number(inode).word(last_part(to)).outcome(result).record();
 }
 
-bool takes_a_mode(int flags) {
-  return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
-}
-
 }  // namespace
 
 extern "C" {
@@ -190,7 +187,7 @@ int flock(int fd, int operation) {
 int open(const char* path, int flags, ...) {
   va_list arguments;
   va_start(arguments, flags);
-  const auto mode = takes_a_mode(flags) ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
+  const mode_t mode = mode_argument(flags, arguments);
   va_end(arguments);
   if ((flags & O_DIRECTORY) != 0 && (flags & O_TMPFILE) != O_TMPFILE) {
     Line("open directory").record();
@@ -204,7 +201,7 @@ int open(const char* path, int flags, ...) {
 int open64(const char* path, int flags, ...) {
   va_list arguments;
   va_start(arguments, flags);
-  const auto mode = takes_a_mode(flags) ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
+  const mode_t mode = mode_argument(flags, arguments);
   va_end(arguments);
   using Open = int (*)(const char*, int, ...);
   const int fd = real<Open>("open64")(path, flags, mode);
@@ -215,7 +212,7 @@ int open64(const char* path, int flags, ...) {
 int openat(int directory, const char* path, int flags, ...) {
   va_list arguments;
   va_start(arguments, flags);
-  const auto mode = takes_a_mode(flags) ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
+  const mode_t mode = mode_argument(flags, arguments);
   va_end(arguments);
   using Openat = int (*)(int, const char*, int, ...);
   const int fd = real<Openat>("openat")(directory, path, flags, mode);

@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include "e2e/case_names.h"
 #include "e2e/diary_fixture.h"
 
 namespace korvalto::e2e {
@@ -93,11 +94,7 @@ TEST_P(DayProgramRun, TheCommandStartsTheInstalledDayProgramBeforeOneBesideIt) {
   EXPECT_FALSE(std::filesystem::exists(directory / "STRAY.RAN")) << "the stray program ran";
 }
 
-std::string layout_name(const ::testing::TestParamInfo<Layout>& layout) {
-  return layout.param.what;
-}
-
-INSTANTIATE_TEST_SUITE_P(Layouts, DayProgramRun, ::testing::ValuesIn(layouts), layout_name);
+INSTANTIATE_TEST_SUITE_P(Layouts, DayProgramRun, ::testing::ValuesIn(layouts), words_name<Layout>);
 
 }  // namespace
 }  // namespace korvalto::e2e

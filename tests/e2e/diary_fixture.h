@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "e2e/pty_session.h"
@@ -158,15 +159,38 @@ class DiaryRun : public ::testing::Test {
     write("KORVALT2.DAT", "03-05-2027\r\n");
   }
 
-  PtyOptions diary() const {
+  PtyOptions diary() const { return diary_on("2027-03-07"); }
+  // The diary at eight in the morning of `date` ("2027-01-01").
+  PtyOptions diary_on(const std::string& date) const {
     PtyOptions options;
     options.program = ProgramUnderTest::chosen().program;
     options.run_prefix = ProgramUnderTest::chosen().run_prefix;
     options.working_directory = directory.string();
     options.preload = faketime_library;
-    options.environment = {{"FAKETIME", "@2027-03-07 08:00:00"},
+    options.environment = {{"FAKETIME", "@" + date + " 08:00:00"},
                            {"FAKETIME_DONT_FAKE_MONOTONIC", "1"}};
     return options;
+  }
+
+  // Answers the first run's questions (Jane, 5, Fat Albert, 150, 1 for colour), each once it is
+  // asked, up to the present weight's prompt.
+  static void answer_up_to_the_present_weight(PtySession& session) {
+    answer_the_first_five(session);
+    ASSERT_TRUE(session.wait_for_text("What is your present weight?")) << session.screen_text();
+  }
+  static void answer_the_first_five(PtySession& session) {
+    // The screen's text is read without the blanks that end a row: each prompt without its own.
+    const std::pair<const char*, const char*> answers[] = {
+        {"Please enter name you are called.", "Jane"},
+        {"wearing clothes and not wearing clothes.", "5"},
+        {"who you wouldn't want to be like.", "Fat Albert"},
+        {"Enter your GOAL weight.", "150"},
+        {"If you have a Color monitor enter 1", "1"},
+    };
+    for (const auto& [prompt, answer] : answers) {
+      ASSERT_TRUE(session.wait_for_text(prompt)) << session.screen_text();
+      session.type(std::string(answer) + "\r");
+    }
   }
 
   // The glyphs of `count` cells of `row` from `column` on.

@@ -1,4 +1,3 @@
-#include <cctype>
 #include <optional>
 
 #include "e2e/fault_fixture.h"
@@ -37,15 +36,6 @@ class DiskFullRun : public FaultRun, public ::testing::WithParamInterface<const 
   }
 };
 
-// "write=ENOSPC@2" becomes write_ENOSPC_2.
-std::string case_name(const ::testing::TestParamInfo<const char*>& info) {
-  std::string name = info.param;
-  for (char& c : name) {
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  }
-  return name;
-}
-
 class RewriteOnAFullDisk : public DiskFullRun {};
 
 TEST_P(RewriteOnAFullDisk, KeepsTheOldHistoryWholeAndReports61) {
@@ -71,7 +61,7 @@ TEST_P(RewriteOnAFullDisk, KeepsTheOldHistoryWholeAndReports61) {
 INSTANTIATE_TEST_SUITE_P(Disks, RewriteOnAFullDisk,
                          ::testing::Values(on_a_tmpfs, "write=ENOSPC", "write=EDQUOT",
                                            "fsync=ENOSPC", "close=EDQUOT"),
-                         case_name);
+                         moment_name);
 
 class MonthLogOnAFullDisk : public DiskFullRun {};
 
@@ -85,9 +75,7 @@ TEST_P(MonthLogOnAFullDisk, KeepsTheNewHistoryAndTheOldMonthLine) {
   write("KORVALT2.DAT", "12-30-2026\r\n 181 \r\n");  // deleted, it gives the history its block
   write("KORVAYR.DAT", old_month_line);
   fill();
-  PtyOptions first_of_january = diary();
-  first_of_january.environment = {{"FAKETIME", "@2027-01-01 08:00:00"},
-                                  {"FAKETIME_DONT_FAKE_MONOTONIC", "1"}};
+  const PtyOptions first_of_january = diary_on("2027-01-01");
   {
     // The history is the first file written, the month log the second.
     PtySession session(full_disk_run(first_of_january));
@@ -107,7 +95,7 @@ TEST_P(MonthLogOnAFullDisk, KeepsTheNewHistoryAndTheOldMonthLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Disks, MonthLogOnAFullDisk,
-                         ::testing::Values(on_a_tmpfs, "write=ENOSPC@2"), case_name);
+                         ::testing::Values(on_a_tmpfs, "write=ENOSPC@2"), moment_name);
 
 class FirstRunOnAFullDisk : public DiskFullRun {};
 
@@ -138,7 +126,7 @@ TEST_P(FirstRunOnAFullDisk, MakesNoFileAndTheNextStartAsksAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Disks, FirstRunOnAFullDisk, ::testing::Values(on_a_tmpfs, "write=ENOSPC"),
-                         case_name);
+                         moment_name);
 
 }  // namespace
 }  // namespace korvalto::e2e

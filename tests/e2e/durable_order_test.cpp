@@ -174,11 +174,7 @@ TEST_P(DurableOrder, TheMonthLog) {
   write("KORVALT2.DAT", old_backup);
   write("KORVAYR.DAT", "12-01-2026     181 \r\n");
   write("KORVALTO.CSV", "date,weight\r\n2026-12-31,181\r\n");
-  PtyOptions options = diary();
-  for (auto& [name, value] : options.environment) {
-    if (name == "FAKETIME") value = "@2027-01-01 08:00:00";
-  }
-  PtySession session(recorded(options));
+  PtySession session(recorded(diary_on("2027-01-01")));
   weigh_in(session);
   EXPECT_EQ(session.exit_code(), 0);
   EXPECT_EQ(read("KORVAYR.DAT"), "01-01-2027     179 \r\n");
@@ -222,12 +218,8 @@ TEST_P(DurableOrder, TheFirstRunsCommit) {
   }
 }
 
-std::string temporaries_name(const ::testing::TestParamInfo<Temporaries>& kind) {
-  return kind.param.what;
-}
-
 INSTANTIATE_TEST_SUITE_P(Temporaries, DurableOrder, ::testing::ValuesIn(temporaries),
-                         temporaries_name);
+                         words_name<Temporaries>);
 
 }  // namespace
 }  // namespace korvalto::e2e

@@ -3,29 +3,30 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "e2e/case_names.h"
 #include "e2e/diary_fixture.h"
 #include "e2e/small_disk.h"
 #include "e2e/terminal_bytes.h"
 
 namespace korvalto::e2e {
 
-// A test's name for a moment or a case, such as "fsync_1" for "fsync:1": its letters and
-// digits, every other character an underscore.
-inline std::string test_name_of(std::string_view text) {
-  std::string name;
-  for (const char c : text) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-  return name;
+// The run with the file-system faults of `rules` (see host_faults.cpp), such as
+// "write=ENOSPC" or "flock=ENOLCK".
+inline PtyOptions with_faults(PtyOptions options, const std::string& rules) {
+  options.preload += std::string(":") + KORVALTO_HOST_FAULTS_PATH;
+  options.environment.emplace_back("KORVALTO_FAULTS", rules);
+  return options;
 }
-
-// A kill moment's name, for moments given as the calls of with_signal_at().
-inline std::string moment_name(const ::testing::TestParamInfo<const char*>& info) {
-  return test_name_of(info.param);
+// The run gets `signal` right before the call `moment` (see kill_at.cpp), such as "fsync:1".
+inline PtyOptions with_signal_at(PtyOptions options, const std::string& moment, int signal) {
+  options.preload += std::string(":") + KORVALTO_KILL_AT_PATH;
+  options.environment.emplace_back("KORVALTO_KILL_AT", moment);
+  options.environment.emplace_back("KORVALTO_KILL_SIGNAL", std::to_string(signal));
+  return options;
 }
 
 // Whole days of the built diary under a fault: the files, the screen and the next start
@@ -62,21 +63,6 @@ class FaultRun : public DiaryRun {
     write("KORVALT2.DAT", old_backup);
   }
 
-  // The run with the file-system faults of `rules` (see host_faults.cpp), such as
-  // "write=ENOSPC" or "flock=ENOLCK".
-  static PtyOptions with_faults(PtyOptions options, const std::string& rules) {
-    options.preload += std::string(":") + KORVALTO_HOST_FAULTS_PATH;
-    options.environment.emplace_back("KORVALTO_FAULTS", rules);
-    return options;
-  }
-  // The run gets `signal` right before the call `moment` (see kill_at.cpp), such as "fsync:1".
-  static PtyOptions with_signal_at(PtyOptions options, const std::string& moment, int signal) {
-    options.preload += std::string(":") + KORVALTO_KILL_AT_PATH;
-    options.environment.emplace_back("KORVALTO_KILL_AT", moment);
-    options.environment.emplace_back("KORVALTO_KILL_SIGNAL", std::to_string(signal));
-    return options;
-  }
-
   // As run_as_nobody(), the diary's directory and files given to nobody first.
   PtyOptions as_nobody(PtyOptions options) {
     if (::geteuid() != 0) return options;
@@ -106,24 +92,6 @@ class FaultRun : public DiaryRun {
     finish(session);
   }
 
-  // Answers the first run's questions up to the present weight's prompt.
-  static void answer_up_to_the_present_weight(PtySession& session) {
-    answer_the_first_five(session);
-    ASSERT_TRUE(session.wait_for_text("What is your present weight?"));
-  }
-  static void answer_the_first_five(PtySession& session) {
-    const std::pair<const char*, const char*> answers[] = {
-        {"Please enter name you are called.", "Jane"},
-        {"wearing clothes and not wearing clothes.", "5"},
-        {"who you wouldn't want to be like.", "Fat Albert"},
-        {"Enter your GOAL weight.", "150"},
-        {"If you have a Color monitor enter", "1"},
-    };
-    for (const auto& [prompt, answer] : answers) {
-      ASSERT_TRUE(session.wait_for_text(prompt));
-      session.type(std::string(answer) + "\r");
-    }
-  }
   // After a fatal report: the key prompt, and a key once its short pause is over.
   static void answer_the_key_prompt(PtySession& session) {
     ASSERT_TRUE(session.wait_for_text("Hit any key to return to system"));

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <csignal>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,27 +13,6 @@ using namespace std::chrono_literals;
 // A directory with no diary in it, or with a history and no configuration.
 class FirstRun : public DiaryRun {
  protected:
-  // Answers the questionnaire's first five questions.
-  static void answer_the_first_five(PtySession& session) {
-    const std::pair<const char*, const char*> answers[] = {
-        {"Please enter name you are called. ", "Jane"},
-        {"wearing clothes and not wearing clothes. ", "5"},
-        {"who you wouldn't want to be like. ", "Fat Albert"},
-        {"Enter your GOAL weight. ", "150"},
-        {"If you have a Color monitor enter 1 ", "1"},
-    };
-    for (const auto& [prompt, answer] : answers) {
-      // The screen's text is read without the blanks that end a row.
-      ASSERT_TRUE(
-          session.wait_for_text(std::string_view(prompt).substr(0, std::strlen(prompt) - 1)));
-      session.type(std::string(answer) + "\r");
-    }
-  }
-  // Answers the questionnaire up to the present weight's prompt.
-  static void answer_up_to_the_present_weight(PtySession& session) {
-    answer_the_first_five(session);
-    ASSERT_TRUE(session.wait_for_text("What is your present weight?"));
-  }
   static std::string five_times(const std::string& weight_line) {
     std::string lines;
     for (int i = 0; i < 5; ++i) lines += weight_line;
@@ -196,9 +174,7 @@ class FirstRunKilled : public FirstRun, public ::testing::WithParamInterface<con
 TEST_P(FirstRunKilled, WhileTheFilesTakeTheirPlacesLosesNoWeight) {
   const std::string old_history = "02-20-2027\r\n 170 \r\n 171 \r\n";
   write("KORVALTO.DAT", old_history);
-  PtyOptions options = diary();
-  options.preload += std::string(":") + KORVALTO_KILL_AT_PATH;
-  options.environment.emplace_back("KORVALTO_KILL_AT", GetParam());
+  const PtyOptions options = with_signal_at(diary(), GetParam(), SIGKILL);
   {
     PtySession session(options);
     answer_up_to_the_present_weight(session);
@@ -345,11 +321,7 @@ TEST_P(TypedNameRun, ReadsBackAsTypedOrIsAskedAgain) {
     ASSERT_TRUE(session.wait_for_exit());
     EXPECT_EQ(session.exit_code(), 0);
   }
-  PtyOptions next_day = diary();
-  for (auto& [name, value] : next_day.environment) {
-    if (name == "FAKETIME") value = "@2027-03-08 08:00:00";
-  }
-  PtySession session(next_day);
+  PtySession session(diary_on("2027-03-08"));
   ASSERT_TRUE(session.wait_for_text("? ")) << session.screen_text();
   const std::string greeting = "Good Morning, " + typed.greeting;
   EXPECT_EQ(cells(session, 4, 30, glyph_count(greeting) + 1), greeting + " ");
@@ -362,16 +334,8 @@ TEST_P(TypedNameRun, ReadsBackAsTypedOrIsAskedAgain) {
   EXPECT_EQ(cells(session, 16, 15, glyph_count(called) + 1), called + " ");
 }
 
-std::string typed_name(const ::testing::TestParamInfo<TypedName>& info) {
-  std::string name;
-  for (const char c : std::string_view(info.param.what)) {
-    if (std::isalnum(static_cast<unsigned char>(c))) name += c;
-    if (c == ' ') name += '_';
-  }
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Names, TypedNameRun, ::testing::ValuesIn(typed_names), typed_name);
+INSTANTIATE_TEST_SUITE_P(Names, TypedNameRun, ::testing::ValuesIn(typed_names),
+                         words_name<TypedName>);
 
 }  // namespace
 }  // namespace korvalto::e2e

@@ -98,17 +98,8 @@ TEST_P(ForeignFileRun, GivesItsErrorOrReadsAsTheItemSyntaxSays) {
   expect_no_temporaries();
 }
 
-std::string foreign_file_name(const ::testing::TestParamInfo<ForeignFile>& info) {
-  std::string name;
-  for (const char c : std::string_view(info.param.what)) {
-    if (std::isalnum(static_cast<unsigned char>(c))) name += c;
-    if (c == ' ') name += '_';
-  }
-  return name;
-}
-
 INSTANTIATE_TEST_SUITE_P(Files, ForeignFileRun, ::testing::ValuesIn(foreign_files),
-                         foreign_file_name);
+                         words_name<ForeignFile>);
 
 // Blank lines, as editors leave them, are no weights: the lowest weight, the verdict, the new
 // history and the journal are those of the weights alone.

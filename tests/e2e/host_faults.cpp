@@ -34,6 +34,7 @@
 
 namespace {
 
+using korvalto::e2e::preloaded::mode_argument;
 using korvalto::e2e::preloaded::ordinary_file;
 using korvalto::e2e::preloaded::real;
 
@@ -106,10 +107,6 @@ bool fails(Call call) {
   return true;
 }
 
-bool takes_a_mode(int flags) {
-  return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
-}
-
 bool may_write(const char* path, int flags) {
   if (path != nullptr && std::strncmp(path, "/dev/", 5) == 0) return false;
   return (flags & O_ACCMODE) != O_RDONLY || (flags & (O_CREAT | O_TRUNC)) != 0 ||
@@ -122,10 +119,6 @@ bool makes_a_new_file(int directory, const char* path, int flags) {
   if ((flags & O_CREAT) == 0) return false;
   struct stat status {};
   return ::fstatat(directory, path, &status, 0) != 0 && errno == ENOENT;
-}
-
-mode_t mode_argument(int flags, va_list arguments) {
-  return takes_a_mode(flags) ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
 }
 
 // Whether the open of `path` (relative to `directory`) is to fail, as the faults say.

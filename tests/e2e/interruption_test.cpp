@@ -36,11 +36,7 @@ std::string stop_name(int signal) {
 using Interruption = std::tuple<Moment, int>;
 
 std::string interruption_name(const ::testing::TestParamInfo<Interruption>& info) {
-  std::string name;
-  for (const char c : std::string_view(std::get<0>(info.param).what)) {
-    name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-  }
-  return name + "_" + stop_name(std::get<1>(info.param));
+  return test_name_of(std::get<0>(info.param).what) + "_" + stop_name(std::get<1>(info.param));
 }
 
 class InterruptedRun : public FaultRun, public ::testing::WithParamInterface<Interruption> {
@@ -75,13 +71,7 @@ class DayInterrupted : public InterruptedRun {
  protected:
   // The diary on its day: the 7th of March, or the 1st of January for the month log.
   PtyOptions on_the_day() const {
-    PtyOptions options = diary();
-    if (moment().first_of_month) {
-      for (auto& [name, value] : options.environment) {
-        if (name == "FAKETIME") value = "@2027-01-01 08:00:00";
-      }
-    }
-    return options;
+    return moment().first_of_month ? diary_on("2027-01-01") : diary();
   }
 };
 
@@ -144,11 +134,7 @@ TEST_P(DayInterrupted, LeavesEveryFileWholeAndTheNextStartWorks) {
   if (!weighed_in) expect_no_temporaries();
   // The silent start writes nothing, so a temporary that a SIGKILL left waits for the next
   // run that writes: the next day's.
-  PtyOptions next_day = on_the_day();
-  for (auto& [name, value] : next_day.environment) {
-    if (name == "FAKETIME") value = month ? "@2027-01-02 08:00:00" : "@2027-03-08 08:00:00";
-  }
-  PtySession day_after(next_day);
+  PtySession day_after(diary_on(month ? "2027-01-02" : "2027-03-08"));
   weigh_in(day_after);
   EXPECT_EQ(day_after.exit_code(), 0);
   expect_no_temporaries();

@@ -20,8 +20,10 @@
 
 namespace {
 
+using korvalto::e2e::preloaded::mode_argument;
 using korvalto::e2e::preloaded::ordinary_file;
 using korvalto::e2e::preloaded::real;
+using korvalto::e2e::preloaded::takes_a_mode;
 
 // The function to stop at and how many of its calls to let through first; read once.
 struct Target {
@@ -51,15 +53,6 @@ void count(const char* name) {
   Target& t = target();
   if (t.calls_left < 0 || std::strcmp(t.name, name) != 0) return;
   if (t.calls_left-- == 0) ::kill(::getpid(), t.signal);
-}
-
-bool creates(int flags) {
-  return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
-}
-
-// The mode argument of an open that takes one; read only then, as the C library does.
-mode_t mode_argument(int flags, va_list arguments) {
-  return creates(flags) ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
 }
 
 }  // namespace
@@ -108,7 +101,7 @@ int open(const char* path, int flags, ...) {
   va_start(arguments, flags);
   const mode_t mode = mode_argument(flags, arguments);
   va_end(arguments);
-  if (creates(flags)) count("create");
+  if (takes_a_mode(flags)) count("create");
   using Open = int (*)(const char*, int, ...);
   return real<Open>("open")(path, flags, mode);
 }
@@ -118,7 +111,7 @@ int open64(const char* path, int flags, ...) {
   va_start(arguments, flags);
   const mode_t mode = mode_argument(flags, arguments);
   va_end(arguments);
-  if (creates(flags)) count("create");
+  if (takes_a_mode(flags)) count("create");
   using Open = int (*)(const char*, int, ...);
   return real<Open>("open64")(path, flags, mode);
 }
@@ -128,7 +121,7 @@ int openat(int directory, const char* path, int flags, ...) {
   va_start(arguments, flags);
   const mode_t mode = mode_argument(flags, arguments);
   va_end(arguments);
-  if (creates(flags)) count("create");
+  if (takes_a_mode(flags)) count("create");
   using Openat = int (*)(int, const char*, int, ...);
   return real<Openat>("openat")(directory, path, flags, mode);
 }

@@ -79,13 +79,10 @@ class LoginRun : public DiaryRun {
   // A login on `date` in a terminal: bash as a login shell, which reads /etc/profile and
   // ~/.profile and then says where it finds the command.
   PtyOptions login(const char* date) const {
-    PtyOptions options = diary();
+    PtyOptions options = diary_on(date);
     options.program = "/bin/bash";
     options.arguments = {"-l", "-c", "command -v korvalto"};
-    options.working_directory = directory.string();
-    options.environment = {{"HOME", directory.string()},
-                           {"FAKETIME", std::string("@") + date + " 08:00:00"},
-                           {"FAKETIME_DONT_FAKE_MONOTONIC", "1"}};
+    options.environment.emplace_back("HOME", directory.string());
     return options;
   }
 
@@ -107,18 +104,8 @@ TEST_F(LoginRun, TheQuickStartWeighsInAtTheFirstLoginOfADay) {
   {
     SCOPED_TRACE("the first login: the first run");
     PtySession session(login("2027-03-07"));
-    const std::pair<const char*, const char*> answers[] = {
-        {"Please enter name you are called.", "Jane"},
-        {"wearing clothes and not wearing clothes.", "5"},
-        {"who you wouldn't want to be like.", "Fat Albert"},
-        {"Enter your GOAL weight.", "150"},
-        {"If you have a Color monitor enter", "1"},
-        {"What is your present weight?", "180"},
-    };
-    for (const auto& [prompt, answer] : answers) {
-      ASSERT_TRUE(session.wait_for_text(prompt)) << session.screen_text();
-      session.type(std::string(answer) + "\r");
-    }
+    answer_up_to_the_present_weight(session);
+    session.type("180\r");
     ASSERT_TRUE(session.wait_for_exit());
     EXPECT_EQ(session.exit_code(), 0);
     // The first run's line, two rows of the terminal, then the shell's answer below it.

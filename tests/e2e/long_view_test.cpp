@@ -2,6 +2,7 @@
 // middle of its append, and --trend and --csv over a pseudo-terminal and a file.
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -53,16 +54,8 @@ class LongViewRun : public DiaryRun {
   // Answers the first run's questions as Jane, weighing `present_weight`, and waits for its end.
   void first_run(const std::string& present_weight) {
     PtySession session(diary());
-    for (const auto& [prompt, answer] : std::vector<std::pair<std::string, std::string>>{
-             {"Please enter name you are called.", "Jane"},
-             {"wearing clothes", "5"},
-             {"who you wouldn't", "Fat Albert"},
-             {"Enter your GOAL weight.", "150"},
-             {"Color monitor enter 1", "1"},
-             {"What is your present weight?", present_weight}}) {
-      ASSERT_TRUE(session.wait_for_text(prompt));
-      session.type(answer + "\r");
-    }
+    answer_up_to_the_present_weight(session);
+    session.type(present_weight + "\r");
     ASSERT_TRUE(session.wait_for_exit());
     EXPECT_EQ(session.exit_code(), 0);
   }
@@ -159,9 +152,7 @@ TEST_P(LongViewKilled, DuringTheAppendLeavesAWholeJournalThatTheNextDayCompletes
   write("KORVALT2.DAT", "03-05-2027\r\n");
   write("KORVALTO.DAT", old_history);
   write("KORVALTO.CSV", journal);
-  PtyOptions options = diary();
-  options.preload += std::string(":") + KORVALTO_KILL_AT_PATH;
-  options.environment.emplace_back("KORVALTO_KILL_AT", GetParam());
+  const PtyOptions options = with_signal_at(diary(), GetParam(), SIGKILL);
   weigh_in(options, "179");
   const std::string after = read("KORVALTO.CSV");
   const bool history_is_new = read("KORVALTO.DAT").starts_with(today);

@@ -79,15 +79,7 @@ class NoNewFileBeside : public FaultRun, public ::testing::WithParamInterface<No
     }
   }
 
-  PtyOptions the_day() const {
-    PtyOptions options = diary();
-    if (GetParam().month_log) {
-      for (auto& [name, value] : options.environment) {
-        if (name == "FAKETIME") value = "@2027-01-01 08:00:00";
-      }
-    }
-    return options;
-  }
+  PtyOptions the_day() const { return GetParam().month_log ? diary_on("2027-01-01") : diary(); }
 
   fs::path store;
 };
@@ -155,21 +147,8 @@ TEST_P(NoNewFileBeside, StopsWithItsCodeAndKeepsTheFileAsItWas) {
   expect_the_next_start_works();
 }
 
-std::string row_name(const ::testing::TestParamInfo<NoNewFile>& info) {
-  std::string name;
-  bool capital = true;
-  for (const char c : std::string_view(info.param.what)) {
-    if (!std::isalnum(static_cast<unsigned char>(c))) {
-      capital = true;
-      continue;
-    }
-    name += capital ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
-    capital = false;
-  }
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Faults, NoNewFileBeside, ::testing::ValuesIn(rows), row_name);
+INSTANTIATE_TEST_SUITE_P(Faults, NoNewFileBeside, ::testing::ValuesIn(rows),
+                         capitalised_words_name<NoNewFile>);
 
 }  // namespace
 }  // namespace korvalto::e2e

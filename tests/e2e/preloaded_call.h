@@ -2,7 +2,10 @@
 
 // What the libraries the end-to-end tests put in front of the C library (LD_PRELOAD) share.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include <cstdarg>
 
 namespace korvalto::e2e::preloaded {
 
@@ -19,6 +22,17 @@ static Function real(const char* name) {
 inline bool ordinary_file(int fd) {
   struct stat status {};
   return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// Whether an open with `flags` may make a file (O_CREAT, O_TMPFILE), and so takes a mode.
+inline bool takes_a_mode(int flags) {
+  return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+}
+
+// The mode argument of an open with `flags`: read only when it takes one, as the C library
+// does.
+inline mode_t mode_argument(int flags, va_list arguments) {
+  return takes_a_mode(flags) ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
 }
 
 }  // namespace korvalto::e2e::preloaded

@@ -184,21 +184,8 @@ TEST_P(RefusedFile, GivesItsCodeAndLosesNothing) {
   expect_the_next_start_works();
 }
 
-std::string refusal_name(const ::testing::TestParamInfo<Refusal>& info) {
-  std::string name;
-  bool capital = true;
-  for (const char c : std::string_view(info.param.what)) {
-    if (!std::isalnum(static_cast<unsigned char>(c))) {
-      capital = true;
-      continue;
-    }
-    name += capital ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
-    capital = false;
-  }
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Faults, RefusedFile, ::testing::ValuesIn(refusals), refusal_name);
+INSTANTIATE_TEST_SUITE_P(Faults, RefusedFile, ::testing::ValuesIn(refusals),
+                         capitalised_words_name<Refusal>);
 
 }  // namespace
 }  // namespace korvalto::e2e

@@ -57,11 +57,8 @@ TEST_P(SignalsTogether, AtTheKeyPromptEndTheRunAsTheMostUrgentOneSays) {
   EXPECT_EQ(read("KORVALTO.DAT"), past_history);
 }
 
-std::string case_name(const ::testing::TestParamInfo<Together>& together) {
-  return together.param.what;
-}
-
-INSTANTIATE_TEST_SUITE_P(Signals, SignalsTogether, ::testing::ValuesIn(cases), case_name);
+INSTANTIATE_TEST_SUITE_P(Signals, SignalsTogether, ::testing::ValuesIn(cases),
+                         words_name<Together>);
 
 }  // namespace
 }  // namespace korvalto::e2e

@@ -83,16 +83,8 @@ TEST_P(HostileNameRun, AsNO87ReachesTheTerminalAsGlyphsOnly) {
   EXPECT_EQ(read("KORVALTO.DAT"), std::string(today) + "\r\n 180 \r\n");
 }
 
-std::string hostile_name(const ::testing::TestParamInfo<HostileName>& info) {
-  std::string name;
-  for (const char c : std::string_view(info.param.what)) {
-    if (std::isalnum(static_cast<unsigned char>(c))) name += c;
-    if (c == ' ') name += '_';
-  }
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Names, HostileNameRun, ::testing::ValuesIn(hostile_names), hostile_name);
+INSTANTIATE_TEST_SUITE_P(Names, HostileNameRun, ::testing::ValuesIn(hostile_names),
+                         words_name<HostileName>);
 
 // A terminal whose character set is not UTF-8 gets plain ASCII stand-ins, every name and NO87's
 // value included.
@@ -134,11 +126,7 @@ TEST_F(FaultRun, NamesTypedWithControlSequencesReachTheScreenAsGlyphsOnly) {
     EXPECT_EQ(session.title_changes(), 0);
     expect_terminal_given_back(session);
   }
-  PtyOptions next_day = diary();
-  for (auto& [name, value] : next_day.environment) {
-    if (name == "FAKETIME") value = "@2027-03-08 08:00:00";
-  }
-  PtySession session(next_day);
+  PtySession session(diary_on("2027-03-08"));
   ASSERT_TRUE(session.wait_for_text("? "));
   EXPECT_EQ(session.cell(4, 78).glyph, "\xE2\x95\x91");
   session.type("181\r");

@@ -56,10 +56,7 @@ TEST_F(WriteBackRun, AHistoryThatIsASymbolicLinkStaysOneAndGetsARealBackup) {
 }
 
 TEST_F(WriteBackRun, OnTheFirstOfAMonthTheMonthLogGetsItsLine) {
-  PtyOptions options = diary();
-  options.environment = {{"FAKETIME", "@2027-01-01 08:00:00"},
-                         {"FAKETIME_DONT_FAKE_MONOTONIC", "1"}};
-  weigh_in(options);
+  weigh_in(diary_on("2027-01-01"));
   EXPECT_EQ(read("KORVAYR.DAT"), "01-01-2027     179 \r\n");
   EXPECT_TRUE(read("KORVALTO.DAT").starts_with("01-01-2027\r\n"));
 }
@@ -70,9 +67,7 @@ TEST_F(WriteBackRun, OnTheFirstOfAMonthTheMonthLogGetsItsLine) {
 class WriteBackKilled : public WriteBackRun, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(WriteBackKilled, LeavesAWholeHistory) {
-  PtyOptions options = diary();
-  options.preload += std::string(":") + KORVALTO_KILL_AT_PATH;
-  options.environment.emplace_back("KORVALTO_KILL_AT", GetParam());
+  const PtyOptions options = with_signal_at(diary(), GetParam(), SIGKILL);
   {
     PtySession session(options);
     ASSERT_TRUE(session.wait_for_text("? "));
