@@ -324,8 +324,7 @@ TEST_F(DiaryRun, CtrlCAtThePromptBreaksAndWaitsForAKeyWritingNothing) {
   EXPECT_EQ(session.row_text(8).substr(0, 31), "Hit any key to return to system");
   session.pump(400ms);  // the pause before the key wait
   EXPECT_FALSE(session.exited());
-  session.type("x");
-  ASSERT_TRUE(session.wait_for_exit());
+  ASSERT_TRUE(session.type_until_exit("x"));
   EXPECT_EQ(session.exit_code(), 130);
   EXPECT_EQ(read("KORVALTO.DAT"), history);
   expect_terminal_given_back(session);
@@ -374,8 +373,7 @@ TEST_F(DiaryRun, SigintAtThePromptIsABreak) {
   ASSERT_TRUE(session.wait_for_text("Hit any key to return to system"));
   EXPECT_EQ(cells(session, 7, 49, 11), "? 18*Break*");
   session.pump(400ms);
-  session.type(" ");
-  ASSERT_TRUE(session.wait_for_exit());
+  ASSERT_TRUE(session.type_until_exit(" "));
   EXPECT_EQ(session.exit_code(), 130);
 }
 

@@ -92,11 +92,12 @@ class FaultRun : public DiaryRun {
     finish(session);
   }
 
-  // After a fatal report: the key prompt, and a key once its short pause is over.
+  // After a fatal report: the key prompt, and a key once its short pause is over, which ends
+  // the run.
   static void answer_the_key_prompt(PtySession& session) {
     ASSERT_TRUE(session.wait_for_text("Hit any key to return to system"));
     session.pump(std::chrono::milliseconds(500));  // keys typed during its pause do not count
-    session.type("x");
+    ASSERT_TRUE(session.type_until_exit("x"));
   }
 
   // No temporary file of a write is left in the directory.

@@ -151,7 +151,7 @@ TEST_F(FirstRun, StoppedAtThePresentWeightItLeavesNothing) {
         session.type("\x03");
         ASSERT_TRUE(session.wait_for_text("Hit any key"));
         session.pump(500ms);  // keys typed during the prompt's short pause do not count
-        session.type("x");
+        ASSERT_TRUE(session.type_until_exit("x"));
       } else {
         session.pump(100ms);
         session.send_signal(stop.signal);

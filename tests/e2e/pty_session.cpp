@@ -250,6 +250,15 @@ bool PtySession::wait_until(const std::function<bool()>& condition,
   }
 }
 
+bool PtySession::type_until_exit(std::string_view key, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    type(key);
+    if (wait_for_exit(std::chrono::seconds(1))) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+  }
+}
+
 void PtySession::pump(std::chrono::milliseconds duration) {
   const auto deadline = std::chrono::steady_clock::now() + duration;
   while (std::chrono::steady_clock::now() < deadline && read_once(std::chrono::milliseconds(20))) {

@@ -75,6 +75,11 @@ class PtySession {
   bool wait_for_exit(std::chrono::milliseconds timeout = default_wait);
   // Reads the program's output for `duration`.
   void pump(std::chrono::milliseconds duration);
+  // Types `key` at "Hit any key to return to system" until the program has exited and all it
+  // wrote is read; false on timeout. The diary drops the keys typed before its key wait, so
+  // where a loaded machine held the prompt's short pause up past the key, the key is typed
+  // again a second later. A key typed after the one that ended the run is read by nobody.
+  bool type_until_exit(std::string_view key, std::chrono::milliseconds timeout = default_wait);
   // Waits for the program to end while reading none of its output, as a frozen window that
   // takes nothing; false on timeout. What it wrote can be read afterwards.
   bool wait_for_exit_unread(std::chrono::milliseconds timeout = default_wait);

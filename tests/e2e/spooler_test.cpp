@@ -84,8 +84,7 @@ TEST_F(DeafSpoolerRun, SignalsEndARunWhoseSpoolerNeverReads) {
       session.type("\x03");
       ASSERT_TRUE(session.wait_for_text("Hit any key to return to system"));
       session.pump(400ms);  // the pause before the key wait
-      session.type(" ");
-      ASSERT_TRUE(session.wait_for_exit());
+      ASSERT_TRUE(session.type_until_exit(" "));
     } else {
       session.send_signal(ending.signal);
       ASSERT_TRUE(session.wait_for_exit());

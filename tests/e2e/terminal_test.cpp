@@ -95,7 +95,7 @@ TEST_F(DiaryRun, EveryEndingLeavesTheCursorAtTheStartOfALine) {
     if (c.key_prompt) {
       ASSERT_TRUE(session.wait_for_text("Hit any key"));
       session.pump(400ms);  // the pause before the key wait
-      session.type("x");
+      ASSERT_TRUE(session.type_until_exit("x"));
     }
     ASSERT_TRUE(session.wait_for_exit());
     EXPECT_EQ(session.exit_code(), c.exit_code);
