@@ -28,6 +28,15 @@ inline PtyOptions with_signal_at(PtyOptions options, const std::string& moment, 
   options.environment.emplace_back("KORVALTO_KILL_SIGNAL", std::to_string(signal));
   return options;
 }
+// The run is killed (SIGKILL) right before the call `moment`. A file is placed with renameat2
+// only as a copy, made where the file system has no links, in a temporary with a name: for
+// those moments the file system has neither, and the moment comes.
+inline PtyOptions killed_at(PtyOptions options, const std::string& moment) {
+  if (moment.starts_with("renameat2:")) {
+    options = with_faults(options, "link=EOPNOTSUPP,unnamed=EOPNOTSUPP");
+  }
+  return with_signal_at(options, moment, SIGKILL);
+}
 
 // Whole days of the built diary under a fault: the files, the screen and the next start
 // afterwards. Every byte a run writes to its terminal is checked against the sequences the

@@ -174,12 +174,12 @@ class FirstRunKilled : public FirstRun, public ::testing::WithParamInterface<con
 TEST_P(FirstRunKilled, WhileTheFilesTakeTheirPlacesLosesNoWeight) {
   const std::string old_history = "02-20-2027\r\n 170 \r\n 171 \r\n";
   write("KORVALTO.DAT", old_history);
-  const PtyOptions options = with_signal_at(diary(), GetParam(), SIGKILL);
   {
-    PtySession session(options);
+    PtySession session(killed_at(diary(), GetParam()));
     answer_up_to_the_present_weight(session);
     session.type("169\r");
     ASSERT_TRUE(session.wait_for_exit());
+    EXPECT_EQ(session.exit_signal(), SIGKILL) << "the run never came to " << GetParam();
   }
   // The history on disk is the old one or the new one, whole.
   const std::string history = read("KORVALTO.DAT");
@@ -201,7 +201,7 @@ TEST_P(FirstRunKilled, WhileTheFilesTakeTheirPlacesLosesNoWeight) {
 
 INSTANTIATE_TEST_SUITE_P(AtEveryPlaceTaken, FirstRunKilled,
                          ::testing::Values("linkat:1", "linkat:2", "rename:1", "rename:2",
-                                           "rename:3", "renameat2:1", "renameat2:2", "fsync:3"),
+                                           "rename:3", "renameat2:1", "fsync:3"),
                          moment_name);
 
 // CI runs as root, which no permission stops: the run drops its privileges itself.

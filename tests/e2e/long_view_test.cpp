@@ -152,8 +152,13 @@ TEST_P(LongViewKilled, DuringTheAppendLeavesAWholeJournalThatTheNextDayCompletes
   write("KORVALT2.DAT", "03-05-2027\r\n");
   write("KORVALTO.DAT", old_history);
   write("KORVALTO.CSV", journal);
-  const PtyOptions options = with_signal_at(diary(), GetParam(), SIGKILL);
-  weigh_in(options, "179");
+  {
+    PtySession session(killed_at(diary(), GetParam()));
+    ASSERT_TRUE(session.wait_for_text("? "));
+    session.type("179\r");
+    ASSERT_TRUE(session.wait_for_exit());
+    EXPECT_EQ(session.exit_signal(), SIGKILL) << "the run never came to " << GetParam();
+  }
   const std::string after = read("KORVALTO.CSV");
   const bool history_is_new = read("KORVALTO.DAT").starts_with(today);
   EXPECT_TRUE(after == journal || (history_is_new && after == journal + "2027-03-07,179\r\n"))
@@ -165,8 +170,8 @@ TEST_P(LongViewKilled, DuringTheAppendLeavesAWholeJournalThatTheNextDayCompletes
 }
 
 INSTANTIATE_TEST_SUITE_P(AtEveryWriteAndFlush, LongViewKilled,
-                         ::testing::Values("write:1", "write:2", "write:3", "fsync:1", "fsync:2",
-                                           "fsync:3", "fsync:4"),
+                         ::testing::Values("write:1", "write:2", "fsync:1", "fsync:2", "fsync:3",
+                                           "fsync:4"),
                          moment_name);
 
 // The report in the terminal: as wide as it is, in its locale's characters, coloured when

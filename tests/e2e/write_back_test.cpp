@@ -67,12 +67,12 @@ TEST_F(WriteBackRun, OnTheFirstOfAMonthTheMonthLogGetsItsLine) {
 class WriteBackKilled : public WriteBackRun, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(WriteBackKilled, LeavesAWholeHistory) {
-  const PtyOptions options = with_signal_at(diary(), GetParam(), SIGKILL);
   {
-    PtySession session(options);
+    PtySession session(killed_at(diary(), GetParam()));
     ASSERT_TRUE(session.wait_for_text("? "));
     session.type("179\r");
     ASSERT_TRUE(session.wait_for_exit());
+    EXPECT_EQ(session.exit_signal(), SIGKILL) << "the run never came to " << GetParam();
   }
   const std::string history = read("KORVALTO.DAT");
   EXPECT_TRUE(history == old_history || history == new_history) << history;
