@@ -1,8 +1,8 @@
-// The diary keeps everything in the current directory. Its arguments are read first, as GNU
-// tools read theirs, and touch nothing: --help and --version answer and end, --trend and --csv
-// read the diary and print its long view, --again starts the day with today's weigh-in undone, a
-// bad option is refused, and any other argument is ignored, so that a run with words on its
-// command line is the diary itself.
+// The diary keeps everything in the current directory. Its arguments are read first, all of
+// them, as GNU tools read theirs, and touch nothing: a bad option, or two options that choose
+// different runs, are refused; --help and --version answer and end; --trend and --csv read the
+// diary and print its long view; --again starts the day with today's weigh-in undone; and any
+// other argument is ignored, so that a run with words on its command line is the diary itself.
 #include <unistd.h>
 
 #include <new>
@@ -53,8 +53,12 @@ int main(int argc, char** argv) {
     case Request::version:
       return write_text(STDOUT_FILENO, korvalto::diary::version_text(KORVALTO_VERSION)) ? 0 : 1;
     case Request::bad_option:
-      write_text(STDERR_FILENO, korvalto::diary::bad_option_text(command_line.bad_option));
-      return korvalto::diary::bad_option_exit_code;
+      write_text(STDERR_FILENO, korvalto::diary::bad_option_text(command_line.refused[0]));
+      return korvalto::diary::refused_command_line_exit_code;
+    case Request::two_runs:
+      write_text(STDERR_FILENO,
+                 korvalto::diary::two_runs_text(command_line.refused[0], command_line.refused[1]));
+      return korvalto::diary::refused_command_line_exit_code;
     case Request::trend:
     case Request::csv: {
       // Reads the files and nothing more: no terminal, no signal, no lock, no file written.

@@ -9,16 +9,28 @@
 namespace korvalto::diary {
 namespace {
 
-// Every option of the diary and what it asks for.
+// What an option is for: an answer (the help, the version) is given in place of any run, the
+// answer of the earlier row first; every other option chooses the run, and a command line
+// chooses one run at most.
+enum class OptionRole { answer, run };
+
+// Every option of the diary, what it asks for and what it is for.
 struct OptionRow {
   platform::OptionName name;
   Request request;
+  OptionRole role;
 };
 constexpr OptionRow option_table[] = {
-    {{'h', "help"}, Request::help},    {{'V', "version"}, Request::version},
-    {{'\0', "trend"}, Request::trend}, {{'\0', "csv"}, Request::csv},
-    {{'\0', "again"}, Request::again},
+    {{'h', "help"}, Request::help, OptionRole::answer},
+    {{'V', "version"}, Request::version, OptionRole::answer},
+    {{'\0', "trend"}, Request::trend, OptionRole::run},
+    {{'\0', "csv"}, Request::csv, OptionRole::run},
+    {{'\0', "again"}, Request::again, OptionRole::run},
 };
+
+const OptionRow& row_of(const platform::FoundOption& found) {
+  return option_table[found.index];
+}
 
 // The length of the well-formed UTF-8 character that starts `text`, 0 when it is none (a
 // stray byte, an overlong form, a surrogate, a value past U+10FFFF or a cut sequence).
@@ -82,8 +94,23 @@ std::span<const platform::OptionName> option_names() {
 }
 
 CommandLine read_command_line(const platform::OptionsRead& read) {
-  if (!read.found.empty()) return {option_table[read.found.front()].request, {}};
-  if (read.refused) return {Request::bad_option, *read.refused};
+  if (read.refused) return {Request::bad_option, {*read.refused}};
+  const platform::FoundOption* answer = nullptr;
+  for (const platform::FoundOption& found : read.found) {
+    if (row_of(found).role != OptionRole::answer) continue;
+    if (answer == nullptr || found.index < answer->index) answer = &found;
+  }
+  if (answer != nullptr) return {row_of(*answer).request, {}};
+  const platform::FoundOption* run = nullptr;
+  for (const platform::FoundOption& found : read.found) {
+    if (row_of(found).role != OptionRole::run) continue;
+    if (run == nullptr) {
+      run = &found;
+    } else if (row_of(found).request != row_of(*run).request) {
+      return {Request::two_runs, {run->written, found.written}};
+    }
+  }
+  if (run != nullptr) return {row_of(*run).request, {}};
   return {};
 }
 
@@ -105,8 +132,11 @@ std::string help_text() {
          "      --again    weigh in again today, after a mistyped weight: put back the\n"
          "                 history as it was before today's weigh-in and ask again\n"
          "\n"
-         "Words that are not options are ignored. The keys, the files and the exit\n"
-         "codes are in the manual page korvalto(1).\n";
+         "The whole command line is read before anything runs: an unknown option is\n"
+         "refused; otherwise --help, then --version, answers whatever else is given;\n"
+         "otherwise one of --trend, --csv and --again may be given, not two. Words that\n"
+         "are not options are ignored. The keys, the files and the exit codes are in\n"
+         "the manual page korvalto(1).\n";
 }
 
 std::string version_text(std::string_view version) {
@@ -115,6 +145,11 @@ std::string version_text(std::string_view version) {
 
 std::string bad_option_text(std::string_view option) {
   return "korvalto: unknown option '" + terminal_safe(option) + "'; try 'korvalto --help'\n";
+}
+
+std::string two_runs_text(std::string_view first, std::string_view second) {
+  return "korvalto: '" + terminal_safe(first) + "' and '" + terminal_safe(second) +
+         "' cannot be given together; try 'korvalto --help'\n";
 }
 
 }  // namespace korvalto::diary

@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/command_options.h"
 
@@ -16,24 +17,35 @@ enum class Request {
   trend,       // --trend: the chart of the weigh-ins and their trend on standard output
   csv,         // --csv: the journal with its trend as CSV on standard output
   again,       // --again: today's weigh-in undone and made again
-  bad_option,  // any other option: one line on standard error
+  bad_option,  // an option it does not know: one line on standard error
+  two_runs,    // two options that each choose a different run: one line on standard error
 };
 
 struct CommandLine {
   Request request = Request::diary;
-  std::string bad_option;  // the argument as given, for Request::bad_option
+  // What a refused command line is refused for, each as the user wrote it: the bad option for
+  // Request::bad_option; the two options that chose different runs, in their order, for
+  // Request::two_runs.
+  std::vector<std::string> refused;
+
+  friend bool operator==(const CommandLine&, const CommandLine&) = default;
 };
 
-// The exit code of a run refused for a bad option.
-inline constexpr int bad_option_exit_code = 2;
+// The exit code of a run whose command line is refused (Request::bad_option, two_runs).
+inline constexpr int refused_command_line_exit_code = 2;
 
 // The diary's options, each taking no argument, for the reader of the command line: one row
 // of its table each, in the order the help lists them.
 std::span<const platform::OptionName> option_names();
 
-// What the command line read with option_names() asks for: the first option decides, so
-// "--help --bogus" helps and "--bogus --help" is refused. Words that are not options are
-// ignored, as the diary has always ignored its arguments.
+// What the command line read with option_names() asks for, read whole before anything acts:
+// - an option refused anywhere refuses the command line (Request::bad_option), so no typo
+//   runs anything;
+// - otherwise an answer found anywhere, --help before --version, is given in place of any run,
+//   so that asking for help never changes the diary;
+// - otherwise options that choose two different runs are refused together
+//   (Request::two_runs), and a run chosen twice is that run once.
+// Words that are not options are ignored, as the diary has always ignored its arguments.
 CommandLine read_command_line(const platform::OptionsRead& read);
 
 // The text of --help, ended by a line feed.
@@ -43,5 +55,8 @@ std::string version_text(std::string_view version);
 // The one line for a bad option: it names the option, its bytes made safe for a terminal, and
 // points at --help.
 std::string bad_option_text(std::string_view option);
+// The one line for two options that choose different runs: it names both as bad_option_text
+// names one, and points at --help.
+std::string two_runs_text(std::string_view first, std::string_view second);
 
 }  // namespace korvalto::diary

@@ -10,12 +10,18 @@
 #include "platform/linux/process/command_options_reader.h"
 
 namespace korvalto::diary {
+
+// Found beside CommandLine, for the failures' messages.
+void PrintTo(const CommandLine& read, std::ostream* out) {
+  *out << "request " << static_cast<int>(read.request);
+  for (const std::string& refused : read.refused) *out << " '" << refused << "'";
+}
+
 namespace {
 
 struct ArgumentsCase {
   std::vector<std::string> arguments;
-  Request request;
-  std::string bad_option;
+  CommandLine read;
 };
 
 void PrintTo(const ArgumentsCase& c, std::ostream* out) {
@@ -31,58 +37,84 @@ CommandLine command_line(std::vector<std::string> arguments) {
   return read_command_line(platform::linux_host::read_options(pointers, option_names()));
 }
 
+CommandLine asks(Request request) {
+  return {request, {}};
+}
+CommandLine bad_option(const std::string& option) {
+  return {Request::bad_option, {option}};
+}
+CommandLine two_runs(const std::string& first, const std::string& second) {
+  return {Request::two_runs, {first, second}};
+}
+
 class ReadCommandLine : public ::testing::TestWithParam<ArgumentsCase> {};
 
-TEST_P(ReadCommandLine, ReadsTheOptionsAsGnuToolsDo) {
-  const ArgumentsCase& c = GetParam();
-  const CommandLine read = command_line(c.arguments);
-  EXPECT_EQ(read.request, c.request);
-  EXPECT_EQ(read.bad_option, c.bad_option);
+TEST_P(ReadCommandLine, ReadsTheWholeCommandLineBeforeAnythingActs) {
+  EXPECT_EQ(command_line(GetParam().arguments), GetParam().read);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadCommandLine,
     ::testing::Values(
-        ArgumentsCase{{}, Request::diary, ""},
-        ArgumentsCase{{"today", "and", "tomorrow"}, Request::diary, ""},
-        ArgumentsCase{{"-h"}, Request::help, ""}, ArgumentsCase{{"--help"}, Request::help, ""},
-        ArgumentsCase{{"-V"}, Request::version, ""},
-        ArgumentsCase{{"--version"}, Request::version, ""},
-        ArgumentsCase{{"word", "--version"}, Request::version, ""},
-        // The first option decides; what follows it is not looked at.
-        ArgumentsCase{{"--help", "--bogus"}, Request::help, ""},
-        ArgumentsCase{{"--bogus", "--help"}, Request::bad_option, "--bogus"},
-        ArgumentsCase{{"-v"}, Request::bad_option, "-v"},
-        ArgumentsCase{{"--Help"}, Request::bad_option, "--Help"},
-        // Short options grouped; a refused one is named alone.
-        ArgumentsCase{{"-hV"}, Request::help, ""}, ArgumentsCase{{"-Vh"}, Request::version, ""},
-        ArgumentsCase{{"-hx"}, Request::help, ""},
-        ArgumentsCase{{"-xh"}, Request::bad_option, "-x"},
-        ArgumentsCase{{"-Zo\xc3\xab"}, Request::bad_option, "-Z"},
-        ArgumentsCase{{"-\xc3\xab"}, Request::bad_option, "-\xc3"},
+        ArgumentsCase{{}, asks(Request::diary)},
+        ArgumentsCase{{"today", "and", "tomorrow"}, asks(Request::diary)},
+        ArgumentsCase{{"-h"}, asks(Request::help)}, ArgumentsCase{{"--help"}, asks(Request::help)},
+        ArgumentsCase{{"-V"}, asks(Request::version)},
+        ArgumentsCase{{"--version"}, asks(Request::version)},
+        ArgumentsCase{{"word", "--version"}, asks(Request::version)},
+        ArgumentsCase{{"--trend"}, asks(Request::trend)},
+        ArgumentsCase{{"--csv"}, asks(Request::csv)},
+        ArgumentsCase{{"--again"}, asks(Request::again)},
+        // An option refused anywhere refuses the command line, before any answer or run.
+        ArgumentsCase{{"--help", "--bogus"}, bad_option("--bogus")},
+        ArgumentsCase{{"--bogus", "--help"}, bad_option("--bogus")},
+        ArgumentsCase{{"--trend", "--bogus"}, bad_option("--bogus")},
+        ArgumentsCase{{"--again", "-x"}, bad_option("-x")},
+        ArgumentsCase{{"--trend", "--csv", "-x"}, bad_option("-x")},
+        ArgumentsCase{{"--again", "word", "--he=all"}, bad_option("--he=all")},
+        ArgumentsCase{{"-v"}, bad_option("-v")}, ArgumentsCase{{"--Help"}, bad_option("--Help")},
+        // Short options grouped; a refused one is named alone, wherever it stands in the group.
+        ArgumentsCase{{"-hV"}, asks(Request::help)}, ArgumentsCase{{"-Vh"}, asks(Request::help)},
+        ArgumentsCase{{"-hx"}, bad_option("-x")}, ArgumentsCase{{"-xh"}, bad_option("-x")},
+        ArgumentsCase{{"-Zo\xc3\xab"}, bad_option("-Z")},
+        ArgumentsCase{{"-\xc3\xab"}, bad_option("-\xc3")},
         // A long option shortened to any start that no other option shares.
-        ArgumentsCase{{"--he"}, Request::help, ""}, ArgumentsCase{{"--h"}, Request::help, ""},
-        ArgumentsCase{{"--vers"}, Request::version, ""}, ArgumentsCase{{"--t"}, Request::trend, ""},
-        ArgumentsCase{{"--cs"}, Request::csv, ""},
-        ArgumentsCase{{"--helps"}, Request::bad_option, "--helps"},
-        ArgumentsCase{{"--trends"}, Request::bad_option, "--trends"},
+        ArgumentsCase{{"--he"}, asks(Request::help)}, ArgumentsCase{{"--h"}, asks(Request::help)},
+        ArgumentsCase{{"--vers"}, asks(Request::version)},
+        ArgumentsCase{{"--t"}, asks(Request::trend)}, ArgumentsCase{{"--cs"}, asks(Request::csv)},
+        ArgumentsCase{{"--ag"}, asks(Request::again)},
+        ArgumentsCase{{"--helps"}, bad_option("--helps")},
+        ArgumentsCase{{"--trends"}, bad_option("--trends")},
         // No option takes an argument.
-        ArgumentsCase{{"--help=all"}, Request::bad_option, "--help=all"},
-        ArgumentsCase{{"--he=all"}, Request::bad_option, "--he=all"},
-        ArgumentsCase{{"--trend=90"}, Request::bad_option, "--trend=90"},
-        ArgumentsCase{{"--trend"}, Request::trend, ""}, ArgumentsCase{{"--csv"}, Request::csv, ""},
-        ArgumentsCase{{"word", "--csv", "--trend"}, Request::csv, ""},
-        ArgumentsCase{{"--again"}, Request::again, ""}, ArgumentsCase{{"--ag"}, Request::again, ""},
-        ArgumentsCase{{"word", "--again", "--help"}, Request::again, ""},
-        ArgumentsCase{{"--again=1"}, Request::bad_option, "--again=1"},
+        ArgumentsCase{{"--help=all"}, bad_option("--help=all")},
+        ArgumentsCase{{"--he=all"}, bad_option("--he=all")},
+        ArgumentsCase{{"--trend=90"}, bad_option("--trend=90")},
+        ArgumentsCase{{"--again=1"}, bad_option("--again=1")},
+        // --help, then --version, answers in place of any run, wherever it stands.
+        ArgumentsCase{{"--again", "--help"}, asks(Request::help)},
+        ArgumentsCase{{"word", "--again", "--he"}, asks(Request::help)},
+        ArgumentsCase{{"--trend", "-V"}, asks(Request::version)},
+        ArgumentsCase{{"-V", "--help"}, asks(Request::help)},
+        ArgumentsCase{{"--csv", "--version", "--again", "-h"}, asks(Request::help)},
+        ArgumentsCase{{"--trend", "--csv", "--vers"}, asks(Request::version)},
+        // Two different runs are refused together, named as written; a run given twice is one.
+        ArgumentsCase{{"--trend", "--csv"}, two_runs("--trend", "--csv")},
+        ArgumentsCase{{"--csv", "--again"}, two_runs("--csv", "--again")},
+        ArgumentsCase{{"word", "--ag", "--t"}, two_runs("--ag", "--t")},
+        ArgumentsCase{{"--trend", "--trend", "--csv"}, two_runs("--trend", "--csv")},
+        ArgumentsCase{{"--again", "--csv", "--trend"}, two_runs("--again", "--csv")},
+        ArgumentsCase{{"--trend", "--tr"}, asks(Request::trend)},
+        ArgumentsCase{{"--again", "word", "--ag", "--again"}, asks(Request::again)},
         // A lone "-" is a word; "---" is the long option "-".
-        ArgumentsCase{{"-"}, Request::diary, ""}, ArgumentsCase{{"-", "-V"}, Request::version, ""},
-        ArgumentsCase{{"---"}, Request::bad_option, "---"},
+        ArgumentsCase{{"-"}, asks(Request::diary)},
+        ArgumentsCase{{"-", "-V"}, asks(Request::version)},
+        ArgumentsCase{{"---"}, bad_option("---")},
         // "--" ends the options: what follows is a word, however it starts.
-        ArgumentsCase{{"--"}, Request::diary, ""},
-        ArgumentsCase{{"--", "--help", "-x"}, Request::diary, ""},
-        ArgumentsCase{{"word", "--", "-x"}, Request::diary, ""},
-        ArgumentsCase{{"-V", "--"}, Request::version, ""}));
+        ArgumentsCase{{"--"}, asks(Request::diary)},
+        ArgumentsCase{{"--", "--help", "-x"}, asks(Request::diary)},
+        ArgumentsCase{{"word", "--", "-x"}, asks(Request::diary)},
+        ArgumentsCase{{"--trend", "--", "--csv", "-x"}, asks(Request::trend)},
+        ArgumentsCase{{"-V", "--"}, asks(Request::version)}));
 
 // POSIXLY_CORRECT asks for the options before the first word only, as every GNU tool does.
 TEST(ReadCommandLineUnderPosixlyCorrect, StopsAtTheFirstWord) {
@@ -116,6 +148,15 @@ TEST(CommandLineTexts, TheHelpNamesBothOptionsAndTheManualPage) {
       line_start = i + 1;
     }
   }
+}
+
+TEST(CommandLineTexts, TwoRunsAreNamedOnOneLineThatPointsAtHelp) {
+  EXPECT_EQ(two_runs_text("--trend", "--csv"),
+            "korvalto: '--trend' and '--csv' cannot be given together; try 'korvalto --help'\n");
+  EXPECT_EQ(two_runs_text("--ag",
+                          "-\x1b"
+                          "c"),
+            "korvalto: '--ag' and '-?c' cannot be given together; try 'korvalto --help'\n");
 }
 
 TEST(CommandLineTexts, TheVersionIsOneLine) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The manual page as `man` shows it: groff finds nothing to warn about, and the page has the
-# sections of a section 1 page, in lines that fit an 80-column terminal.
+# sections of a section 1 page, in lines that fit an 80-column terminal; its options' section
+# says in which order a command line of several options is read.
 #   manual_page_test.sh MANUAL_PAGE
 set -euo pipefail
 export LC_ALL=C.UTF-8 MANWIDTH=80 MAN_DISABLE_SECCOMP=1 MANPAGER=cat
@@ -36,3 +37,15 @@ grep -q '^       korvalto - daily weight diary for the terminal$' <<<"$shown" ||
   fail "no NAME line"
 long=$(awk 'length > 80' <<<"$shown")
 [ -z "$long" ] || fail "lines wider than 80 columns: $long"
+
+# What the options' section says of a command line of several options, its paragraphs on lines
+# of their own (as wide as they are, not hyphenated).
+options=$(groff -man -Tascii -P-cbou -rLL=2000n -rHY=0 "$page" | sed -n '/^OPTIONS$/,/^FILES$/p')
+says() { grep -qF -- "$1" <<<"$options" || fail "OPTIONS does not say: $1"; }
+says "The whole command line is read before anything is done, in this order:"
+says "1.  An option that is not known, anywhere on the command line, is refused"
+says "2.  Otherwise --help, then --version, answers, whatever else the command line holds"
+says "3.  Otherwise one option at most may choose the run: --trend, --csv or --again."
+says "Two that choose different runs are named together"
+says "the same one given twice is one run."
+! grep -qi "the first option decides" <<<"$options" || fail "OPTIONS still lets the first option decide"

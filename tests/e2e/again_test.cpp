@@ -5,7 +5,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,8 +15,6 @@
 
 namespace korvalto::e2e {
 namespace {
-
-using Files = std::map<std::string, std::string>;
 
 class AgainRun : public FaultRun {
  protected:
@@ -33,14 +30,6 @@ class AgainRun : public FaultRun {
     configure_jane();
     write("KORVALTO.DAT", weighed_before);
     write("KORVALT2.DAT", backup_before);
-  }
-  // Every file of the diary's directory with its bytes.
-  Files all_files() const {
-    Files all;
-    for (const std::string& name : names()) {
-      if (std::filesystem::is_regular_file(directory / name)) all[name] = read(name);
-    }
-    return all;
   }
 
   // The diary on `date` ("2027-03-07") with `arguments`.

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -85,6 +86,15 @@ class DiaryRun : public ::testing::Test {
     }
     std::sort(found.begin(), found.end());
     return found;
+  }
+  // Every ordinary file of the diary's directory, by name, with its bytes.
+  using Files = std::map<std::string, std::string>;
+  Files all_files() const {
+    Files all;
+    for (const std::string& name : names()) {
+      if (std::filesystem::is_regular_file(directory / name)) all[name] = read(name);
+    }
+    return all;
   }
   void configure_jane(const std::string& colour_flag = " 1 ") {
     write("KORVALTO.CFG", "Jane\r\n 5 \r\nFat Albert\r\n 150 \r\n" + colour_flag + "\r\n");

@@ -45,23 +45,24 @@ OptionsRead read_options(std::span<char* const> arguments, std::span<const Optio
     const int value =
         ::getopt_long(argc, argv.data(), short_names.c_str(), long_options.data(), nullptr);
     if (value == -1) break;
+    // A long option leaves optind past its argument, found or refused (unknown, ambiguous, or
+    // given an argument: optopt is 0 or its own value); a short one is returned as its
+    // character, or left in optopt when refused.
+    const auto long_option = [&] {
+      return std::string(argv[static_cast<std::size_t>(optind - 1)]);
+    };
     if (value == '?') {
-      // A long option (unknown, ambiguous, or given an argument) leaves optopt 0 or its own
-      // value, and optind past the argument; a short one leaves its character in optopt.
-      if (optopt == 0 || optopt >= first_long_value) {
-        read.refused = std::string(argv[static_cast<std::size_t>(optind - 1)]);
-      } else {
-        read.refused = std::string{'-', static_cast<char>(optopt)};
-      }
+      const bool refused_long = optopt == 0 || optopt >= first_long_value;
+      read.refused = refused_long ? long_option() : std::string{'-', static_cast<char>(optopt)};
       break;
     }
     if (value >= first_long_value) {
-      read.found.push_back(static_cast<std::size_t>(value - first_long_value));
+      read.found.push_back({static_cast<std::size_t>(value - first_long_value), long_option()});
       continue;
     }
     for (std::size_t i = 0; i < names.size(); ++i) {
       if (names[i].short_name == static_cast<char>(value)) {
-        read.found.push_back(i);
+        read.found.push_back({i, std::string{'-', static_cast<char>(value)}});
         break;
       }
     }

@@ -4,9 +4,18 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
-namespace korvalto::platform::linux_host {
+namespace korvalto::platform {
+
+// Found beside OptionsRead, for the failures' messages.
+void PrintTo(const OptionsRead& read, std::ostream* out) {
+  for (const FoundOption& found : read.found) *out << found.index << " '" << found.written << "' ";
+  if (read.refused) *out << "refused '" << *read.refused << "'";
+}
+
+namespace linux_host {
 namespace {
 
 // A table with what the diary's lacks: names that share a start, one a start of another, a
@@ -39,23 +48,36 @@ TEST_P(ReadOptions, FindsEachOptionInOrderUpToTheFirstRefused) {
   EXPECT_EQ(arguments, GetParam().arguments);
 }
 
+// Each option found with its place in `names` and as written.
+OptionsRead found(std::vector<FoundOption> options) {
+  return {std::move(options), {}};
+}
+OptionsRead refused_after(std::vector<FoundOption> options, const std::string& refused) {
+  return {std::move(options), refused};
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadOptions,
     ::testing::Values(
         ReaderCase{{}, {}}, ReaderCase{{"word", "-"}, {}},
-        ReaderCase{{"-a", "word", "--all", "-q"}, {{0, 1, 4}, {}}},
-        ReaderCase{{"-qat"}, {{4, 0, 2}, {}}},
-        // "--a" could be either: refused. "--ag" and "--al" are not.
-        ReaderCase{{"--a"}, {{}, "--a"}}, ReaderCase{{"--ag", "--al"}, {{0, 1}, {}}},
+        ReaderCase{{"-a", "word", "--all", "-q"}, found({{0, "-a"}, {1, "--all"}, {4, "-q"}})},
+        ReaderCase{{"-qat"}, found({{4, "-q"}, {0, "-a"}, {2, "-t"}})},
+        // "--a" could be either: refused. "--ag" and "--al" are not, and stay as written.
+        ReaderCase{{"--a"}, refused_after({}, "--a")},
+        ReaderCase{{"--ag", "word", "--al"}, found({{0, "--ag"}, {1, "--al"}})},
         // A whole name wins over the longer one it starts; its start alone is ambiguous.
-        ReaderCase{{"--trend", "--trends", "--trends"}, {{2, 3, 3}, {}}},
-        ReaderCase{{"--tr"}, {{}, "--tr"}},
+        ReaderCase{{"--trend", "--trends", "--trends"},
+                   found({{2, "--trend"}, {3, "--trends"}, {3, "--trends"}})},
+        ReaderCase{{"--tr"}, refused_after({}, "--tr")},
         // A short name has no long form and the other way round.
-        ReaderCase{{"--q"}, {{}, "--q"}}, ReaderCase{{"-l"}, {{}, "-l"}},
+        ReaderCase{{"--q"}, refused_after({}, "--q")}, ReaderCase{{"-l"}, refused_after({}, "-l")},
         // Reading stops at the first refused option.
-        ReaderCase{{"-a", "-tz", "-q"}, {{0, 2}, "-z"}},
-        ReaderCase{{"--all=yes", "-a"}, {{}, "--all=yes"}},
-        ReaderCase{{"-a", "--", "-t"}, {{0}, {}}}));
+        ReaderCase{{"-a", "-tz", "-q"}, refused_after({{0, "-a"}, {2, "-t"}}, "-z")},
+        ReaderCase{{"--all=yes", "-a"}, refused_after({}, "--all=yes")},
+        ReaderCase{{"w", "--ag", "x", "--trend", "-l"},
+                   refused_after({{0, "--ag"}, {2, "--trend"}}, "-l")},
+        ReaderCase{{"-a", "--", "-t"}, found({{0, "-a"}})}));
 
 }  // namespace
-}  // namespace korvalto::platform::linux_host
+}  // namespace linux_host
+}  // namespace korvalto::platform
