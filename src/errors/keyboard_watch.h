@@ -33,8 +33,10 @@ class KeyboardWatch : public StepHook {
   // terminal is in use), then carries out what is pending. A control key typed during a step
   // is noted; the keys typed before it are kept for the line editor, and the keys after a
   // Ctrl-S are left for the pause to take. It keeps at most `type_ahead_keys` for the editor,
-  // as a PC keyboard's buffer held: what comes after them waits in the terminal or the pipe
-  // until the editor has taken some, so an endless input is never read ahead without end.
+  // as a PC keyboard's buffer held: what comes after them waits in the terminal until the
+  // editor has taken some. A piped input (standard input no terminal) is never looked at here:
+  // its keys, control keys too, are taken one by one as the editor and the pause wait for
+  // them, and what no wait takes is left to the next command.
   void step_hook() override;
 
   static constexpr std::size_t type_ahead_keys = 15;
@@ -44,12 +46,13 @@ class KeyboardWatch : public StepHook {
   // signal is carried out when it arrives.
   platform::terminal::Key next_key();
 
-  // The break termination: the keys typed so far are dropped, "*Break*" is printed at the
-  // cursor, and the run ends. Never returns.
+  // The break termination: the keys typed so far at a terminal are dropped, "*Break*" is
+  // printed at the cursor, and the run ends. Never returns.
   [[noreturn]] void break_now();
 
-  // The key prompt's wait: returns at the next key or at the end of the input, with the
-  // ending a SIGTERM or SIGHUP makes of the run meanwhile, if one comes.
+  // The key prompt's wait: drops the keys typed so far at a terminal, then returns at the next
+  // key or at the end of the input, with the ending a SIGTERM or SIGHUP makes of the run
+  // meanwhile, if one comes.
   std::optional<Ending> wait_for_any_key();
 
  private:

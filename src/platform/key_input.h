@@ -21,14 +21,16 @@ class KeyInput {
   struct Input {
     Status status = Status::timeout;
     std::uint8_t byte = 0;
-    // `byte` is the first of the bytes that arrived together (one read of the device); the
-    // bytes after it, up to the next one that starts an arrival, came with it.
+    // `byte` is the first of the bytes that arrived together (one read of a terminal; of an
+    // input read a byte at a time, the bytes that waited together); the bytes after it, up to
+    // the next one that starts an arrival, came with it.
     bool starts_arrival = false;
   };
 
   virtual ~KeyInput() = default;
 
-  // Waits for the next byte, at most `timeout` (forever when empty).
+  // Waits for the next byte, at most `timeout` (forever when empty). Of a standard input that
+  // is no terminal, no byte is taken from the input before it is asked for here.
   virtual Input read(std::optional<std::chrono::milliseconds> timeout) = 0;
   // Drops every byte typed so far that has not been read.
   virtual void discard_pending() = 0;

@@ -46,6 +46,7 @@ KeyReader::Event KeyReader::wait_for_key() {
 }
 
 std::optional<Key> KeyReader::ready_key() {
+  if (piped()) return std::nullopt;
   for (;;) {
     if (std::optional<Key> key = take_decoded()) return key;
     const platform::KeyInput::Input input = input_.read(std::chrono::milliseconds{0});
@@ -67,6 +68,7 @@ void KeyReader::take_byte(const platform::KeyInput::Input& input) {
 }
 
 void KeyReader::discard_pending() {
+  if (piped()) return;
   input_.discard_pending();
   decoder_.reset();
   after_carriage_return_ = false;

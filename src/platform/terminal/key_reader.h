@@ -30,7 +30,9 @@ class KeyReader {
   };
 
   // `piped`: standard input is not a terminal; its bytes are the keys, and a carriage return,
-  // a line feed or the pair of them is one Enter.
+  // a line feed or the pair of them is one Enter. They are a script for the key waits: read
+  // only by wait_for_key(), as far as the key it returns, never looked at ahead nor dropped, so
+  // that what the run does not wait for is left to the command after it.
   KeyReader(platform::KeyInput& input, bool piped);
   // The same, asking `piped` at the first key, so that a run that reads none never looks.
   KeyReader(platform::KeyInput& input, std::function<bool()> piped);
@@ -38,9 +40,11 @@ class KeyReader {
   // Waits for the next key as long as it takes; a signal and the end of the input end the
   // wait too (what the input held before its end comes first).
   Event wait_for_key();
-  // The next key typed so far, without waiting; nothing when no whole key has arrived.
+  // The next key typed so far, without waiting; nothing when no whole key has arrived, and
+  // nothing ever from a piped input.
   std::optional<Key> ready_key();
-  // Drops every key typed so far and not yet taken, half-decoded bytes included.
+  // Drops every key typed so far and not yet taken, half-decoded bytes included; nothing of a
+  // piped input.
   void discard_pending();
 
  private:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,34 @@ TEST(KeyReader, AKeyNotWhollyArrivedIsNotReadyYet) {
   EXPECT_EQ(reader.ready_key(), character('a'));
   EXPECT_EQ(reader.ready_key(), std::nullopt);
   EXPECT_EQ(reader.wait_for_key().key, Key{Kind::left});
+}
+
+// Keys typed ahead at a terminal are looked at before a key wait and dropped by a discard; a
+// piped input is a script for the key waits, each of its keys for the wait it comes to.
+TEST(KeyReader, APipedInputIsReadOnlyAtAKeyWaitAndNothingOfItIsDropped) {
+  const Key break_key{Kind::break_key};
+  struct Case {
+    bool piped;
+    std::optional<Key> ready;  // what a look before the key wait finds
+    std::vector<Key> waited;   // what the key waits then get, after a discard
+  } cases[] = {
+      {false, character('a'), {}},
+      {true, std::nullopt, {character('a'), break_key, character('b')}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.piped);
+    testing::ScriptedKeys keys;
+    KeyReader reader{keys, c.piped};
+    keys.type_ahead(
+        "a\x03"
+        "b");
+    EXPECT_EQ(reader.ready_key(), c.ready);
+    reader.discard_pending();
+    std::vector<Key> taken;
+    for (std::size_t i = 0; i < c.waited.size(); ++i) taken.push_back(reader.wait_for_key().key);
+    EXPECT_EQ(taken, c.waited);
+    EXPECT_EQ(reader.wait_for_key().kind, KeyReader::Event::Kind::end);
+  }
 }
 
 }  // namespace

@@ -46,6 +46,13 @@ int poll_timeout(std::optional<std::chrono::steady_clock::time_point> deadline) 
   return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
 }
 
+// Whether standard input has a byte to read now, without waiting for one. A regular file or a
+// device such as /dev/zero always has (or its end).
+bool more_input_waits() {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  return ::poll(&input, 1, 0) > 0 && (input.revents & POLLIN) != 0;
+}
+
 }  // namespace
 
 LinuxTerminal::LinuxTerminal() = default;
@@ -335,10 +342,21 @@ KeyInput::Input LinuxTerminal::read(std::optional<std::chrono::milliseconds> tim
     }
     if (ready == 0) return {Status::timeout, 0};
     if ((watched[0].revents & POLLIN) == 0) return end_of_keys();  // hang-up, closed input
+    // A standard input that is no terminal is read a byte at a time: the next command may read
+    // on from it (a pipe it shares, a file whose offset it inherits), so no byte beyond the
+    // key being decoded is taken, and nothing is left to set back however the run ends.
     char bytes[256];
-    const ssize_t count = read_terminal(STDIN_FILENO, bytes, sizeof bytes);
+    const ssize_t count =
+        read_terminal(STDIN_FILENO, bytes, keys_from_terminal() ? sizeof bytes : 1);
     if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (count <= 0) return end_of_keys();
+    if (!keys_from_terminal()) {
+      // The bytes that waited together, as one read would have had them: a byte that was
+      // already there when the one before was taken came with it.
+      const bool starts_arrival = !input_continues_;
+      input_continues_ = more_input_waits();
+      return {Status::byte, static_cast<std::uint8_t>(bytes[0]), starts_arrival};
+    }
     typed_ahead_.assign(bytes + 1, static_cast<std::size_t>(count - 1));
     typed_ahead_starts_arrival_ = false;
     return {Status::byte, static_cast<std::uint8_t>(bytes[0]), true};

@@ -33,7 +33,9 @@ namespace korvalto::platform::linux_host {
 // back, in the background leaves it to the shell until the next continue.
 //
 // Keys are the terminal's bytes when standard input is a terminal, otherwise the bytes of
-// standard input.
+// standard input. Such an input is read one byte at a time, none before it is asked for, so
+// that whatever the run does not take stays for the command after it: in the pipe it shares
+// with that command, or in the file, at the offset just after the last byte taken.
 //
 // The screen is written through a description of the terminal of the run's own that does not
 // wait (display_terminal.h). While the terminal takes no output (a frozen window), the run
@@ -116,6 +118,9 @@ class LinuxTerminal : public Display, public KeyInput, private signals::Terminal
   bool presented_ = false;
   std::string typed_ahead_;                  // keys that arrived before they were asked for
   bool typed_ahead_starts_arrival_ = false;  // its first byte begins an arrival
+  // From a standard input that is no terminal: the next byte already waited when the last one
+  // was read, so it belongs to the same arrival.
+  bool input_continues_ = false;
   EarlyKeys early_keys_;
 };
 
