@@ -42,6 +42,8 @@ class WeightLines {
     for (const std::byte byte : bytes) {
       if (item_bytes::is_line_end(static_cast<std::uint8_t>(byte))) {
         end_line();
+      } else if (item_bytes::is_dropped(static_cast<std::uint8_t>(byte))) {
+        // Nothing, as for the diary's reading: "1\08\00" is 180 there too.
       } else if (line_.size() <= longest_weight_line) {
         line_ += static_cast<char>(byte);
       }

@@ -14,7 +14,7 @@ inline constexpr std::size_t carried_weight_limit = 30;
 
 // What a first run carries from a history file it finds beside a missing configuration.
 struct CarriedHistory {
-  std::string date_line;  // line 1 without the spaces around it (its first 65 bytes at most)
+  std::string date_line;  // line 1 without its bytes 0 and the spaces around it (65 bytes at most)
   std::vector<errors::Single> weights;  // the latest 30, oldest first
   bool unreadable = false;              // there, but it could not be opened
 };
@@ -25,10 +25,10 @@ struct CarriedHistory {
 // more than those 30 and one line in memory, however long the file. Line 1 is the date; of
 // the lines after it, one that holds exactly one number by the numeric text syntax, with
 // blanks around it, is a weight; every other line (a blank one, which no reader of the weights
-// takes for one, text, two numbers, a line too long to be a weight) is dropped. A byte 26 ends the
-// file, as it does for the diary's reading. Nothing when there is no such file; no date and no
-// weight, and unreadable, for a file that is there but cannot be opened; what was read before a
-// read that fails.
+// takes for one, text, two numbers, a line too long to be a weight) is dropped. Bytes 0 are
+// dropped from every line, and a byte 26 ends the file, as they do for the diary's reading.
+// Nothing when there is no such file; no date and no weight, and unreadable, for a file that
+// is there but cannot be opened; what was read before a read that fails.
 std::optional<CarriedHistory> carried_weights(platform::HostFiles& host, const std::string& name);
 
 }  // namespace korvalto::files

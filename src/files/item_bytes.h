@@ -17,9 +17,21 @@ constexpr bool is_line_end(std::uint8_t byte) {
   return byte == carriage_return || byte == line_feed;
 }
 
-// A space or a tab: what a blank line holds, and what stands around a number on its line.
+// A space or a tab: what stands around a number on its line.
 constexpr bool is_blank(std::uint8_t byte) {
   return byte == space || byte == tab;
+}
+
+// A byte 0, which the item syntax drops from every item. Files padded with them, or saved as
+// UTF-16 (one beside every character), hold them around their lines as well.
+constexpr bool is_dropped(std::uint8_t byte) {
+  return byte == 0;
+}
+
+// What a blank line holds besides its line end: blanks and bytes 0. In the history's weight
+// list such a line is no weight (item_reader.h).
+constexpr bool is_blank_line_byte(std::uint8_t byte) {
+  return is_blank(byte) || is_dropped(byte);
 }
 
 // The byte that, directly after the line end byte `line_end`, belongs to the same line end: a

@@ -54,16 +54,17 @@ float read_number_item(InputBuffer& input) {
 
 bool is_blank_line(std::string_view line) {
   for (const char c : line) {
-    if (!is_blank(static_cast<std::uint8_t>(c))) return false;
+    if (!is_blank_line_byte(static_cast<std::uint8_t>(c))) return false;
   }
   return true;
 }
 
 void skip_blank_lines(InputBuffer& input) {
   for (;;) {
-    // Spaces at a line's start are skipped by every read of an item as well.
+    // Spaces at a line's start are skipped by every read of an item as well; bytes 0 there are
+    // dropped like those inside an item, so that they start no item of their own.
     std::optional<std::uint8_t> byte = input.next();
-    while (byte == space) byte = input.next();
+    while (byte && (*byte == space || is_dropped(*byte))) byte = input.next();
     if (!byte) return;
     if (is_line_end(*byte)) {
       consume_line_end_partner(input, *byte);
@@ -73,13 +74,13 @@ void skip_blank_lines(InputBuffer& input) {
       input.put_back(*byte);
       return;
     }
-    // A tab is part of a number item: from it on, the line goes back as it was unless blanks
-    // alone follow. No more of them is held than an item may hold; a longer run is read as
-    // it stands.
+    // A tab is part of a number item: from it on, the line goes back as it was (without its
+    // bytes 0, which the item drops) unless blanks alone follow. No more blanks are held than
+    // an item may hold; a longer run is read as it stands.
     std::string blanks(1, static_cast<char>(tab));
-    for (byte = input.next(); byte && is_blank(*byte) && blanks.size() < longest_item;
+    for (byte = input.next(); byte && is_blank_line_byte(*byte) && blanks.size() < longest_item;
          byte = input.next()) {
-      blanks += static_cast<char>(*byte);
+      if (!is_dropped(*byte)) blanks += static_cast<char>(*byte);
     }
     if (!byte) return;
     if (is_line_end(*byte)) {

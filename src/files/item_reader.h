@@ -22,14 +22,16 @@ std::string read_text_item(InputBuffer& input);
 float read_number_item(InputBuffer& input);
 
 // The history's weight list holds no blank lines: a line with nothing but blanks (spaces and
-// tabs) between the weights or at the end is no weight, where the item syntax alone would read
-// it as a 0 (editors leave such a line at the end, and "\r\r\n" line ends one after each line).
-// The diary never writes one. Every reader of the history's weights follows this rule.
+// tabs) and bytes 0 between the weights or at the end is no weight, where the item syntax alone
+// would read it as a 0 (editors leave such a line at the end, "\r\r\n" line ends one after each
+// line, and a file padded with bytes 0 or saved as UTF-16 one at its end). The diary never
+// writes one. Every reader of the history's weights follows this rule.
 bool is_blank_line(std::string_view line);
 // From a line's start (where a read of a weight leaves the read position): skips every blank
-// line up to the next line that holds something else, or to the logical end. The bytes of a
-// line that is not blank are read as they stand, so it gives the items it always gave. Raises
-// what reading bytes raises.
+// line up to the next line that holds something else, or to the logical end. On that line the
+// bytes 0 before its first item are dropped as the item's own are, so "\0 180" is the weight
+// 180 (a line saved as UTF-16 starts so); its other bytes are read as they stand, so it gives
+// the items it always gave. Raises what reading bytes raises.
 void skip_blank_lines(InputBuffer& input);
 
 }  // namespace korvalto::files

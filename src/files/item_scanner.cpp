@@ -84,7 +84,7 @@ bool ItemScanner::take_item_end(std::uint8_t byte, Step& step) {
 
 // Whether `byte` is part of the item's text here, neither ending it nor dropped.
 bool ItemScanner::is_text_byte(std::uint8_t byte) const {
-  if (byte == 0) return false;
+  if (is_dropped(byte)) return false;
   if (phase_ == Phase::quoted) return byte != quote;
   return byte != comma && !is_line_end(byte) && (kind_ != ItemKind::number || byte != space);
 }
@@ -108,7 +108,7 @@ bool ItemScanner::take_text_run(std::span<const std::uint8_t> piece, Step& step)
       return false;
     }
   }
-  if (step.consumed == piece.size() || piece[step.consumed] != 0) return true;
+  if (step.consumed == piece.size() || !is_dropped(piece[step.consumed])) return true;
   if (step.text_length > 0) return false;
   ++step.consumed;
   return true;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+
+#include "long_view/weight_text.h"
 
 namespace korvalto::long_view {
 
@@ -12,10 +15,11 @@ int ChartScale::dot_row(double value) const {
 }
 
 ChartScale fit_scale(double lowest, double highest, int rows) {
-  if (highest - lowest < narrowest_range) {
-    const double middle = (lowest + highest) / 2;
-    lowest = middle - narrowest_range / 2;
-    highest = middle + narrowest_range / 2;
+  const double middle = (lowest + highest) / 2;
+  const double narrowest = std::max(narrowest_range, std::abs(middle) * narrowest_share);
+  if (highest - lowest < narrowest) {
+    lowest = middle - narrowest / 2;
+    highest = middle + narrowest / 2;
   }
   const double least_step = (highest - lowest) / (rows - 1);
   int power = static_cast<int>(std::floor(std::log10(least_step)));
@@ -23,7 +27,7 @@ ChartScale fit_scale(double lowest, double highest, int rows) {
     for (const int mantissa : {1, 2, 5}) {
       const double step = mantissa * std::pow(10.0, power);
       if (step < least_step) continue;
-      ChartScale scale{rows, std::round(lowest / step) * step, step, std::max(0, -power)};
+      ChartScale scale{rows, std::round(lowest / step) * step, step, power};
       const int top_row = static_cast<int>(std::round((highest - scale.base) / step));
       if (top_row > rows - 1) continue;
       // The rows left over go half above and half below.
@@ -31,6 +35,22 @@ ChartScale fit_scale(double lowest, double highest, int rows) {
       return scale;
     }
   }
+}
+
+std::vector<std::string> row_labels(const ChartScale& scale, int every) {
+  std::vector<std::string> labels(static_cast<std::size_t>(scale.rows));
+  bool too_long = false;
+  for (int row = 0; row < scale.rows; row += every) {
+    std::string& label = labels[static_cast<std::size_t>(row)];
+    label = with_decimals(scale.value_of_row(row), std::max(0, -scale.power));
+    too_long = too_long || label.size() > longest_fixed_label;
+  }
+  if (too_long) {
+    for (int row = 0; row < scale.rows; row += every) {
+      labels[static_cast<std::size_t>(row)] = with_exponent(scale.value_of_row(row), scale.power);
+    }
+  }
+  return labels;
 }
 
 }  // namespace korvalto::long_view

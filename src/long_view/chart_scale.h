@@ -1,5 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <limits>
+#include <string>
+#include <vector>
+
 namespace korvalto::long_view {
 
 // The vertical scale of a chart: `rows` rows of `step` each, row r (from the bottom, from 0)
@@ -9,7 +14,7 @@ struct ChartScale {
   int rows = 0;
   double base = 0;
   double step = 1;
-  int decimals = 0;  // the decimals a label needs
+  int power = 0;  // the step's power of ten
 
   static constexpr int dots_per_row = 4;
 
@@ -21,8 +26,19 @@ struct ChartScale {
 };
 
 // The scale of `rows` rows with the smallest step that holds every value from `lowest` to
-// `highest`, centred; a range narrower than `narrowest_range` is widened to it about its middle.
+// `highest`, centred. A range narrower than `narrowest_range`, or than `narrowest_share` of its
+// middle's size, is widened to that about its middle: no two singles lie closer than about that
+// share of their size, and the rows' values stay apart however large the weights.
 ChartScale fit_scale(double lowest, double highest, int rows);
 inline constexpr double narrowest_range = 1.0;
+inline constexpr double narrowest_share = std::numeric_limits<float>::epsilon();
+
+// A label longer than this in fixed form is too wide for the chart's margin.
+inline constexpr std::size_t longest_fixed_label = 10;
+
+// The labels of every `every`th row from the bottom (the other rows' are empty): each row's
+// value with the decimals the step needs ("182.5"), or, where one of them would be longer than
+// `longest_fixed_label`, all in exponent form with the digits the step needs ("3.5e+38").
+std::vector<std::string> row_labels(const ChartScale& scale, int every);
 
 }  // namespace korvalto::long_view

@@ -11,7 +11,6 @@
 
 #include "long_view/chart_glyphs.h"
 #include "long_view/chart_scale.h"
-#include "long_view/weight_text.h"
 
 namespace korvalto::long_view {
 namespace {
@@ -282,13 +281,9 @@ std::string trend_chart(std::span<const ChartPoint> points, const ChartGoal& goa
   const auto [lowest, highest] = fitted_range(points);
   const ChartScale scale = fit_scale(lowest, highest, chart_rows);
 
-  std::vector<std::string> row_labels(chart_rows);
+  const std::vector<std::string> labels = row_labels(scale, label_every);
   std::size_t label_width = 0;
-  for (int row = 0; row < chart_rows; row += label_every) {
-    row_labels[static_cast<std::size_t>(row)] =
-        with_decimals(scale.value_of_row(row), scale.decimals);
-    label_width = std::max(label_width, row_labels[static_cast<std::size_t>(row)].size());
-  }
+  for (const std::string& text : labels) label_width = std::max(label_width, text.size());
   const int columns = std::max(style.columns, narrowest_chart) - static_cast<int>(label_width) - 2;
 
   Plot plot(columns, chart_rows);
@@ -330,7 +325,7 @@ std::string trend_chart(std::span<const ChartPoint> points, const ChartGoal& goa
   std::string chart;
   const std::string margin(label_width + 1, ' ');
   for (int row = chart_rows - 1; row >= 0; --row) {
-    const std::string& row_label = row_labels[static_cast<std::size_t>(row)];
+    const std::string& row_label = labels[static_cast<std::size_t>(row)];
     std::string line = std::string(label_width - row_label.size(), ' ') + row_label + " ";
     line += row_label.empty() ? glyphs.axis : glyphs.axis_tick;
     line += plot_line(plot, row, glyphs, style.colour);

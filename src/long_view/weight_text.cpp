@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <system_error>
 
 namespace korvalto::long_view {
@@ -32,6 +33,19 @@ std::string with_decimals(double value, int decimals) {
     shown.erase(0, 1);
   }
   return shown;
+}
+
+std::string with_exponent(double value, int power) {
+  const long long units = std::llround(value / std::pow(10.0, power));
+  if (units == 0) return "0";
+  const std::string digits = std::to_string(std::llabs(units));
+  const int exponent = power + static_cast<int>(digits.size()) - 1;
+  std::string shown = units < 0 ? "-" : "";
+  shown += digits.front();
+  if (digits.size() > 1) shown += "." + digits.substr(1);
+  shown += exponent < 0 ? "e-" : "e+";
+  if (std::abs(exponent) < 10) shown += '0';
+  return shown + std::to_string(std::abs(exponent));
 }
 
 }  // namespace korvalto::long_view

@@ -8,6 +8,7 @@
 namespace korvalto::diary {
 namespace {
 
+using namespace std::string_literals;
 using platform::HostAnswer;
 using Operation = testing::MemoryHostFiles::Operation;
 
@@ -99,18 +100,23 @@ TEST_F(AgainTest, WeighingInAgainTwiceKeepsYesterdaysHistoryAsTheBackup) {
 }
 
 // The backup is read as the day reads a history: 42 weights and the blank lines an editor
-// leaves after them are a backup that a day can weigh in on, so it is put back.
+// leaves after them (blanks and bytes 0) are a backup that a day can weigh in on, so it is put
+// back.
 TEST_F(AgainTest, ABackupOfFortyTwoWeightsAndBlankLinesIsPutBack) {
-  std::string full_backup = "03-05-2027\r\n";
-  for (int i = 0; i < 42; ++i) full_backup += " 180 \r\n";
-  full_backup += "\r\n  \r\n";
-  files.put("KORVALT2.DAT", full_backup);
-  history(std::string(today) + "\r\n 180 \r\n 1820 \r\n");
-  keys.type("182\r");
-  EXPECT_EQ(run_again(), 0);
-  EXPECT_EQ(process.standard_error, "");
-  EXPECT_EQ(files.bytes("KORVALT2.DAT"), full_backup);
-  EXPECT_EQ(text_at(7, 28, 49), "Todays weight is  182");
+  for (const std::string& blank_lines :
+       {"\r\n  \r\n"s, "\0\r\n \t\0\r\n\0"s, std::string(1000, '\0')}) {
+    SCOPED_TRACE(::testing::PrintToString(blank_lines));
+    std::string full_backup = "03-05-2027\r\n";
+    for (int i = 0; i < 42; ++i) full_backup += " 180 \r\n";
+    full_backup += blank_lines;
+    files.put("KORVALT2.DAT", full_backup);
+    history(std::string(today) + "\r\n 180 \r\n 1820 \r\n");
+    keys.type("182\r");
+    EXPECT_EQ(run_again(), 0);
+    EXPECT_EQ(process.standard_error, "");
+    EXPECT_EQ(files.bytes("KORVALT2.DAT"), full_backup);
+    EXPECT_EQ(text_at(7, 28, 49), "Todays weight is  182");
+  }
 }
 
 // Nothing to undo: one line on standard error, exit code 1, the terminal never opened, not a

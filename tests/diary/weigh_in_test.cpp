@@ -1,9 +1,12 @@
 #include "diary/day_fixture.h"
 #include "files/carried_weights.h"
 #include "long_view/diary_files.h"
+#include "support/utf16_text.h"
 
 namespace korvalto::diary {
 namespace {
+
+using namespace std::string_literals;
 
 class WeighInTest : public DayTest {
  protected:
@@ -75,8 +78,8 @@ TEST_F(WeighInTest, AFortyThirdWeightStopsWithError9AtTheStartOfRow10) {
   EXPECT_EQ(files.bytes("KORVALTO.DAT")->substr(0, 10), yesterday);  // not rewritten
 }
 
-// Histories of the weights 150 and 151 with lines of nothing but blanks, at the end or between
-// the weights.
+// Histories of the weights 150 and 151 with lines of nothing but blanks and bytes 0, at the end
+// or between the weights.
 struct BlankLines {
   const char* name;
   std::string history;
@@ -89,6 +92,10 @@ const BlankLines blank_lines[] = {
     {"blank lines between the weights", date + "\r\n\r\n 150 \r\n\r\n \t\r\n 151 \r\n"},
     {"spaces after the last line end", date + "\r\n 150 \r\n 151 \r\n   "},
     {"line feeds alone", date + "\n150\n\n151\n\n"},
+    {"a byte 0 after the last line end", date + "\r\n 150 \r\n 151 \r\n\0"s},
+    {"bytes 0 and blanks between the weights", date + "\r\n 150 \r\n\0\0\r\n \0\t\r\n 151 \r\n"s},
+    {"a tail of bytes 0", date + "\r\n 150 \r\n 151 \r\n" + std::string(1000, '\0')},
+    {"saved as UTF-16", testing::saved_as_utf16(date + "\r\n 150 \r\n 151 \r\n")},
 };
 
 // Blank lines are no weights: the day and the history it writes are those of the two weights.

@@ -2,6 +2,7 @@
 
 #include "e2e/fault_fixture.h"
 #include "e2e/process_status.h"
+#include "support/utf16_text.h"
 
 namespace korvalto::e2e {
 namespace {
@@ -101,15 +102,22 @@ TEST_P(ForeignFileRun, GivesItsErrorOrReadsAsTheItemSyntaxSays) {
 INSTANTIATE_TEST_SUITE_P(Files, ForeignFileRun, ::testing::ValuesIn(foreign_files),
                          words_name<ForeignFile>);
 
-// Blank lines, as editors leave them, are no weights: the lowest weight, the verdict, the new
-// history and the journal are those of the weights alone.
+// Blank lines, as editors leave them, and lines of nothing but blanks and bytes 0, as a file
+// padded with bytes 0 or saved as UTF-16 holds them, are no weights: the figures, the verdict
+// (181 after 182 is a loss), the new history and the journal are those of the weights alone.
 TEST_F(FaultRun, BlankLinesInTheHistoryAreNoWeights) {
+  const std::string written = "03-06-2027\r\n 180 \r\n 182 \r\n";
   const struct {
     const char* what;
     std::string history;
   } histories[] = {
-      {"a blank line at the end", "03-06-2027\r\n 180 \r\n 181 \r\n\r\n"},
-      {"carriage return, carriage return, line feed", "03-06-2027\r\r\n 180 \r\r\n 181 \r\r\n"},
+      {"a blank line at the end", written + "\r\n"},
+      {"carriage return, carriage return, line feed", "03-06-2027\r\r\n 180 \r\r\n 182 \r\r\n"},
+      {"lines of bytes 0 and blanks",
+       "03-06-2027\r\n 180 \r\n" + nul + "\r\n 182 \r\n \t" + nul + "\r\n"},
+      {"a byte 0 after the last line end", written + nul},
+      {"a tail of bytes 0", written + std::string(4000, '\0')},
+      {"saved as UTF-16", testing::saved_as_utf16(written)},
   };
   for (const auto& history : histories) {
     SCOPED_TRACE(history.what);
@@ -119,15 +127,16 @@ TEST_F(FaultRun, BlankLinesInTheHistoryAreNoWeights) {
     write("KORVALT2.DAT", old_backup);
     PtySession session(diary());
     ASSERT_TRUE(session.wait_for_text("? "));
-    session.type("182\r");
+    session.type("181\r");
     finish(session);
     EXPECT_EQ(session.exit_code(), 0);
     EXPECT_EQ(cells(session, 9, 18, 40), "Lowest  weight in last 30 days was  180 ");
+    EXPECT_EQ(cells(session, 10, 18, 40), "Highest weight in last 30 days was  182 ");
     EXPECT_EQ(cells(session, 11, 18, 40), "Average weight in last 30 days  is  181 ");
-    EXPECT_EQ(cells(session, 17, 31, 18), "Baad boy, Jane....");  // 182 after 181
-    EXPECT_EQ(read("KORVALTO.DAT"), std::string(today) + "\r\n 180 \r\n 181 \r\n 182 \r\n");
+    EXPECT_EQ(cells(session, 17, 31, 19), "That's great Dovik!");  // 181 after 182
+    EXPECT_EQ(read("KORVALTO.DAT"), std::string(today) + "\r\n 180 \r\n 182 \r\n 181 \r\n");
     EXPECT_EQ(read("KORVALT2.DAT"), history.history);
-    EXPECT_EQ(read("KORVALTO.CSV"), "date,weight\r\n2027-03-06,181\r\n2027-03-07,182\r\n");
+    EXPECT_EQ(read("KORVALTO.CSV"), "date,weight\r\n2027-03-06,182\r\n2027-03-07,181\r\n");
   }
 }
 

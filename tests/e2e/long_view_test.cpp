@@ -2,6 +2,8 @@
 // middle of its append, and --trend and --csv over a pseudo-terminal and a file.
 #include <sys/stat.h>
 
+#include <cctype>
+#include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -330,6 +332,95 @@ TEST_F(LongViewRun, AJournalOfAGigabyteIsReadInBoundedMemory) {
       EXPECT_EQ(text,
                 "date,weight,trend\r\n2027-03-01,180,180.00\r\n2027-03-02,190,181.00\r\n"
                 "2027-03-05,190,181.90\r\n2027-03-06,170,180.71\r\n2027-03-07,179,180.54\r\n");
+    }
+  }
+}
+
+// Weights at the ends of what a single holds, huge, tiny and beside ordinary ones, in the
+// journal, in the history and as the goal: the axis has four labels, numbers that fall from the
+// top down, and the chart is as wide as the terminal; each weight is a point or a mark at the
+// edge; no "nan" or "inf" anywhere.
+TEST_F(LongViewRun, TheTrendOfWeightsAtTheEndsOfASingleHasASaneAxis) {
+  const struct {
+    const char* name;
+    std::string journal;  // its lines after the header
+    std::string history;  // empty: none
+    const char* goal;
+    int points;  // the weights inside the chart
+    int beyond;  // the weights marked at its edge
+  } cases[] = {
+      {"3.4e38 and -3.4e38", "2027-03-05,3.4e38\r\n2027-03-06,-3.4e38\r\n", "", " 150 ", 1, 1},
+      {"the largest single twice", "2027-03-05,3.4028235e38\r\n2027-03-06,3.4028235e38\r\n", "",
+       " 150 ", 2, 0},
+      {"the largest negative single twice",
+       "2027-03-05,-3.4028235e38\r\n2027-03-06,-3.4028235e38\r\n", "", " 150 ", 2, 0},
+      {"huge weights a few percent apart", "2027-03-05,3.0e38\r\n2027-03-06,3.2e38\r\n", "",
+       " 150 ", 2, 0},
+      {"one weigh-in of the largest single", "2027-03-06,3.4028235e38\r\n", "", " 150 ", 1, 0},
+      {"denormals", "2027-03-05,1e-45\r\n2027-03-06,1.1754942e-38\r\n2027-03-07,0\r\n", "", " 150 ",
+       3, 0},
+      {"ordinary weights beside the largest of both signs",
+       "2027-03-02,180\r\n2027-03-03,3.4028235e38\r\n2027-03-04,181\r\n"
+       "2027-03-05,-3.4028235e38\r\n2027-03-06,182\r\n",
+       "", " 150 ", 3, 2},
+      {"the history's weights at the ends of a single", "",
+       std::string(today) + "\r\n 3.402823E+38 \r\n-3.402823E+38 \r\n 1E-45 \r\n", " 150 ", 1, 2},
+      {"a goal of the largest single", "2027-03-05,180\r\n2027-03-06,181\r\n", "", " 3.402823E+38 ",
+       2, 0},
+  };
+  for (const auto& c : cases) {
+    for (const int columns : {40, 80}) {
+      SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(columns) + " columns");
+      for (const std::string& name : names()) std::filesystem::remove_all(directory / name);
+      write("KORVALTO.CFG", "Jane\r\n 5 \r\nFat Albert\r\n" + std::string(c.goal) + "\r\n 1 \r\n");
+      write("KORVALTO.CSV", "date,weight\r\n" + c.journal);
+      if (!c.history.empty()) write("KORVALTO.DAT", c.history);
+      // Room for the report's longer lines, which wrap at 40 columns.
+      PtyOptions options = view({"--trend"}, columns);
+      options.rows = 50;
+      PtySession session(options);
+      ASSERT_TRUE(session.wait_for_exit());
+      EXPECT_EQ(session.exit_code(), 0);
+      std::string output = session.output();
+      for (char& ch : output) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      EXPECT_EQ(output.find("nan"), std::string::npos) << session.output();
+      EXPECT_EQ(output.find("inf"), std::string::npos) << session.output();
+
+      // The chart's 16 rows stand right above its axis line.
+      int axis = 1;
+      while (axis <= options.rows && session.row_text(axis).find("\u2514") == std::string::npos) {
+        ++axis;
+      }
+      ASSERT_LE(axis, options.rows) << session.screen_text();
+      ASSERT_GT(axis, 16) << session.screen_text();
+      std::vector<double> labels;
+      int points = 0;
+      int beyond = 0;
+      for (int row = axis - 16; row < axis; ++row) {
+        const std::string text = session.row_text(row);
+        const std::size_t tick = text.find(" \u2524");
+        if (tick != std::string::npos) {
+          const std::size_t start = text.find_first_not_of(' ');
+          const std::string label = text.substr(start, tick - start);
+          char* end = nullptr;
+          labels.push_back(std::strtod(label.c_str(), &end));
+          EXPECT_EQ(*end, '\0') << "a label that is no number: " << label;
+          EXPECT_TRUE(std::isfinite(labels.back())) << label;
+        }
+        for (int column = 1; column <= columns; ++column) {
+          const std::string glyph = session.cell(row, column).glyph;
+          points += glyph == "\u2022";
+          beyond += glyph == "\u25b2" || glyph == "\u25bc";
+        }
+      }
+      ASSERT_EQ(labels.size(), 4u) << session.screen_text();
+      for (std::size_t i = 1; i < labels.size(); ++i) {
+        EXPECT_LT(labels[i], labels[i - 1]) << session.screen_text();
+      }
+      EXPECT_EQ(points, c.points) << session.screen_text();
+      EXPECT_EQ(beyond, c.beyond) << session.screen_text();
+      // The axis line reaches the last column, a tick or a line there.
+      EXPECT_NE(session.cell(axis, columns).glyph, " ") << session.screen_text();
     }
   }
 }

@@ -7,11 +7,13 @@
 
 #include "support/memory_host_files.h"
 #include "support/number_printing.h"
+#include "support/utf16_text.h"
 
 namespace korvalto::files {
 namespace {
 
 using errors::Single;
+using namespace std::string_literals;
 
 // The weights carried from `history`.
 std::optional<std::vector<Single>> carried(const std::string& history) {
@@ -36,6 +38,18 @@ TEST(CarriedWeights, OnlyLinesHoldingOneNumberAreWeights) {
        "03-06-2027\r\n\r\n  \r\nlbs\r\n180 lbs\r\n185,190\r\n1E39\r\n12%x\r\n 170 \r\n",
        {170.0f}},
       {"a number whose blanks are inside it", "x\r\n 1 8 5 \r\n", {185.0f}},
+      // Bytes 0 are nothing, as for the day's reading: a line of them and blanks is blank.
+      {"lines of bytes 0 and blanks, and a tail of bytes 0",
+       "x\r\n 180 \r\n\0\r\n \0\t\0 \r\n 181 \r\n"s + std::string(600, '\0'),
+       {180.0f, 181.0f}},
+      {"bytes 0 inside a weight and before it",
+       "x\r\n 1\0"
+       "8\0"
+       "0\0 \r\n\0 181\r\n"s,
+       {180.0f, 181.0f}},
+      {"a history saved as UTF-16",
+       testing::saved_as_utf16("x\r\n 180 \r\n 181.5 \r\n"),
+       {180.0f, 181.5f}},
       {"a line too long to be a weight",
        "x\r\n" + std::string(100, ' ') + "180\r\n175\r\n",
        {175.0f}},

@@ -8,9 +8,12 @@
 #include "files/channels.h"
 #include "support/memory_host_files.h"
 #include "support/number_printing.h"
+#include "support/utf16_text.h"
 
 namespace korvalto::files {
 namespace {
+
+using namespace std::string_literals;
 
 // A file read through channel 1 by a script of reads: T a text item, N a number item, E the
 // end-of-file test, W the end test of the history's weight list (blank lines skipped). Each
@@ -200,10 +203,40 @@ INSTANTIATE_TEST_SUITE_P(
                  "WNWNW",
                  {"more", "185", "more", "0", "eof"}},
         ReadCase{"a comma in a weight", " 180,5\r\n", "WNWNW", {"more", "180", "more", "5", "eof"}},
-        ReadCase{"a line of bytes 0 is not blank",
-                 std::string("\0\r\n", 3),
+        ReadCase{"a line of bytes 0 is no weight",
+                 " 185 \r\n\0\r\n 180 \r\n"s,
+                 "WNWNW",
+                 {"more", "185", "more", "180", "eof"}},
+        ReadCase{"a byte 0 after the last line end is no weight",
+                 "03-07-2027\r\n 180 \r\n 182 \r\n\0"s,
+                 "TWNWNW",
+                 {"03-07-2027", "more", "180", "more", "182", "eof"}},
+        ReadCase{"a tail of bytes 0 over several blocks is no weight",
+                 " 185 \r\n" + std::string(2000, '\0'),
                  "WNW",
-                 {"more", "0", "eof"}},
+                 {"more", "185", "eof"}},
+        ReadCase{"bytes 0 among blanks, after a tab too",
+                 " 185 \r\n \0\t\0 \r\n\t\0\0\r\n"s,
+                 "WNW",
+                 {"more", "185", "eof"}},
+        ReadCase{"a history saved as UTF-16",
+                 testing::saved_as_utf16("03-07-2027\r\n 185 \r\n 180.5 \r\n"),
+                 "TWNWNW",
+                 {"03-07-2027", "more", "185", "more", "180.5", "eof"}},
+        ReadCase{"bytes 0 before a weight start no item of their own",
+                 "\0 185\r\n\0\0\t\r\n"s,
+                 "WNW",
+                 {"more", "185", "eof"}},
+        ReadCase{"bytes 0 inside a weight",
+                 "1\0"
+                 "8\0"
+                 "5\0 \r\n"s,
+                 "WNW",
+                 {"more", "185", "eof"}},
+        ReadCase{"a tab, a byte 0 and a space before a weight: two items, as without the byte",
+                 "\t\0 185\r\n"s,
+                 "WNWNW",
+                 {"more", "0", "more", "185", "eof"}},
         ReadCase{"a long run of tabs before a weight is read as it stands",
                  std::string(40000, '\t') + "185\r\n",
                  "WN",

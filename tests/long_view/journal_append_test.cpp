@@ -7,10 +7,12 @@
 #include "long_view/journal.h"
 #include "long_view/journal_file.h"
 #include "support/memory_host_files.h"
+#include "support/utf16_text.h"
 
 namespace korvalto::long_view {
 namespace {
 
+using namespace std::string_literals;
 using testing::MemoryHostFiles;
 
 const HistoryWeighIn yesterday{"03-06-2027", 180};
@@ -137,6 +139,10 @@ TEST(LatestWeighIn, IsTheHistorysDateLineAndItsLastWeight) {
   } cases[] = {
       {"a history", "03-01-2027\r\n 181 \r\n 182.5 \r\n", "03-01-2027", 182.5f},
       {"blanks around the date", "  03-01-2027  \r\n 181 \r\n", "03-01-2027", 181},
+      {"a byte 0 after the last line end", "03-01-2027\r\n 181 \r\n 182.5 \r\n\0"s, "03-01-2027",
+       182.5f},
+      {"saved as UTF-16", testing::saved_as_utf16("03-01-2027\r\n 181 \r\n 182.5 \r\n"),
+       "03-01-2027", 182.5f},
       {"the date alone", "03-01-2027\r\n", std::nullopt, 0},
       {"no history", std::nullopt, std::nullopt, 0},
   };

@@ -8,10 +8,12 @@
 #include "support/fake_platform.h"
 #include "support/memory_host_files.h"
 #include "support/text_lines.h"
+#include "support/utf16_text.h"
 
 namespace korvalto::long_view {
 namespace {
 
+using namespace std::string_literals;
 using Operation = testing::MemoryHostFiles::Operation;
 using platform::HostAnswer;
 using testing::lines_of;
@@ -196,17 +198,25 @@ TEST_F(LongViewTest, TheSummarySaysSoWhereThereIsNoRateOrNoDate) {
 TEST_F(LongViewTest, WithFewerThanTwoWeighInsTheHistorysWeightsStandInWithoutDates) {
   configure(" 180 ");
   journal("2027-03-07,181\r\n");
-  files.put("KORVALTO.DAT", "03-07-2027\r\n 183 \r\n 182 \r\n 182.5 \r\n 181 \r\n");
-  const std::vector<std::string> lines = lines_of(show().standard_output);
-  ASSERT_EQ(lines.size(), 24u);
-  EXPECT_EQ(lines[0], "The history's 4 weights, oldest first, without dates");
-  // The four places at columns 0, 24, 48 and 72 of the plot's 73.
-  EXPECT_EQ(lines[18], "       1" + std::string(23, ' ') + "2" + std::string(23, ' ') + "3" +
-                           std::string(23, ' ') + "4");
-  // 183, 182.9, 182.86, 182.674
-  EXPECT_EQ(lines[21], "Trend: 182.7 after the history's 4 weights");
-  EXPECT_EQ(lines[22], "Weekly rate: none, the history's weights have no dates");
-  EXPECT_EQ(lines[23], "Goal 180: no date without a weekly rate");
+  // The same four weights, as the diary writes them and with lines of nothing but blanks and
+  // bytes 0 among them, which are no weights.
+  const std::string written = "03-07-2027\r\n 183 \r\n 182 \r\n 182.5 \r\n 181 \r\n";
+  for (const std::string& history :
+       {written, "03-07-2027\r\n 183 \r\n\0\r\n 182 \r\n 182.5 \r\n \t\0\r\n 181 \r\n\0"s,
+        written + std::string(1000, '\0'), testing::saved_as_utf16(written)}) {
+    SCOPED_TRACE(::testing::PrintToString(history));
+    files.put("KORVALTO.DAT", history);
+    const std::vector<std::string> lines = lines_of(show().standard_output);
+    ASSERT_EQ(lines.size(), 24u);
+    EXPECT_EQ(lines[0], "The history's 4 weights, oldest first, without dates");
+    // The four places at columns 0, 24, 48 and 72 of the plot's 73.
+    EXPECT_EQ(lines[18], "       1" + std::string(23, ' ') + "2" + std::string(23, ' ') + "3" +
+                             std::string(23, ' ') + "4");
+    // 183, 182.9, 182.86, 182.674
+    EXPECT_EQ(lines[21], "Trend: 182.7 after the history's 4 weights");
+    EXPECT_EQ(lines[22], "Weekly rate: none, the history's weights have no dates");
+    EXPECT_EQ(lines[23], "Goal 180: no date without a weekly rate");
+  }
 
   // Without a history, the one weigh-in of the journal.
   files.remove("KORVALTO.DAT");
