@@ -107,11 +107,13 @@ struct ImportReading {
 
 // Reads weigh-ins kept elsewhere (a smart scale's or a phone app's export, a spreadsheet,
 // another tracker, the diary's own --csv) as a stream, a piece at a time, holding one line
-// and a weigh-in for each date, never the file's bytes.
+// and a weigh-in for each date (for an A/B/YYYY date one under each reading, until the file
+// has told which is its), never the file's bytes.
 //
-// The file is lines of text ending in LF or CR LF; a UTF-8 byte-order mark at its start,
-// blank lines, and lines starting with "#" are passed over, but for a "#" line naming the
-// columns, which is a header ("#date;weight;weight trend"). Fields are parted by a tab, a
+// The file is lines of text ending in LF or CR LF, to a Ctrl-Z where a DOS program ended it;
+// a UTF-8 byte-order mark at its start, blank lines, and lines starting with "#" are passed
+// over, but for a "#" line naming the columns, which is a header ("#date;weight;weight
+// trend"). Fields are parted by a tab, a
 // semicolon or a comma: the first of these (in that order) under which a line names the
 // columns or holds a date and a number after it, and that for the whole file
 // (import_fields.h has the quoting). The columns are those a header names (columns_named()),

@@ -152,7 +152,8 @@ std::vector<FileCase> files_as_users_have_them() {
        "3.2.2024;06:55;80,9;\"Urlaub; Hotel\"\r\n",
        read_as({{day(2024, 2, 1), 81.4f}, {day(2024, 2, 2), 81.1f}, {day(2024, 2, 3), 80.9f}}, 3,
                "Gewicht (kg)")},
-      {"tabs without a header",
+      {"tabs without a header, after a byte-order mark",
+       "\xEF\xBB\xBF"
        "2023-11-01\t06:55\t180.4\n"
        "2023-11-02\t07:02\t179.8\n"
        "2023-11-04\t06:49\t179.9\n",
@@ -220,7 +221,7 @@ std::vector<FileCase> files_as_users_have_them() {
             {{1, RowProblem::after_today, "", false}, {2, RowProblem::after_today, "", false}}})},
       // A DOS program's file ends at its Ctrl-Z.
       {"a Ctrl-Z after the text",
-       "2024-01-01,80\r\n2024-01-02,81\x1a\x1a\x1a garbage 2024-01-03,82\r\n",
+       "2024-01-01,80\r\n2024-01-02,81\x1a garbage\x1a 2024-01-03,82\x1a\r\n",
        read_as({{day(2024, 1, 1), 80}, {day(2024, 1, 2), 81}}, 2)},
       // What the whole file makes no import of.
       {"a byte 0", "date,weight\n2024-01-01,80\n2024-01-02\0,81\n"s, not_text_on(3)},
