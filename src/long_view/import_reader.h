@@ -83,7 +83,8 @@ enum class ImportRefusal {
                         // below, or beyond a single's range
 };
 
-// What the import reader makes of a file.
+// What the import reader makes of a file. A refusal holds its kind and its lines alone: no
+// weigh-in, no column, no count of skipped rows.
 struct ImportReading {
   ImportRefusal refusal = ImportRefusal::none;
   std::int64_t not_text_line = 0;     // not_text: the line of the first byte that is no text
