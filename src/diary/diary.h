@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -75,6 +76,9 @@ class Diary {
   // weighs in again; where there is no weigh-in to undo, says why in one line on standard
   // error and ends the run (Ending::refused) with nothing drawn or written.
   void undo_todays_weigh_in();
+  // Ends the run (Ending::refused); the end of program says why, "korvalto: " and `why` in one
+  // line on standard error, once the terminal is given back.
+  [[noreturn]] void refuse(std::string why);
   // Closes the channel, gives the key prompt after a fatal report or a break, puts the
   // screen back; returns the exit code of `how`.
   int end_of_program(errors::Ending how);
@@ -104,6 +108,7 @@ class Diary {
   errors::StepEngine engine_;
   console::DoubleLineFrame frame_;
   RunState state_;
+  std::string refusal_;  // why a refused run ended
   errors::Routine program_;
   errors::Routine handler_;
 };

@@ -52,7 +52,15 @@ int Diary::end_of_program(Ending how) {
   if (how == Ending::terminal_refused) {
     platform_.process.write_standard_error("korvalto: " + screen_.refusal() + "\n");
   }
+  if (how == Ending::refused) {
+    platform_.process.write_standard_error("korvalto: " + refusal_ + "\n");
+  }
   return errors::exit_code(how);
+}
+
+void Diary::refuse(std::string why) {
+  refusal_ = std::move(why);
+  errors::end_program(Ending::refused);
 }
 
 Ending Diary::key_prompt(Ending how) {

@@ -8,8 +8,9 @@
 // the next start simply asks again. A break, a signal or an error before that leaves no file
 // of the diary created or changed (the end of program discards what is held). Before the first
 // of them takes its place the configuration is staged, and it stays staged until it takes its
-// place last: a later first run that finds it so knows that the history there is the cut-short
-// run's own, and makes the diary as if that run had never been.
+// place last: a later first run that finds it so, whole, beside a history of that run's own,
+// knows that the history is the cut-short run's, and makes the diary as if that run had never
+// been. Anything else it finds under that name tells of no such run and is cleared away.
 //
 // A history or a backup that is already there keeps its weights: they are carried into the
 // new history, and an old history becomes the backup whole. A backup that holds no weight is
@@ -17,11 +18,16 @@
 #include "console/prompted_input.h"
 #include "console/text_screen.h"
 #include "diary/diary.h"
+#include "diary/first_run_files.h"
+#include "diary/shown_as_glyphs.h"
+#include "errors/message_table.h"
 #include "errors/numeric_rules.h"
 #include "errors/raised_error.h"
 #include "files/carried_weights.h"
 #include "files/date_text.h"
 #include "files/readable_text_line.h"
+#include "files/small_file.h"
+#include "files/staged_file.h"
 #include "long_view/journal_append.h"
 
 namespace korvalto::diary {
@@ -33,25 +39,6 @@ using errors::Step;
 
 namespace {
 
-// The lines that follow the five values, on the screen and in the configuration file.
-constexpr std::string_view explanation[] = {
-    "You may change this file using an ASCII Editor.",
-    "Line 1 is the name you wish the program to call you.",
-    "Line 2 is the difference in weight between clothes on and naked.",
-    "Line 3 is the name of a fat person, one you wouldn't want to look like.",
-    "Line 4 is your GOAL weight.",
-    "Line 5 is 0 for Mono monitor, 1 for color monitor.",
-};
-constexpr std::string_view publisher_and_donation[] = {
-    "",
-    "",
-    "                          The KORVALTO project",
-    "                          A daily weight diary for the terminal",
-    "                          Published in the KORVALTO source repository",
-    "",
-    " Please send a donation of $1 for each pound you need to lose...",
-    "",
-};
 // How long "Error number =  53" stays in view before the questionnaire clears it.
 constexpr std::chrono::milliseconds message_moment{800};
 
@@ -81,6 +68,39 @@ std::vector<Step> Diary::first_run() {
        [this] {
          screen_.present();
          platform_.clock.pause(message_moment);
+       }},
+      // What stands at the name where a first run keeps its configuration until its diary is
+      // whole tells of such a run cut short only where it is what that run leaves: its whole
+      // configuration, beside a history of that run's own. Anything else there is cleared
+      // away, and what is beside it is an old diary. A directory there, which the run cannot
+      // clear, makes it refuse before its questions, every file as it was.
+      {s, "look at the staged configuration",
+       [this] {
+         const files::StagedFile staged =
+             files::staged_file(platform_.files, "KORVALTO.CFG", longest_first_run_configuration);
+         if (staged.kind == platform::StagedKind::none) return;
+         if (staged.bytes && first_run_configuration(*staged.bytes)) {
+           const std::optional<std::string> history =
+               files::small_file_bytes(platform_.files, "KORVALTO.DAT", longest_first_run_history);
+           if (history) {
+             state_.cut_short_first_run = first_run_history(
+                 *history, files::carried_weights(platform_.files, "KORVALT2.DAT"));
+           }
+           if (state_.cut_short_first_run != FirstRunHistory::none) return;
+         }
+         const std::string in_the_way =
+             "a new diary cannot be made while " +
+             shown_as_glyphs(staged.shown, platform_.process.locale_uses_utf8());
+         const std::string_view what_to_do = ": remove it, then start korvalto again";
+         if (staged.kind == platform::StagedKind::directory) {
+           refuse(in_the_way + " is a directory" + std::string(what_to_do));
+         }
+         try {
+           files::remove_staged_file(platform_.files, "KORVALTO.CFG");
+         } catch (const errors::RaisedError& error) {
+           refuse(in_the_way + " cannot be removed (" +
+                  std::string(errors::error_message(error.code())) + ")" + std::string(what_to_do));
+         }
        }},
       {s, "clear for the questionnaire", [this] { screen_.clear(); }},
       {s, "show the banner",
@@ -138,7 +158,7 @@ std::vector<Step> Diary::first_run() {
          channels_.write_text_line(files::readable_text_line(state_.fat_person_name).value());
          channels_.write_number_line(state_.goal_weight);
          channels_.write_number_line(state_.colour_flag);
-         for (std::string_view line : explanation) channels_.write_text_line(line);
+         for (std::string_view line : configuration_explanation) channels_.write_text_line(line);
        }},
       {s, "show the publisher",
        [print_line] {
@@ -156,11 +176,16 @@ std::vector<Step> Diary::first_run() {
          // run's own and the backup what was there before it: the old history, which that run
          // had made the backup already (and whose last weigh-in it had put in the journal), or
          // the backup that was there alone.
-         const bool cut_short = platform_.files.staged("KORVALTO.CFG");
+         // A cut-short run that carried an old diary over left what it carried in the backup,
+         // even an old history without a weight.
          std::optional<files::CarriedHistory> history;
-         if (!cut_short) history = files::carried_weights(platform_.files, "KORVALTO.DAT");
-         auto backup = files::carried_weights(platform_.files, "KORVALT2.DAT");
-         if (backup && backup->weights.empty() && !backup->unreadable) backup.reset();
+         if (state_.cut_short_first_run == FirstRunHistory::none) {
+           history = files::carried_weights(platform_.files, "KORVALTO.DAT");
+         }
+         const std::optional<files::CarriedHistory> backup =
+             state_.cut_short_first_run == FirstRunHistory::carried
+                 ? files::carried_weights(platform_.files, "KORVALT2.DAT")
+                 : files::carried_backup(platform_.files, "KORVALT2.DAT");
          state_.old_history_found = history.has_value();
          state_.old_backup_found = backup.has_value();
          state_.carried_weights =

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "diary/first_run_files.h"
 #include "errors/number_types.h"
 #include "errors/numeric_rules.h"
 #include "long_view/journal_append.h"
@@ -34,6 +35,10 @@ struct RunState {
   errors::Single rewrite_end{};
   std::string date_text_copy;
   errors::Single present_weight{};
+  // Whether a first run finds, staged, the configuration of a first run cut short while its
+  // files took their places, beside that run's history, and how that run wrote it: that
+  // history is then no old diary.
+  FirstRunHistory cut_short_first_run = FirstRunHistory::none;
   // What a first run finds of an older diary beside the missing configuration: whether its
   // history and its backup are there, and the latest weights to carry into the new history.
   bool old_history_found = false;

@@ -46,8 +46,7 @@ std::string read_history(files::Channels& channels, const std::string& name, boo
 void Diary::undo_todays_weigh_in() {
   const auto refuse = [this](const std::string& why) {
     channels_.close();
-    platform_.process.write_standard_error("korvalto: " + why + "\n");
-    errors::end_program(errors::Ending::refused);
+    Diary::refuse(why);
   };
 
   // Only a diary whose day would run: a configuration that reads, a history that is there.

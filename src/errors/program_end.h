@@ -11,8 +11,9 @@ enum class Ending {
   terminated,          // SIGTERM
   hung_up,             // SIGHUP: the terminal is gone
   terminal_too_small,  // the terminal cannot hold the diary's screens; nothing was drawn
-  refused,             // a start with nothing to do (--again with no weigh-in to undo): its
-                       // one line on standard error, nothing drawn or written
+  refused,             // a start with nothing to do (--again with no weigh-in to undo) or a
+                       // first run that cannot begin: its one line on standard error, no file
+                       // written
   terminal_refused,    // the terminal cannot show the screens at all (no known type); the same
   start_up_failure,    // the start-up layer failed
 };

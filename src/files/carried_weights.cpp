@@ -117,4 +117,10 @@ std::optional<CarriedHistory> carried_weights(platform::HostFiles& host, const s
   return lines.carried();
 }
 
+std::optional<CarriedHistory> carried_backup(platform::HostFiles& host, const std::string& name) {
+  std::optional<CarriedHistory> backup = carried_weights(host, name);
+  if (backup && backup->weights.empty() && !backup->unreadable) backup.reset();
+  return backup;
+}
+
 }  // namespace korvalto::files

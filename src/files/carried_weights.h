@@ -31,4 +31,9 @@ struct CarriedHistory {
 // is there but cannot be opened; what was read before a read that fails.
 std::optional<CarriedHistory> carried_weights(platform::HostFiles& host, const std::string& name);
 
+// The backup `name` as a first run carries it: as carried_weights() reads it, but nothing
+// where it holds no weight and could be read. A first run writes its date alone there, so such
+// a backup is no old diary.
+std::optional<CarriedHistory> carried_backup(platform::HostFiles& host, const std::string& name);
+
 }  // namespace korvalto::files

@@ -56,6 +56,21 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
+// What stands at the name where a staged file waits (WritableFile::stage()).
+enum class StagedKind {
+  none,
+  file,       // an ordinary file, as stage() leaves it
+  directory,  // which no removal of a file clears
+  other,      // a symbolic link, a FIFO, a device: nothing stage() leaves
+};
+
+struct StagedName {
+  StagedKind kind = StagedKind::none;
+  // Where it is, as the host names it (relative to the current directory), for the user's
+  // eyes; empty when its place cannot be found.
+  std::string shown;
+};
+
 class ReadableFile {
  public:
   virtual ~ReadableFile() = default;
@@ -86,9 +101,10 @@ class WritableFile {
   // Makes what was written durable and gives it a hidden name of its own beside its place,
   // where it stays, whatever ends the run (SIGKILL included), until commit() puts it in place;
   // a file staged later for the same place replaces it. For the last file of a set that takes
-  // effect whole or not at all: while it is staged, HostFiles::staged() tells a later run
-  // that the files put in place meanwhile are of a set that never took effect. Throws
-  // HostError; the file is discarded then.
+  // effect whole or not at all: while it is staged, HostFiles::staged() finds it, and a later
+  // run that finds it whole, beside files of its set, knows that the files put in place
+  // meanwhile are of a set that never took effect. Throws HostError; the file is discarded
+  // then.
   virtual void stage() = 0;
   // Makes what was written the file's whole content, durably (an empty file when nothing
   // was written). Throws HostError; the old content stays then (a staged file stays staged).
@@ -150,9 +166,18 @@ class HostFiles {
   // a read-only file or a directory is access_denied; a write that takes only part of the
   // bytes is disk_full, and that part stays at the end of the file.
   virtual void append(const std::string& name, std::span<const std::byte> bytes) = 0;
-  // Whether a file staged for `name` (WritableFile::stage()) waits beside it, never put in
-  // place. Never throws.
-  virtual bool staged(const std::string& name) = 0;
+  // What stands at the name where a file staged for `name` (WritableFile::stage()) waits,
+  // beside the file that a write of `name` writes, looked at without following a symbolic
+  // link. Never throws.
+  virtual StagedName staged(const std::string& name) = 0;
+  // Opens the ordinary file at the staged name of `name` for reading, never through a symbolic
+  // link and never waiting: anything but an ordinary file is refused with access_denied
+  // without being read, nothing there with file_not_found.
+  virtual std::unique_ptr<ReadableFile> open_staged(const std::string& name) = 0;
+  // Removes what stands at the staged name of `name`, a symbolic link itself and not what it
+  // leads to; nothing happens where nothing is there. A directory is refused with
+  // access_denied and stays, as does anything the host keeps from removal (with its answer).
+  virtual void remove_staged(const std::string& name) = 0;
   // Takes the advisory lock of the diary's directory (the current one), without waiting, and
   // holds it for the rest of the run: two runs in one directory never both get past it. Adds
   // no file to the directory. A second call while it is held answers held. Never throws.

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "diary/day_fixture.h"
+#include "diary/first_run_files.h"
 
 namespace korvalto::diary {
 namespace {
@@ -246,6 +247,11 @@ TEST_F(FirstRunTest, AFirstRunEndedWhileItsFilesTakeTheirPlacesIsNoOldDiary) {
        "02-28-2027\r\n 181 \r\n",
        {"KORVALTO.DAT", "KORVALTO.CFG"}},
       {"a backup alone", std::nullopt, "02-28-2027\r\n 170 \r\n", {"KORVALTO.DAT", "KORVALTO.CFG"}},
+      // It becomes the backup, and the new history holds the present weight once.
+      {"a history without a weight",
+       "not a diary\r\nat all\r\n",
+       std::nullopt,
+       {"KORVALTO.DAT", "KORVALTO.CFG"}},
   };
   const auto set_up = [this](const Start& start) {
     files = testing::MemoryHostFiles();
@@ -268,13 +274,162 @@ TEST_F(FirstRunTest, AFirstRunEndedWhileItsFilesTakeTheirPlacesIsNoOldDiary) {
       keys.type("x");  // the key the fatal report's prompt waits for
       ASSERT_EQ(run(), 1);
       EXPECT_EQ(files.bytes("KORVALTO.CFG"), std::nullopt);
-      EXPECT_TRUE(files.staged("KORVALTO.CFG"));
+      EXPECT_EQ(files.staged("KORVALTO.CFG").kind, platform::StagedKind::file);
       files.clear_failures();
       answer();
       ASSERT_EQ(run(), 0);
       EXPECT_EQ(all_files(), uninterrupted);
-      EXPECT_FALSE(files.staged("KORVALTO.CFG"));
+      EXPECT_EQ(files.staged("KORVALTO.CFG").kind, platform::StagedKind::none);
     }
+  }
+}
+
+// Only what a first run writes reads as its configuration, and as its history beside the backup
+// it carried: the test by which a later first run knows what a cut-short one left.
+TEST_F(FirstRunTest, OnlyWhatAFirstRunWritesReadsAsItsConfigurationOrItsHistory) {
+  const std::string whole = configuration();
+  const std::size_t third_line = whole.find("Fat Albert");
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool written_by_a_first_run;
+  } configurations[] = {
+      {"as written", whole, true},
+      {"spaces around the name, as typed", configuration("  Lee Sam  "), true},
+      {"a name with a comma, in double quotes", configuration("\"Lee, Sam\""), true},
+      {"a name in double quotes it needs none", configuration("\"Jane\""), false},
+      {"an empty name", configuration(""), true},
+      {"empty", "", false},
+      {"its first two lines", whole.substr(0, third_line), false},
+      {"without its last line end", whole.substr(0, whole.size() - 2), false},
+      {"a line more", whole + "\r\n", false},
+      {"line feeds alone",
+       [&] {
+         std::string lines;
+         for (const char c : whole) {
+           if (c != '\r') lines += c;
+         }
+         return lines;
+       }(),
+       false},
+      {"a number without its spaces", "Jane\r\n5\r\n" + whole.substr(whole.find("Fat Albert")),
+       false},
+      {"a word for a number", "Jane\r\n five \r\n" + whole.substr(third_line), false},
+      {"an explanation line edited",
+       whole.substr(0, whole.find("GOAL")) + "goal" + whole.substr(whole.find("GOAL") + 4), false},
+  };
+  for (const auto& c : configurations) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(first_run_configuration(c.bytes), c.written_by_a_first_run);
+  }
+
+  const std::string date = std::string(today) + "\r\n";
+  const std::string five_copies = date + " 180 \r\n 180 \r\n 180 \r\n 180 \r\n 180 \r\n";
+  const files::CarriedHistory two_weights{"03-01-2027", {181, 182.5F}, false};
+  const files::CarriedHistory no_weight{today, {}, false};
+  const files::CarriedHistory unreadable{"", {}, true};
+  using enum FirstRunHistory;
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::optional<files::CarriedHistory> backup;
+    FirstRunHistory written;
+  } histories[] = {
+      {"five copies of one weight", five_copies, std::nullopt, new_diary},
+      {"five copies beside a backup without a weight", five_copies, no_weight, new_diary},
+      {"four copies", date + " 180 \r\n 180 \r\n 180 \r\n 180 \r\n", std::nullopt, none},
+      {"five weights, one of them another", date + " 180 \r\n 180 \r\n 181 \r\n 180 \r\n 180 \r\n",
+       std::nullopt, none},
+      {"the backup's weights and one more", date + " 181 \r\n 182.5 \r\n 180 \r\n", two_weights,
+       carried},
+      {"the backup's weights and two more", date + " 181 \r\n 182.5 \r\n 180 \r\n 180 \r\n",
+       two_weights, none},
+      {"the backup's weights alone", date + " 181 \r\n 182.5 \r\n", two_weights, none},
+      {"other weights and one more", date + " 185 \r\n 184 \r\n 180 \r\n", two_weights, none},
+      {"five copies beside a backup with weights", five_copies, two_weights, none},
+      {"one weight beside an unreadable backup", date + " 180 \r\n", unreadable, carried},
+      {"one weight beside a backup without a weight", date + " 180 \r\n", no_weight, carried},
+      {"one weight without a backup", date + " 180 \r\n", std::nullopt, none},
+      {"a date of another day", "02-28-2027\r\n 181 \r\n 182.5 \r\n 180 \r\n", two_weights,
+       carried},
+      {"a date that is no day", "02-30-2027\r\n 181 \r\n 182.5 \r\n 180 \r\n", two_weights, none},
+      {"a date without its zeros", "3-7-2027\r\n 181 \r\n 182.5 \r\n 180 \r\n", two_weights, none},
+      {"a blank line", date + " 181 \r\n\r\n 182.5 \r\n 180 \r\n", two_weights, none},
+      {"a weight not in the printed form", date + " 181 \r\n182.5\r\n 180 \r\n", two_weights, none},
+      {"without its last line end", date + " 181 \r\n 182.5 \r\n 180 ", two_weights, none},
+      {"the date alone", date, no_weight, none},
+  };
+  for (const auto& c : histories) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(first_run_history(c.bytes, c.backup), c.written);
+  }
+}
+
+// What no cut-short first run left under the staged name: anything but a directory goes, and
+// the old history and backup are carried over as where nothing has that name; a directory, or
+// anything the host keeps from removal, makes the run refuse before its first question, its
+// reason on standard error, every file as it was.
+TEST_F(FirstRunTest, WhatNoCutShortFirstRunLeftIsClearedAwayOrRefusesTheRun) {
+  const std::string old_history = "03-05-2027\r\n 185 \r\n 184 \r\n 183 \r\n";
+  const std::string old_backup = "03-04-2027\r\n 186 \r\n";
+  const auto set_up = [&] {
+    files = testing::MemoryHostFiles();
+    history(old_history);
+    files.put("KORVALT2.DAT", old_backup);
+  };
+  set_up();
+  answer();
+  ASSERT_EQ(run(), 0);
+  const Files carried_over = all_files();
+  EXPECT_EQ(carried_over.at("KORVALTO.DAT"),
+            std::string(today) + "\r\n 185 \r\n 184 \r\n 183 \r\n 180 \r\n");
+  EXPECT_EQ(carried_over.at("KORVALT2.DAT"), old_history);
+
+  const struct {
+    const char* what;
+    platform::StagedKind kind;
+    std::string bytes;
+    bool kept_from_removal;
+    std::string refusal;  // empty: the run goes on
+  } cases[] = {
+      {"an empty file", platform::StagedKind::file, "", false, ""},
+      {"a whole configuration beside another history", platform::StagedKind::file, configuration(),
+       false, ""},
+      {"a link or a FIFO", platform::StagedKind::other, "", false, ""},
+      {"a directory", platform::StagedKind::directory, "", false,
+       "korvalto: a new diary cannot be made while .KORVALTO.CFG.staged is a directory: remove "
+       "it, then start korvalto again\n"},
+      {"a file the host keeps", platform::StagedKind::file, "", true,
+       "korvalto: a new diary cannot be made while .KORVALTO.CFG.staged cannot be removed "
+       "(Path/File access error): remove it, then start korvalto again\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    set_up();
+    files.put_staged("KORVALTO.CFG", c.kind, c.bytes);
+    if (c.kept_from_removal) {
+      files.fail(testing::MemoryHostFiles::Operation::remove_staged, "KORVALTO.CFG",
+                 platform::HostAnswer::access_denied);
+    }
+    const Files before = all_files();
+    process.standard_error.clear();
+    screen_at_last_wait.clear();
+    if (c.refusal.empty()) {
+      answer();
+      EXPECT_EQ(run(), 0);
+      EXPECT_EQ(all_files(), carried_over);
+      EXPECT_EQ(files.staged("KORVALTO.CFG").kind, platform::StagedKind::none);
+      EXPECT_EQ(process.standard_error, "");
+      continue;
+    }
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(process.standard_error, c.refusal);
+    EXPECT_TRUE(screen_at_last_wait.empty()) << "a question was asked";
+    for (int row_number = 1; row_number <= 25; ++row_number) {
+      EXPECT_EQ(row(row_number).find("Please enter"), std::string::npos) << row(row_number);
+    }
+    EXPECT_EQ(all_files(), before);
+    EXPECT_EQ(files.staged("KORVALTO.CFG").kind, c.kind);
   }
 }
 

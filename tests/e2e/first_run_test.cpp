@@ -1,5 +1,11 @@
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <csignal>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -203,6 +209,202 @@ INSTANTIATE_TEST_SUITE_P(AtEveryPlaceTaken, FirstRunKilled,
                          ::testing::Values("linkat:1", "linkat:2", "rename:1", "rename:2",
                                            "rename:3", "renameat2:1", "fsync:3"),
                          moment_name);
+
+// A first run beside an old diary finds something under the name at which a first run keeps
+// its configuration while its files take their places, where no first run of this diary left
+// it: no cut-short first run. A file of any kind there is cleared away, never read through a
+// link nor opened as a FIFO, and the run carries the old diary over: it makes, byte for byte,
+// the files a run with nothing of that name makes. A directory there, which the run cannot
+// clear, makes it refuse before its first question, in one line on standard error once the
+// terminal is given back, every file as it was; once the directory is gone, the next start
+// makes the diary.
+enum class StagedShape {
+  empty_file,
+  partial_configuration,
+  whole_configuration,
+  directory,
+  link_to_a_whole_configuration,
+  dangling_link,
+  fifo,
+};
+
+struct StagedNameCase {
+  const char* what;
+  StagedShape shape;
+  const char* history;  // the old diary's, beside it
+  const char* backup;
+};
+
+void PrintTo(const StagedNameCase& c, std::ostream* out) {
+  *out << c.what;
+}
+
+constexpr const char* history_185_184_183 = "03-05-2027\r\n 185 \r\n 184 \r\n 183 \r\n";
+constexpr const char* backup_186 = "03-04-2027\r\n 186 \r\n";
+// A history that a first run which carried that backup over would have written (the backup's
+// weight, then its present weight once): a configuration read through the link would take it
+// for that run's own, and its 175 would be lost.
+constexpr const char* history_like_a_first_runs = "03-05-2027\r\n 186 \r\n 175 \r\n";
+
+const StagedNameCase staged_name_cases[] = {
+    {"an empty file", StagedShape::empty_file, history_185_184_183, backup_186},
+    {"a partial configuration", StagedShape::partial_configuration, history_185_184_183,
+     backup_186},
+    {"a whole configuration that disagrees with the history", StagedShape::whole_configuration,
+     history_185_184_183, backup_186},
+    {"a directory", StagedShape::directory, history_185_184_183, backup_186},
+    {"a link to a whole configuration elsewhere", StagedShape::link_to_a_whole_configuration,
+     history_like_a_first_runs, backup_186},
+    {"a dangling link", StagedShape::dangling_link, history_185_184_183, backup_186},
+    {"a FIFO", StagedShape::fifo, history_185_184_183, backup_186},
+};
+
+class FirstRunBesideAStagedName : public FaultRun,
+                                  public ::testing::WithParamInterface<StagedNameCase> {
+ protected:
+  static constexpr const char* staged_name = ".KORVALTO.CFG.korvalto-staged";
+  // Every name of the directory, hidden ones included, with what it is: an ordinary file's
+  // bytes, a link's target; a FIFO is never opened.
+  using Files = std::map<std::string, std::string>;
+
+  void TearDown() override {
+    std::filesystem::remove_all(elsewhere());
+    std::filesystem::remove(errors_file());
+    FaultRun::TearDown();
+  }
+
+  // Outside the diary's directory: the file a link leads to, and the run's standard error.
+  std::filesystem::path elsewhere() const {
+    return directory.parent_path() / (directory.filename().string() + "-elsewhere");
+  }
+  std::filesystem::path errors_file() const {
+    return directory.parent_path() / (directory.filename().string() + "-errors");
+  }
+  std::string read_errors() const {
+    std::ifstream in(errors_file(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  Files files_here() const {
+    Files files;
+    for (const std::string& name : names()) {
+      const std::filesystem::path path = directory / name;
+      const std::filesystem::file_status status = std::filesystem::symlink_status(path);
+      if (std::filesystem::is_regular_file(status)) {
+        files[name] = "file: " + read(name);
+      } else if (std::filesystem::is_symlink(status)) {
+        files[name] = "link to " + std::filesystem::read_symlink(path).string();
+      } else if (std::filesystem::is_directory(status)) {
+        files[name] = "directory";
+      } else {
+        files[name] = "something else";
+      }
+    }
+    return files;
+  }
+
+  void set_up_the_old_diary() {
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+      std::filesystem::remove_all(entry.path());
+    }
+    write("KORVALTO.DAT", GetParam().history);
+    write("KORVALT2.DAT", GetParam().backup);
+  }
+
+  // Puts the case's shape under the staged name, `configuration` being a whole one as a first
+  // run writes it.
+  void put_the_staged_name(const std::string& configuration) {
+    const std::filesystem::path staged = directory / staged_name;
+    std::filesystem::create_directory(elsewhere());
+    switch (GetParam().shape) {
+      case StagedShape::empty_file:
+        write(staged_name, "");
+        break;
+      case StagedShape::partial_configuration: {
+        std::size_t end = 0;
+        for (int line = 0; line < 3; ++line) end = configuration.find('\n', end) + 1;
+        write(staged_name, configuration.substr(0, end));
+        break;
+      }
+      case StagedShape::whole_configuration:
+        write(staged_name, configuration);
+        break;
+      case StagedShape::directory:
+        std::filesystem::create_directory(staged);
+        break;
+      case StagedShape::link_to_a_whole_configuration:
+        std::ofstream(elsewhere() / "KORVALTO.CFG", std::ios::binary) << configuration;
+        std::filesystem::create_symlink(elsewhere() / "KORVALTO.CFG", staged);
+        break;
+      case StagedShape::dangling_link:
+        std::filesystem::create_symlink(elsewhere() / "missing", staged);
+        break;
+      case StagedShape::fifo:
+        ASSERT_EQ(::mkfifo(staged.c_str(), 0666), 0);
+        break;
+    }
+  }
+
+  // The first run answered Jane, 5, Fat Albert, 150, 1 and 180, to its end.
+  void first_run(const PtyOptions& options) {
+    PtySession session(options);
+    answer_up_to_the_present_weight(session);
+    session.type("180\r");
+    finish(session);
+    EXPECT_EQ(session.exit_code(), 0);
+  }
+};
+
+TEST_P(FirstRunBesideAStagedName, KeepsEveryOldWeightOrRefusesAtItsStart) {
+  // What a first run makes of this old diary where nothing has the staged name: the old
+  // history carried over and made the backup.
+  set_up_the_old_diary();
+  first_run(diary());
+  const Files made = files_here();
+  std::string carried = GetParam().history;
+  carried = carried.substr(carried.find('\n') + 1);
+  EXPECT_EQ(made.at("KORVALTO.DAT"),
+            "file: " + std::string(today) + "\r\n" + carried + " 180 \r\n");
+  EXPECT_EQ(made.at("KORVALT2.DAT"), "file: " + std::string(GetParam().history));
+  EXPECT_EQ(made.size(), 4u);
+  const std::string configuration = read("KORVALTO.CFG");
+
+  set_up_the_old_diary();
+  put_the_staged_name(configuration);
+  const Files before = files_here();
+  PtyOptions options = diary();
+  options.standard_error_file = errors_file().string();
+  if (GetParam().shape != StagedShape::directory) {
+    first_run(options);
+    EXPECT_EQ(files_here(), made);
+    EXPECT_EQ(read_errors(), "");
+    if (GetParam().shape == StagedShape::link_to_a_whole_configuration) {
+      std::ifstream in(elsewhere() / "KORVALTO.CFG", std::ios::binary);
+      const std::string linked{std::istreambuf_iterator<char>(in),
+                               std::istreambuf_iterator<char>()};
+      EXPECT_EQ(linked, configuration);
+    }
+    return;
+  }
+  {
+    PtySession session(options);
+    finish(session);
+    EXPECT_EQ(session.exit_code(), 1);
+    EXPECT_EQ(session.output().find("Please enter name you are called."), std::string::npos)
+        << session.screen_text();
+    expect_terminal_given_back(session);
+  }
+  EXPECT_EQ(read_errors(),
+            "korvalto: a new diary cannot be made while .KORVALTO.CFG.korvalto-staged is a "
+            "directory: remove it, then start korvalto again\n");
+  EXPECT_EQ(files_here(), before);
+  std::filesystem::remove(directory / staged_name);
+  first_run(diary());
+  EXPECT_EQ(files_here(), made);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, FirstRunBesideAStagedName, ::testing::ValuesIn(staged_name_cases),
+                         words_name<StagedNameCase>);
 
 // CI runs as root, which no permission stops: the run drops its privileges itself.
 TEST_F(FirstRun, ADirectoryThatTakesNoFileGetsTheFatalReportAndNothingIsLeft) {

@@ -244,16 +244,39 @@ struct FirstRunStart {
   const char* backup;
   // How many calls of each kind of file_changing_calls a first run from here makes.
   int calls[kinds_of_call];
+  // What the run makes: the new history's weights (the present weight is 180), and the
+  // journal's line of the old history's last weigh-in before its own (or nothing).
+  const char* new_weights;
+  const char* old_weigh_in;
 };
 
 // The counts in braces: create, write, fsync, linkat, rename, renameat2, unlink.
 const FirstRunStart first_run_starts[] = {
-    {"an empty directory", nullptr, nullptr, {4, 5, 13, 3, 4, 0, 0}},
+    {"an empty directory",
+     nullptr,
+     nullptr,
+     {4, 5, 13, 3, 4, 0, 0},
+     " 180 \r\n 180 \r\n 180 \r\n 180 \r\n 180 \r\n",
+     ""},
     {"an old history and its backup",
      "02-20-2027\r\n 170 \r\n 171 \r\n",
      "02-19-2027\r\n 170 \r\n",
-     {3, 5, 12, 3, 3, 0, 1}},
-    {"an old backup alone", nullptr, "02-19-2027\r\n 170 \r\n", {3, 4, 10, 2, 3, 0, 0}},
+     {3, 5, 12, 3, 3, 0, 1},
+     " 170 \r\n 171 \r\n 180 \r\n",
+     "2027-02-20,171\r\n"},
+    {"an old backup alone",
+     nullptr,
+     "02-19-2027\r\n 170 \r\n",
+     {3, 4, 10, 2, 3, 0, 0},
+     " 170 \r\n 180 \r\n",
+     ""},
+    // It becomes the backup, and the new history holds the present weight once.
+    {"an old history without a weight",
+     "not a diary\r\nat all\r\n",
+     nullptr,
+     {3, 4, 11, 3, 3, 0, 0},
+     " 180 \r\n",
+     ""},
 };
 
 // The run from `start` killed right before the `moment`-th call of `call`; past the calls the
@@ -314,20 +337,13 @@ class FirstRunKilledAtEveryMoment : public FaultRun,
   // The files of a run that went through: the diary a first run makes from this start.
   void expect_the_diary_of_the_start(Files files) const {
     const std::string history_date = std::string(today) + "\r\n";
-    const std::string five_times = " 180 \r\n 180 \r\n 180 \r\n 180 \r\n 180 \r\n";
-    std::string journal = "date,weight\r\n";
-    if (start().history != nullptr) {
-      EXPECT_EQ(files["KORVALTO.DAT"], history_date + " 170 \r\n 171 \r\n 180 \r\n");
-      EXPECT_EQ(files["KORVALT2.DAT"], start().history);
-      journal += "2027-02-20,171\r\n";
-    } else if (start().backup != nullptr) {
-      EXPECT_EQ(files["KORVALTO.DAT"], history_date + " 170 \r\n 180 \r\n");
-      EXPECT_EQ(files["KORVALT2.DAT"], start().backup);
-    } else {
-      EXPECT_EQ(files["KORVALTO.DAT"], history_date + five_times);
-      EXPECT_EQ(files["KORVALT2.DAT"], history_date);
-    }
-    EXPECT_EQ(files["KORVALTO.CSV"], journal + "2027-03-07,180\r\n");
+    EXPECT_EQ(files["KORVALTO.DAT"], history_date + start().new_weights);
+    // The old history becomes the backup; a backup alone stays; else the new one, dated.
+    EXPECT_EQ(files["KORVALT2.DAT"], start().history  ? start().history
+                                     : start().backup ? start().backup
+                                                      : history_date.c_str());
+    EXPECT_EQ(files["KORVALTO.CSV"],
+              "date,weight\r\n" + std::string(start().old_weigh_in) + "2027-03-07,180\r\n");
     EXPECT_TRUE(files["KORVALTO.CFG"].starts_with("Jane\r\n 5 \r\nFat Albert\r\n"));
     EXPECT_EQ(files.size(), 4u);
   }

@@ -58,11 +58,11 @@ TEST_F(HeldFilesTest, AFileThatCannotTakeItsPlaceLeavesTheRestHeldUntilTheEnd) {
 // the end of program that drops the held files, or a place that cannot be taken.
 TEST_F(HeldFilesTest, AStagedFileStaysStagedUntilItTakesItsPlace) {
   channels.stage_held("korvalto.cfg");
-  EXPECT_TRUE(host.staged("KORVALTO.CFG"));
-  EXPECT_FALSE(host.staged("KORVALTO.DAT"));
+  EXPECT_EQ(host.staged("KORVALTO.CFG").kind, platform::StagedKind::file);
+  EXPECT_EQ(host.staged("KORVALTO.DAT").kind, platform::StagedKind::none);
   channels.commit_one_held("KORVALTO.DAT");
   channels.commit_held({"KORVALTO.CFG"});
-  EXPECT_FALSE(host.staged("KORVALTO.CFG"));
+  EXPECT_EQ(host.staged("KORVALTO.CFG").kind, platform::StagedKind::none);
   EXPECT_EQ(host.bytes("KORVALTO.CFG"), "KORVALTO.CFG\r\n");
 
   for (const bool refused : {false, true}) {
@@ -79,7 +79,7 @@ TEST_F(HeldFilesTest, AStagedFileStaysStagedUntilItTakesItsPlace) {
     } else {
       channels.close_all();
     }
-    EXPECT_TRUE(host.staged("KORVALTO.CFG"));
+    EXPECT_EQ(host.staged("KORVALTO.CFG").kind, platform::StagedKind::file);
     EXPECT_EQ(host.names(), Names{});
     EXPECT_EQ(host.pending_writers(), 0);
   }
@@ -88,7 +88,7 @@ TEST_F(HeldFilesTest, AStagedFileStaysStagedUntilItTakesItsPlace) {
 TEST_F(HeldFilesTest, AStagingTheHostRefusesRaisesItsCode) {
   host.fail(Operation::stage, "KORVALTO.CFG", HostAnswer::device_error);
   EXPECT_EQ(testing::code_of([this] { channels.stage_held("KORVALTO.CFG"); }), 57);
-  EXPECT_FALSE(host.staged("KORVALTO.CFG"));
+  EXPECT_EQ(host.staged("KORVALTO.CFG").kind, platform::StagedKind::none);
   channels.close_all();
   EXPECT_EQ(host.names(), Names{});
 }

@@ -62,7 +62,7 @@ class MemoryHostFiles::Writer : public platform::WritableFile {
 
   void stage() override {
     host_.check(Operation::stage, name_);
-    host_.staged_[platform::upper_case(name_)] = written_;
+    host_.staged_[platform::upper_case(name_)] = {platform::StagedKind::file, written_};
     staged_ = true;
   }
 
@@ -109,6 +109,11 @@ std::vector<std::string> MemoryHostFiles::names() const {
 
 void MemoryHostFiles::make_read_only(const std::string& name) {
   files_.at(stored_name(name).value()).read_only = true;
+}
+
+void MemoryHostFiles::put_staged(const std::string& name, platform::StagedKind kind,
+                                 std::string bytes) {
+  staged_[platform::upper_case(name)] = {kind, std::move(bytes)};
 }
 
 void MemoryHostFiles::fail(Operation operation, const std::string& name, HostAnswer answer) {
@@ -204,8 +209,28 @@ void MemoryHostFiles::append(const std::string& name, std::span<const std::byte>
   }
 }
 
-bool MemoryHostFiles::staged(const std::string& name) {
-  return staged_.contains(platform::upper_case(name));
+platform::StagedName MemoryHostFiles::staged(const std::string& name) {
+  const std::string key = platform::upper_case(name);
+  const auto found = staged_.find(key);
+  return {found == staged_.end() ? platform::StagedKind::none : found->second.kind,
+          "." + key + ".staged"};
+}
+
+std::unique_ptr<platform::ReadableFile> MemoryHostFiles::open_staged(const std::string& name) {
+  const auto found = staged_.find(platform::upper_case(name));
+  if (found == staged_.end()) throw HostError(HostAnswer::file_not_found);
+  if (found->second.kind != platform::StagedKind::file) throw HostError(HostAnswer::access_denied);
+  return std::make_unique<Reader>(*this, staged(name).shown, found->second.bytes, 0);
+}
+
+void MemoryHostFiles::remove_staged(const std::string& name) {
+  check(Operation::remove_staged, name);
+  const auto found = staged_.find(platform::upper_case(name));
+  if (found == staged_.end()) return;
+  if (found->second.kind == platform::StagedKind::directory) {
+    throw HostError(HostAnswer::access_denied);
+  }
+  staged_.erase(found);
 }
 
 platform::DirectoryLock MemoryHostFiles::lock_directory() {

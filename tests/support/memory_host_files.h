@@ -30,7 +30,8 @@ class MemoryHostFiles : public platform::HostFiles {
     link,
     link_over,
     match,
-    append
+    append,
+    remove_staged
   };
 
   // Creates or replaces a file; a file that exists in another case keeps its own name. A
@@ -42,6 +43,9 @@ class MemoryHostFiles : public platform::HostFiles {
   // The names of every file, as stored, in byte order.
   std::vector<std::string> names() const;
   void make_read_only(const std::string& name);
+  // Puts something of `kind` at the staged name of `name`, as a run or a user may have left
+  // it: an ordinary file with `bytes`, a directory, or another kind of thing.
+  void put_staged(const std::string& name, platform::StagedKind kind, std::string bytes = {});
   // Every later `operation` on `name` (for the links, the old name) fails with `answer`,
   // until clear_failures().
   void fail(Operation operation, const std::string& name, platform::HostAnswer answer);
@@ -79,8 +83,11 @@ class MemoryHostFiles : public platform::HostFiles {
   // of the append is recorded with the writes.
   void append(const std::string& name, std::span<const std::byte> bytes) override;
   // A staged file is kept apart from the files, under its name, until its commit; a discard
-  // leaves it, as a run cut short would.
-  bool staged(const std::string& name) override;
+  // leaves it, as a run cut short would. Its shown name is ".NAME.staged".
+  platform::StagedName staged(const std::string& name) override;
+  std::unique_ptr<platform::ReadableFile> open_staged(const std::string& name) override;
+  // A directory is refused with access_denied.
+  void remove_staged(const std::string& name) override;
   platform::DirectoryLock lock_directory() override;
 
  private:
@@ -97,7 +104,11 @@ class MemoryHostFiles : public platform::HostFiles {
   void check(Operation operation, const std::string& name) const;
 
   std::map<std::string, File> files_;
-  std::map<std::string, std::string> staged_;  // upper-case name: the staged bytes
+  struct Staged {
+    platform::StagedKind kind = platform::StagedKind::file;
+    std::string bytes;  // an ordinary file's
+  };
+  std::map<std::string, Staged> staged_;  // under the upper-case name of its target
   std::vector<std::pair<std::pair<Operation, std::string>, platform::HostAnswer>> failures_;
   std::map<std::string, std::vector<std::size_t>> write_sizes_;
   std::uint64_t last_number_ = 0;

@@ -101,6 +101,16 @@ class ReplacingFile : public WritableFile {
   std::unique_ptr<HiddenTemporary> temporary_;
 };
 
+// Where a file staged for `name` waits: beside the file open_for_writing() would write.
+std::string staged_path_for(const std::string& name) {
+  return staged_path_of(link_target(find_host_path(name).path));
+}
+
+// A path as the user would type it in the current directory: without a leading "./".
+std::string shown_path(const std::string& path) {
+  return path.starts_with("./") ? path.substr(2) : path;
+}
+
 HiddenTemporary::Kind temporary_kind(const HostFileFaults& faults) {
   return faults.named_temporaries_only ? HiddenTemporary::Kind::named
                                        : HiddenTemporary::Kind::unnamed_where_possible;
@@ -276,14 +286,35 @@ std::optional<FileIdentity> LinuxHostFiles::identify(const std::string& name) {
   }
 }
 
-bool LinuxHostFiles::staged(const std::string& name) {
+StagedName LinuxHostFiles::staged(const std::string& name) {
   try {
-    // Beside the file open_for_writing() would write, where it was staged.
-    const std::string staged_path = staged_path_of(link_target(find_host_path(name).path));
+    const std::string path = staged_path_for(name);
+    StagedName found{StagedKind::none, shown_path(path)};
     struct stat status {};
-    return ::lstat(staged_path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+    if (::lstat(path.c_str(), &status) != 0) return found;
+    found.kind = S_ISREG(status.st_mode)   ? StagedKind::file
+                 : S_ISDIR(status.st_mode) ? StagedKind::directory
+                                           : StagedKind::other;
+    return found;
   } catch (const HostError&) {
-    return false;
+    return {};
+  }
+}
+
+std::unique_ptr<ReadableFile> LinuxHostFiles::open_staged(const std::string& name) {
+  Descriptor opened(
+      ::open(staged_path_for(name).c_str(), ordinary_file_open | O_RDONLY | O_NOFOLLOW));
+  // O_NOFOLLOW refuses a symbolic link with ELOOP, which elsewhere means a loop on the way.
+  if (!opened.is_open() && errno == ELOOP) throw HostError(HostAnswer::access_denied);
+  if (!opened.is_open()) throw_host_error(errno, HostStep::naming);
+  if (!is_ordinary_file(opened.get())) throw HostError(HostAnswer::access_denied);
+  return std::make_unique<HostReadableFile>(std::move(opened));
+}
+
+void LinuxHostFiles::remove_staged(const std::string& name) {
+  // unlink() takes a link itself and never a directory (EISDIR).
+  if (::unlink(staged_path_for(name).c_str()) != 0 && errno != ENOENT) {
+    throw_host_error(errno, HostStep::naming);
   }
 }
 

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -33,6 +35,16 @@ HostFileFaults named_temporaries() {
   HostFileFaults faults;
   faults.named_temporaries_only = true;
   return faults;
+}
+
+// How the host refused `request`, or nothing where it did not.
+std::optional<HostAnswer> answer_of(const std::function<void()>& request) {
+  try {
+    request();
+  } catch (const HostError& error) {
+    return error.answer();
+  }
+  return std::nullopt;
 }
 
 bool has_unnamed_files(const std::string& directory) {
@@ -247,8 +259,8 @@ TEST_F(LinuxTemporariesTest, AStagedFileOutlivesItsRunUntilOneTakesItsPlace) {
     ASSERT_EQ(directory_names(), Names{staged});
     EXPECT_EQ(read_file(staged), "Jane\r\n");
     LinuxHostFiles host(faults);
-    EXPECT_TRUE(host.staged("KORVALTO.CFG"));
-    EXPECT_FALSE(host.staged("KORVALTO.DAT"));
+    EXPECT_EQ(host.staged("KORVALTO.CFG").kind, StagedKind::file);
+    EXPECT_EQ(host.staged("KORVALTO.DAT").kind, StagedKind::none);
 
     write_history("03-07-2027", faults);
     EXPECT_EQ(directory_names(), (Names{staged, "KORVALTO.DAT"}));
@@ -262,7 +274,7 @@ TEST_F(LinuxTemporariesTest, AStagedFileOutlivesItsRunUntilOneTakesItsPlace) {
     EXPECT_EQ(read_file(staged), "Eve\r\n");
     EXPECT_EQ(directory_names(), (Names{staged, "KORVALTO.DAT"}));
     channels.commit_held({"KORVALTO.CFG"});
-    EXPECT_FALSE(host.staged("KORVALTO.CFG"));
+    EXPECT_EQ(host.staged("KORVALTO.CFG").kind, StagedKind::none);
     EXPECT_EQ(directory_names(), (Names{"KORVALTO.CFG", "KORVALTO.DAT"}));
     EXPECT_EQ(read_file("KORVALTO.CFG"), "Eve\r\n");
     ASSERT_EQ(::unlink("KORVALTO.CFG"), 0);
@@ -283,7 +295,57 @@ TEST_F(LinuxTemporariesTest, AStagedFileBesideItsTargetIsRemovedByTheNextWriting
             (Names{".KORVALTO.DAT.korvalto-staged", ".KORVAYR.DAT.korvalto-staged", "KORVALTO.DAT",
                    "korvalto.cfg"}));
   EXPECT_EQ(read_file("korvalto.cfg"), "by hand\r\n");
-  EXPECT_FALSE(LinuxHostFiles().staged("KORVALTO.CFG"));
+  EXPECT_EQ(LinuxHostFiles().staged("KORVALTO.CFG").kind, StagedKind::none);
+}
+
+// What stands at a staged name is told by its kind, looked at without following a link; only
+// an ordinary file there is read, never what a link leads to nor a FIFO; and everything but a
+// directory can be removed, a link itself and not its target.
+TEST_F(LinuxTemporariesTest, AStagedNameIsToldByItsKindAndReadOnlyWhereItIsAnOrdinaryFile) {
+  const std::string staged = ".KORVALTO.CFG.korvalto-staged";
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    StagedKind kind;
+    bool removable;
+  } shapes[] = {
+      {"an ordinary file", [&] { write_file(staged, "Jane\r\n"); }, StagedKind::file, true},
+      {"a directory", [&] { ASSERT_EQ(::mkdir(staged.c_str(), 0777), 0); }, StagedKind::directory,
+       false},
+      {"a link to an ordinary file", [&] { ASSERT_EQ(::symlink("target", staged.c_str()), 0); },
+       StagedKind::other, true},
+      {"a dangling link", [&] { ASSERT_EQ(::symlink("missing", staged.c_str()), 0); },
+       StagedKind::other, true},
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(staged.c_str(), 0666), 0); }, StagedKind::other, true},
+  };
+  LinuxHostFiles host;
+  EXPECT_EQ(host.staged("KORVALTO.CFG").kind, StagedKind::none);
+  EXPECT_EQ(answer_of([&] { host.open_staged("KORVALTO.CFG"); }), HostAnswer::file_not_found);
+  host.remove_staged("KORVALTO.CFG");  // nothing there: nothing happens
+  for (const auto& shape : shapes) {
+    SCOPED_TRACE(shape.what);
+    write_file("target", "Jane\r\n");
+    shape.make();
+    const StagedName found = host.staged("KORVALTO.CFG");
+    EXPECT_EQ(found.kind, shape.kind);
+    EXPECT_EQ(found.shown, staged);
+    if (shape.kind == StagedKind::file) {
+      std::array<std::byte, 16> bytes{};
+      EXPECT_EQ(host.open_staged("KORVALTO.CFG")->read(bytes), 6u);
+    } else {
+      EXPECT_EQ(answer_of([&] { host.open_staged("KORVALTO.CFG"); }), HostAnswer::access_denied);
+    }
+    if (shape.removable) {
+      host.remove_staged("KORVALTO.CFG");
+      EXPECT_EQ(host.staged("KORVALTO.CFG").kind, StagedKind::none);
+    } else {
+      EXPECT_EQ(answer_of([&] { host.remove_staged("KORVALTO.CFG"); }), HostAnswer::access_denied);
+      EXPECT_EQ(host.staged("KORVALTO.CFG").kind, shape.kind);
+      ASSERT_EQ(::rmdir(staged.c_str()), 0);
+    }
+    EXPECT_EQ(directory_names(), Names{"target"});
+    EXPECT_EQ(read_file("target"), "Jane\r\n");
+  }
 }
 
 // Where temporaries have names, a kill leaves one: the once-a-day gate leaves it alone, and
