@@ -12,6 +12,8 @@ std::string shortened(std::string_view directory, std::string_view home) {
   if (home.size() <= 1 || !directory.starts_with(home)) return std::string(directory);
   const std::string_view rest = directory.substr(home.size());
   if (!rest.empty() && !rest.starts_with('/')) return std::string(directory);
+  // Appended, not "~" + std::string(rest): g++ 12 at -O3 takes that insertion of a literal
+  // before a temporary string for an overlapping copy (-Wrestrict, a false positive).
   std::string shown = "~";
   shown += rest;
   return shown;

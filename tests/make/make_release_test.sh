@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# `make release`, the build of `make install` and `make package`, as a user types it: optimised,
+# the programs alone, with the project's warning flags on, and not one warning in all it
+# prints (the compiler's, the linker's or CMake's).
+#   make_release_test.sh SOURCE_DIR SCRATCH
+set -euo pipefail
+export LC_ALL=C.UTF-8
+source_dir="$1" scratch="$2"
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+rm -rf "$scratch"
+mkdir -p "$scratch"
+build="$scratch/build"
+# A make of the test command passes nothing of its own down.
+status=0
+env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL \
+  make -C "$source_dir" --no-print-directory release RELEASE_DIR="$build" JOBS=2 \
+  >"$scratch/make.log" 2>&1 || status=$?
+[ "$status" -eq 0 ] || { cat "$scratch/make.log" >&2; fail "make release exits with $status"; }
+[ -x "$build/korvalto" ] && [ -x "$build/korvalto-day" ] ||
+  fail "make release built: $(ls "$build")"
+warnings=$(grep -i 'warning' "$scratch/make.log" || true)
+[ -z "$warnings" ] || { cat "$scratch/make.log" >&2; fail "the release build warns: $warnings"; }
+rm -rf "$scratch"
