@@ -15,9 +15,9 @@ inline constexpr int rate_window_days = 28;
 // ...and needs at least this many days between the first and the last of them.
 inline constexpr int shortest_rate_span_days = 7;
 // The goal's date needs the journal's first and last weigh-ins this many days apart. The trend
-// starts at the first weigh-in and moves a tenth of the way a day, so over a shorter journal
-// its rate says more of where the journal began than of where the weight is going, and a date
-// from it misleads.
+// starts at the first weigh-in and each weigh-in moves it only a tenth of the way, so over a
+// shorter journal its rate says more of where the journal began than of where the weight is
+// going, and a date from it misleads.
 inline constexpr int goal_days_apart = 14;
 // That is this many days of weigh-ins, counted as days_counted() counts them.
 inline constexpr int fewest_goal_days = goal_days_apart + 1;
