@@ -10,7 +10,8 @@
 // Prints the run's CPU time (user and system, from wait4; the pauses sleep), the bytes it wrote
 // to the terminal from its first byte to its last, and the bytes the independent encoder needs
 // to paint the final screen once on a blank terminal. With TRACE (the path of strace), a second
-// run under strace counts the writes to the terminal that follow each typed key.
+// run under strace counts the writes to the terminal that follow each typed key: to the
+// descriptor the day opens for its terminal, as strace records the open.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -26,6 +27,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -246,23 +248,44 @@ Outcome run_day(const std::vector<std::string>& command, const std::string& weig
   return outcome;
 }
 
-// From strace's record of reads and writes: for each key read from the terminal, the number of
-// writes to it that follow before the next read (the Enter's, which starts the report, left
-// out).
+// The descriptor that a line of strace's record opens the day's terminal on: the day opens a
+// description of its own of the terminal, through /dev/tty or standard output's /proc entry.
+std::optional<int> opened_terminal(const std::string& line) {
+  if (line.rfind("openat(", 0) != 0) return std::nullopt;
+  if (line.find("\"/dev/tty\"") == std::string::npos &&
+      line.find("\"/proc/self/fd/1\"") == std::string::npos) {
+    return std::nullopt;
+  }
+  const std::size_t result = line.rfind("= ");
+  if (result == std::string::npos) return std::nullopt;
+  const int descriptor = std::atoi(line.c_str() + result + 2);  // -1 for a refused open
+  return descriptor >= 0 ? std::optional(descriptor) : std::nullopt;
+}
+
+// From strace's record of opens, closes, reads and writes: for each key read from the
+// terminal, the number of writes to the terminal that follow before the next read (the
+// Enter's, which starts the report, left out). The terminal is the descriptor the day opened
+// for it, as long as it is open; standard output before such an open, where a day that opens
+// none writes.
 std::vector<int> writes_per_key(const std::string& record_path) {
   std::ifstream record(record_path);
   std::vector<int> counts;
   std::string line;
+  int terminal = 1;
   bool after_key = false;
   while (std::getline(record, line)) {
     const std::size_t result = line.rfind("= ");
     const bool one_byte = result != std::string::npos && line.compare(result, 4, "= 1") == 0 &&
                           result + 3 == line.size();
-    if (line.rfind("read(0, \"", 0) == 0 && one_byte) {
+    if (const std::optional<int> opened = opened_terminal(line)) {
+      terminal = *opened;
+    } else if (line.rfind("close(" + std::to_string(terminal) + ")", 0) == 0) {
+      terminal = -1;
+    } else if (line.rfind("read(0, \"", 0) == 0 && one_byte) {
       if (line.find("\\r") != std::string::npos) break;
       counts.push_back(0);
       after_key = true;
-    } else if (after_key && (line.rfind("write(1,", 0) == 0)) {
+    } else if (after_key && line.rfind("write(" + std::to_string(terminal) + ",", 0) == 0) {
       ++counts.back();
     }
   }
@@ -287,7 +310,8 @@ int main(int argc, char** argv) {
   if (argc > 3) {
     const std::string record = std::filesystem::temp_directory_path() / "korvalto-day-trace";
     run_day(
-        {argv[3], "-o", record, "-e", "trace=read,write", "-e", "signal=none", "-s", "8", program},
+        {argv[3], "-o", record, "-e", "trace=openat,close,read,write", "-e", "signal=none", "-s",
+         "16", program},
         weight);
     std::printf("day weight %s writes_per_key", weight.c_str());
     for (const int count : writes_per_key(record)) std::printf(" %d", count);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "long_view/trend.h"
 #include "long_view/trend_report.h"
 
 namespace korvalto::diary {
@@ -126,8 +127,11 @@ std::string help_text() {
          "      --trend    chart the latest weigh-ins in KORVALTO.CSV (" +
          std::to_string(long_view::charted_weigh_ins) +
          " at most) with\n"
-         "                 their trend, the weekly rate and when the goal is reached,\n"
-         "                 and exit\n"
+         "                 their trend, the weekly rate and when the goal is reached\n"
+         "                 (once the journal's first and last weigh-ins are " +
+         std::to_string(long_view::goal_days_apart) +
+         " days\n"
+         "                 apart), and exit\n"
          "      --csv      print KORVALTO.CSV with the trend as a third column, and exit\n"
          "      --again    weigh in again today, after a mistyped weight: put back the\n"
          "                 history as it was before today's weigh-in and ask again\n"

@@ -43,7 +43,7 @@ int Diary::end_of_program(Ending how) {
         " (columns x rows)\n");
   }
   // A first run leaves the questionnaire on the screen and no word of what it made: the
-  // shell's next line says where the diary is and when it first weighs in.
+  // shell's next two lines say where the diary is and when it first weighs in.
   if (how == Ending::diary && state_.new_diary_made) {
     platform_.process.write_standard_output(new_diary_note(platform_.process.current_directory(),
                                                            platform_.process.environment("HOME"),

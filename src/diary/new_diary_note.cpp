@@ -12,7 +12,11 @@ std::string shortened(std::string_view directory, std::string_view home) {
   if (home.size() <= 1 || !directory.starts_with(home)) return std::string(directory);
   const std::string_view rest = directory.substr(home.size());
   if (!rest.empty() && !rest.starts_with('/')) return std::string(directory);
-  return "~" + std::string(rest);
+  // Appended, not "~" + std::string(rest): g++ 12 at -O3 takes that insertion of a literal
+  // before a temporary string for an overlapping copy (-Wrestrict, a false positive).
+  std::string shown = "~";
+  shown += rest;
+  return shown;
 }
 
 }  // namespace
@@ -23,7 +27,8 @@ std::string new_diary_note(const std::optional<std::string>& directory,
                                 ? shown_as_glyphs(shortened(*directory, home.value_or("")), utf8)
                                 : "this directory";
   return "korvalto: a new diary in " + place +
-         "; the first weigh-in is tomorrow. See korvalto --help.\n";
+         "\n"
+         "korvalto: the first weigh-in is tomorrow. See korvalto --help.\n";
 }
 
 }  // namespace korvalto::diary

@@ -4,6 +4,10 @@
 
 namespace korvalto::long_view {
 
+int days_counted(CalendarDay first, CalendarDay last) {
+  return static_cast<int>((last - first).count()) + 1;
+}
+
 std::vector<double> trend_of(std::span<const float> weights) {
   std::vector<double> trend;
   trend.reserve(weights.size());
@@ -39,25 +43,27 @@ std::optional<WeeklyRate> weekly_rate(std::span<const TrendDay> days) {
     covariance += x * (d.trend - mean_trend);
     variance += x * x;
   }
-  return WeeklyRate{7 * covariance / variance,
-                    static_cast<int>((latest - window.front().day).count()) + 1};
+  return WeeklyRate{7 * covariance / variance, days_counted(window.front().day, latest)};
 }
 
-GoalOutlook goal_outlook(double first_weight, double latest_trend,
-                         std::optional<CalendarDay> latest_day, std::optional<double> rate,
-                         double goal) {
+GoalOutlook goal_outlook(double first_weight, double latest_trend, std::optional<WeighInDays> days,
+                         std::optional<double> rate, double goal) {
   using Kind = GoalOutlook::Kind;
   // +1 where the goal lies above the start, -1 where it lies below.
   const double towards = goal > first_weight ? 1 : -1;
   if (goal == first_weight || (goal - latest_trend) * towards <= 0) return {Kind::reached, {}};
-  if (!rate || !latest_day) return {Kind::no_rate, {}};
+  if (!days) return {Kind::no_rate, {}};
+  if (const int weighed = days_counted(days->first, days->latest); weighed < fewest_goal_days) {
+    return {Kind::too_early, {}, weighed};
+  }
+  if (!rate) return {Kind::no_rate, {}};
   if (*rate == 0) return {Kind::not_moving, {}};
   if (*rate * towards < 0) return {Kind::moving_away, {}};
   // The first whole day at the goal; a quotient a rounding away from a whole number is that
   // number.
-  const double days = std::ceil((goal - latest_trend) / (*rate / 7) - 1e-9);
-  if (days > farthest_goal_days) return {Kind::too_far, {}};
-  return {Kind::on_date, *latest_day + std::chrono::days{static_cast<int>(days)}};
+  const double days_ahead = std::ceil((goal - latest_trend) / (*rate / 7) - 1e-9);
+  if (days_ahead > farthest_goal_days) return {Kind::too_far, {}};
+  return {Kind::on_date, days->latest + std::chrono::days{static_cast<int>(days_ahead)}};
 }
 
 }  // namespace korvalto::long_view

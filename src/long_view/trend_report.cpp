@@ -18,6 +18,10 @@ std::string shown_rate(double rate) {
   return rate > 0 && shown != "0.00" ? "+" + shown : shown;
 }
 
+std::string plural(std::size_t count, const std::string& one) {
+  return std::to_string(count) + " " + one + (count == 1 ? "" : "s");
+}
+
 std::string goal_line(const std::string& goal, const GoalOutlook& outlook) {
   using Kind = GoalOutlook::Kind;
   const std::string start = "Goal " + goal + ": ";
@@ -32,6 +36,10 @@ std::string goal_line(const std::string& goal, const GoalOutlook& outlook) {
       return start + "no date, the trend is not moving\n";
     case Kind::moving_away:
       return start + "no date, the trend is moving away from it\n";
+    case Kind::too_early:
+      return start + "too early to tell (" +
+             plural(static_cast<std::size_t>(outlook.days_weighed), "day") +
+             " of weigh-ins; it needs " + std::to_string(fewest_goal_days) + ")\n";
     case Kind::no_rate:
       break;
   }
@@ -42,10 +50,6 @@ std::vector<float> weights_of(const std::vector<WeighIn>& weigh_ins) {
   std::vector<float> weights;
   for (const WeighIn& w : weigh_ins) weights.push_back(w.weight);
   return weights;
-}
-
-std::string plural(std::size_t count, const std::string& one) {
-  return std::to_string(count) + " " + one + (count == 1 ? "" : "s");
 }
 
 // The chart of the latest weigh-ins of `points` (all of them in order).
@@ -89,7 +93,8 @@ std::string dated_report(const std::vector<WeighIn>& weigh_ins, float goal_weigh
   const std::optional<double> change = rate ? std::optional(rate->change) : std::nullopt;
   report +=
       goal_line(shortest_weight(goal_weight),
-                goal_outlook(weigh_ins.front().weight, trend.back(), latest, change, goal_weight));
+                goal_outlook(weigh_ins.front().weight, trend.back(),
+                             WeighInDays{weigh_ins.front().day, latest}, change, goal_weight));
   return report;
 }
 

@@ -20,8 +20,8 @@ inline constexpr std::size_t charted_weigh_ins = 90;
 
 // The report of `weights` (not both empty) against `goal_weight`: a line on what it shows, the
 // chart, then the latest trend weight (a single weigh-in is no trend yet), the weekly rate
-// with the days it is taken over, and when the trend reaches the goal. Lines end in a line
-// feed.
+// with the days it is taken over, and when the trend reaches the goal (too early to tell, short
+// of it, while the weigh-ins span fewer than fewest_goal_days). Lines end in a line feed.
 std::string trend_report(const Weights& weights, float goal_weight, const ChartStyle& style);
 
 // The journal's weigh-ins with the trend as a third column to two decimals, under the header

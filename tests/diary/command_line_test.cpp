@@ -136,6 +136,8 @@ TEST(CommandLineTexts, TheHelpNamesBothOptionsAndTheManualPage) {
   EXPECT_NE(help.find("      --trend "), std::string::npos);
   EXPECT_NE(help.find("      --csv "), std::string::npos);
   EXPECT_NE(help.find("      --again "), std::string::npos);
+  // When the goal gets its date.
+  EXPECT_NE(help.find("first and last weigh-ins are 14 days\n"), std::string::npos);
   EXPECT_NE(help.find("korvalto(1)"), std::string::npos);
   EXPECT_TRUE(help.ends_with(".\n"));
   // Plain ASCII lines that fit an 80-column terminal.

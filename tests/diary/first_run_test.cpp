@@ -49,10 +49,10 @@ TEST_F(FirstRunTest, SixAnswersMakeTheWholeDiary) {
   EXPECT_EQ(files.names(), (std::vector<std::string>{"KORVALT2.DAT", "KORVALTO.CFG", "KORVALTO.CSV",
                                                      "KORVALTO.DAT"}));
   EXPECT_EQ(files.bytes("KORVAYR.DAT"), std::nullopt);
-  // Once the screen is given back, one line says what was made.
+  // Once the screen is given back, two lines say what was made.
   EXPECT_EQ(process.standard_output,
-            "korvalto: a new diary in /home/jane/diary; the first weigh-in is tomorrow. See "
-            "korvalto --help.\n");
+            "korvalto: a new diary in /home/jane/diary\n"
+            "korvalto: the first weigh-in is tomorrow. See korvalto --help.\n");
 }
 
 // "Error number =  53" shows for a moment, then the clear; with no bad entry the last line end

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace korvalto::diary {
 namespace {
 
@@ -45,7 +47,30 @@ TEST(NewDiaryNote, SaysWhereTheDiaryIsAsTheScreenWouldShowItsName) {
     SCOPED_TRACE(c.directory.value_or("(none)"));
     EXPECT_EQ(new_diary_note(c.directory, c.home, c.utf8),
               "korvalto: a new diary in " + c.place +
-                  "; the first weigh-in is tomorrow. See korvalto --help.\n");
+                  "\nkorvalto: the first weigh-in is tomorrow. See korvalto --help.\n");
+  }
+}
+
+TEST(NewDiaryNote, FitsEightyColumnsForADirectoryThatDoes) {
+  const struct {
+    std::string directory;
+    std::vector<std::size_t> widths;  // of its lines, in columns
+  } cases[] = {
+      {"/home/jane/.local/share/korvalto", {48, 62}},
+      // The longest directory whose lines still fit.
+      {"/srv/" + std::string(50, 'd'), {80, 62}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.directory);
+    const std::string note = new_diary_note(c.directory, "/home/jane", true);
+    std::vector<std::size_t> widths;
+    for (std::size_t start = 0; start < note.size();) {
+      const std::size_t end = note.find('\n', start);
+      ASSERT_NE(end, std::string::npos);
+      widths.push_back(end - start);
+      start = end + 1;
+    }
+    EXPECT_EQ(widths, c.widths) << note;
   }
 }
 

@@ -36,11 +36,13 @@ TEST_F(FirstRun, SixAnswersMakeADiaryThatTheSameDayLeavesAlone) {
     ASSERT_TRUE(session.wait_for_exit());
     EXPECT_EQ(session.exit_code(), 0);
     // The banner has scrolled away and the run's cursor ended at the start of row 24, where
-    // the line that follows the run stands, a whole row of it.
-    EXPECT_EQ(session.row_text(2), "Please answer these questions to create a config file...");
-    EXPECT_EQ(session.row_text(23), "What is your present weight? 180");
+    // the two lines that follow the run stand, a row each: the second scrolls the screen up by
+    // one more.
+    EXPECT_EQ(session.row_text(1), "Please answer these questions to create a config file...");
+    EXPECT_EQ(session.row_text(22), "What is your present weight? 180");
+    EXPECT_EQ(session.row_text(23), "korvalto: a new diary in ~");
     EXPECT_EQ(session.row_text(24),
-              "korvalto: a new diary in ~; the first weigh-in is tomorrow. See korvalto --help.");
+              "korvalto: the first weigh-in is tomorrow. See korvalto --help.");
     EXPECT_EQ(session.cursor_row(), 25);
     EXPECT_EQ(session.cursor_column(), 1);
     expect_terminal_given_back(session);
@@ -86,10 +88,12 @@ TEST_F(FirstRun, TheLineAfterItSaysWhereTheNewDiaryIs) {
     session.type("180\r");
     ASSERT_TRUE(session.wait_for_exit());
     EXPECT_EQ(session.exit_code(), 0);
-    EXPECT_EQ(session.row_text(23), "What is your present weight? 180");
+    EXPECT_EQ(session.row_text(22), "What is your present weight? 180");
+    EXPECT_EQ(session.row_text(23), "korvalto: a new diary in " +
+                                        (c.home_above ? std::string("~") : directory.string()) +
+                                        c.shown);
     EXPECT_EQ(session.row_text(24),
-              "korvalto: a new diary in " + (c.home_above ? std::string("~") : directory.string()) +
-                  c.shown + "; the first weigh-in is tomorrow. See korvalto --help.");
+              "korvalto: the first weigh-in is tomorrow. See korvalto --help.");
     EXPECT_EQ(session.title_changes(), 0);
     EXPECT_TRUE(std::filesystem::exists(diary_directory / "KORVALTO.CFG"));
     std::filesystem::remove_all(diary_directory);
@@ -113,13 +117,13 @@ TEST_F(FirstRun, TheLineAfterItGoesToStandardOutput) {
   EXPECT_EQ(session.row_text(23), "What is your present weight? 180");
   EXPECT_EQ(session.row_text(24), "");
   EXPECT_EQ(read("standard-output"),
-            "korvalto: a new diary in ~/diary; the first weigh-in is tomorrow. See korvalto "
-            "--help.\n");
+            "korvalto: a new diary in ~/diary\n"
+            "korvalto: the first weigh-in is tomorrow. See korvalto --help.\n");
 }
 
 // The smallest terminal the diary takes (78 x 22) holds the questionnaire too: its lines
-// scroll, and the diary is made. The line after the run wraps onto a second row, which
-// scrolls the screen up by one more.
+// scroll, and the diary is made. The two lines after the run fit its rows, the second
+// scrolling the screen up by one more.
 TEST_F(FirstRun, TheQuestionnaireFitsTheSmallestTerminal) {
   PtyOptions options = diary();
   options.columns = 78;
@@ -133,8 +137,8 @@ TEST_F(FirstRun, TheQuestionnaireFitsTheSmallestTerminal) {
   EXPECT_EQ(session.row_text(19), "What is your present weight? 180");
   EXPECT_EQ(session.row_text(17),
             " Please send a donation of $1 for each pound you need to lose...");
-  EXPECT_EQ(session.row_text(20) + session.row_text(21),
-            "korvalto: a new diary in ~; the first weigh-in is tomorrow. See korvalto --help.");
+  EXPECT_EQ(session.row_text(20), "korvalto: a new diary in ~");
+  EXPECT_EQ(session.row_text(21), "korvalto: the first weigh-in is tomorrow. See korvalto --help.");
   EXPECT_EQ(session.cursor_row(), 22);
   EXPECT_EQ(names(), (std::vector<std::string>{"KORVALT2.DAT", "KORVALTO.CFG", "KORVALTO.CSV",
                                                "KORVALTO.DAT"}));

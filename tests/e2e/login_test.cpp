@@ -108,10 +108,10 @@ TEST_F(LoginRun, TheQuickStartWeighsInAtTheFirstLoginOfADay) {
     session.type("180\r");
     ASSERT_TRUE(session.wait_for_exit());
     EXPECT_EQ(session.exit_code(), 0);
-    // The first run's line, two rows of the terminal, then the shell's answer below it.
-    EXPECT_EQ(session.row_text(22) + session.row_text(23),
-              "korvalto: a new diary in ~/.local/share/korvalto; the first weigh-in is "
-              "tomorrow. See korvalto --help.");
+    // The first run's two lines, a row each, then the shell's answer below them.
+    EXPECT_EQ(session.row_text(22), "korvalto: a new diary in ~/.local/share/korvalto");
+    EXPECT_EQ(session.row_text(23),
+              "korvalto: the first weigh-in is tomorrow. See korvalto --help.");
     EXPECT_EQ(session.row_text(24), installed_command());
     EXPECT_EQ(diary_file("KORVALTO.DAT"),
               "03-07-2027\r\n 180 \r\n 180 \r\n 180 \r\n 180 \r\n 180 \r\n");

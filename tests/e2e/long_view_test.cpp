@@ -224,6 +224,21 @@ TEST_F(LongViewRun, TheTrendInATerminalComparedAsText) {
   }
 }
 
+// A week into a new diary, from 182 to 180: the rate as ever, and no date for the goal yet.
+TEST_F(LongViewRun, AWeeksJournalIsTooEarlyForTheGoalsDate) {
+  write("KORVALTO.CFG", "Jane\r\n 5 \r\nFat Albert\r\n 165 \r\n 1 \r\n");
+  write("KORVALTO.CSV", "date,weight\r\n2027-02-28,182\r\n2027-03-07,180\r\n");
+  PtySession session(view({"--trend"}));
+  ASSERT_TRUE(session.wait_for_exit());
+  EXPECT_EQ(session.exit_code(), 0);
+  EXPECT_EQ(session.row_text(1), "2 weigh-ins, 2027-02-28 to 2027-03-07");
+  // The trend goes from 182 to 181.8 in the week.
+  EXPECT_EQ(session.row_text(22), "Trend: 181.8 on 2027-03-07");
+  EXPECT_EQ(session.row_text(23), "Weekly rate: -0.20 a week over the last 8 days");
+  EXPECT_EQ(session.row_text(24), "Goal 165: too early to tell (8 days of weigh-ins; it needs 15)");
+  EXPECT_EQ(session.row_text(25), "");
+}
+
 // Into a file: 80 columns and no colour, whatever the terminal; nothing of the diary changes.
 TEST_F(LongViewRun, TheTrendIntoAFileIsPlainText) {
   month_of_weigh_ins();

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
+#include "long_view/calendar_day.h"
 #include "support/fake_platform.h"
 #include "support/memory_host_files.h"
 #include "support/text_lines.h"
@@ -32,19 +34,18 @@ class LongViewTest : public ::testing::Test {
   void journal(const std::string& lines) { files.put("KORVALTO.CSV", "date,weight\r\n" + lines); }
   ViewOutput show(View view = View::trend) { return long_view(view, files, process); }
 
-  // A trend that falls exactly 0.5 a day from 190 over the 28 days up to the 7th of March:
+  // A trend that falls exactly 0.5 a day from 190 over the `count` days up to the 7th of March:
   // each weight lies 5 below the day before's trend, so the trend moves 0.5 each day.
-  static std::string falling_month() {
-    std::string lines = "2027-02-08,190\r\n";
-    for (int i = 1; i < 28; ++i) {
-      const int day = 8 + i;
-      const std::string date =
-          day <= 28 ? "2027-02-" + std::string(day < 10 ? "0" : "") + std::to_string(day)
-                    : "2027-03-0" + std::to_string(day - 28);
-      lines += date + "," + std::to_string(185.5 - 0.5 * i).substr(0, 5) + "\r\n";
+  static std::string falling_days(int count) {
+    const CalendarDay first = march_7 - std::chrono::days{count - 1};
+    std::string lines = iso_date(first) + ",190\r\n";
+    for (int i = 1; i < count; ++i) {
+      lines += iso_date(first + std::chrono::days{i}) + "," +
+               std::to_string(185.5 - 0.5 * i).substr(0, 5) + "\r\n";
     }
     return lines;
   }
+  static constexpr CalendarDay march_7{std::chrono::year{2027} / 3 / 7};
 };
 
 TEST_F(LongViewTest, ADirectoryWithoutADiaryGetsOneLineAndExitCode1) {
@@ -137,7 +138,7 @@ TEST_F(LongViewTest, AFileThatCannotBeReadNamesItselfAndItsReason) {
 
 TEST_F(LongViewTest, AMonthOfWeighInsGivesTheTrendTheRateAndTheGoalsDate) {
   configure();
-  journal(falling_month());
+  journal(falling_days(28));
   const ViewOutput output = show();
   EXPECT_EQ(output.standard_error, "");
   EXPECT_EQ(output.exit_code, 0);
@@ -158,7 +159,8 @@ TEST_F(LongViewTest, TheSummarySaysSoWhereThereIsNoRateOrNoDate) {
     std::string weigh_ins;
     std::string rate, goal_line;
   } cases[] = {
-      {"three days", " 150 ", "2027-03-05,180\r\n2027-03-06,179\r\n2027-03-07,178\r\n",
+      // A journal 14 days apart but for the days before the 28, none of them in the last week.
+      {"a gap of three weeks", " 150 ", "2027-02-05,180\r\n2027-02-06,179\r\n2027-03-07,178\r\n",
        "Weekly rate: none yet, it needs weigh-ins a week apart in the last 28 days",
        "Goal 150: no date without a weekly rate"},
       {"a steady weight", " 150 ", "2027-02-20,180\r\n2027-03-01,180\r\n2027-03-07,180\r\n",
@@ -176,7 +178,8 @@ TEST_F(LongViewTest, TheSummarySaysSoWhereThereIsNoRateOrNoDate) {
       {"eight days of weigh-ins", " 150 ",
        "2027-02-28,180\r\n2027-03-01,179.3\r\n2027-03-02,178.6\r\n2027-03-03,177.9\r\n"
        "2027-03-04,177.2\r\n2027-03-05,176.5\r\n2027-03-06,175.8\r\n2027-03-07,175.1\r\n",
-       "Weekly rate: -1.63 a week over the last 8 days", "Goal 150: about 2027-07-07 at this rate"},
+       "Weekly rate: -1.63 a week over the last 8 days",
+       "Goal 150: too early to tell (8 days of weigh-ins; it needs 15)"},
       // The weigh-in of a month and a half ago is out of the 28 days: the trend goes from 189
       // to 188.1 in the 13 days after it.
       {"a month ago, then a fortnight", " 150 ",
@@ -193,6 +196,69 @@ TEST_F(LongViewTest, TheSummarySaysSoWhereThereIsNoRateOrNoDate) {
     EXPECT_EQ(lines[lines.size() - 2], c.rate);
     EXPECT_EQ(lines.back(), c.goal_line);
   }
+}
+
+// The goal's date rests on the rate only once the journal's first and last weigh-ins are 14
+// days apart; before, the rate is shown as ever and the goal's line counts the days of
+// weigh-ins as the rate counts the days it covers.
+TEST_F(LongViewTest, TheGoalsDateWaitsForWeighIns14DaysApart) {
+  const struct {
+    const char* name;
+    std::string goal;
+    std::string weigh_ins;
+    std::string rate, goal_line;
+  } cases[] = {
+      {"13 days apart, every day", " 150 ", falling_days(14),
+       "Weekly rate: -3.50 a week over the last 14 days",
+       "Goal 150: too early to tell (14 days of weigh-ins; it needs 15)"},
+      // 183 at 0.5 a day: 66 days to 150.
+      {"14 days apart, every day", " 150 ", falling_days(15),
+       "Weekly rate: -3.50 a week over the last 15 days",
+       "Goal 150: about 2027-05-12 at this rate"},
+      // The trend goes from 190 to 189 in 13 days: 7/13 a week.
+      {"13 days apart, two weigh-ins", " 150 ", "2027-02-22,190\r\n2027-03-07,180\r\n",
+       "Weekly rate: -0.54 a week over the last 14 days",
+       "Goal 150: too early to tell (14 days of weigh-ins; it needs 15)"},
+      // 190 to 189 in 14 days: 39 to go at 1/14 a day is 546 days.
+      {"14 days apart, two weigh-ins", " 150 ", "2027-02-21,190\r\n2027-03-07,180\r\n",
+       "Weekly rate: -0.50 a week over the last 15 days",
+       "Goal 150: about 2028-09-03 at this rate"},
+      // The trend 190, 189.5, 188.55, 187.695 on days 0, 1, 13 and 14: fitted as 0.1284 a day,
+      // 37.695 to go is 294 days.
+      {"14 days apart, a gap in the middle", " 150 ",
+       "2027-02-21,190\r\n2027-02-22,185\r\n2027-03-06,180\r\n2027-03-07,180\r\n",
+       "Weekly rate: -0.90 a week over the last 15 days",
+       "Goal 150: about 2027-12-26 at this rate"},
+      // A week from 182 to 180: the trend has barely left its start.
+      {"a week", " 165 ", "2027-02-28,182\r\n2027-03-07,180\r\n",
+       "Weekly rate: -0.20 a week over the last 8 days",
+       "Goal 165: too early to tell (8 days of weigh-ins; it needs 15)"},
+      {"three days, no rate yet", " 150 ", "2027-03-05,180\r\n2027-03-06,179\r\n2027-03-07,178\r\n",
+       "Weekly rate: none yet, it needs weigh-ins a week apart in the last 28 days",
+       "Goal 150: too early to tell (3 days of weigh-ins; it needs 15)"},
+      {"a goal below the trend in a week", " 181.9 ", "2027-02-28,182\r\n2027-03-07,180\r\n",
+       "Weekly rate: -0.20 a week over the last 8 days", "Goal 181.9: reached"},
+      // Days out of the rate's 28 count for the journal: its first weigh-in is 46 days back. The
+      // trend goes from 189 to 188.1 in the week after: 38.1 to go is 297 days.
+      {"a month ago, then a week", " 150 ",
+       "2027-01-20,190\r\n2027-02-28,180\r\n2027-03-07,180\r\n",
+       "Weekly rate: -0.90 a week over the last 8 days", "Goal 150: about 2027-12-29 at this rate"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    configure(c.goal);
+    journal(c.weigh_ins);
+    const std::vector<std::string> lines = lines_of(show().standard_output);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], c.rate);
+    EXPECT_EQ(lines.back(), c.goal_line);
+  }
+  // A single weigh-in is one day of them.
+  configure();
+  journal("2027-03-07,180\r\n");
+  const std::vector<std::string> lines = lines_of(show().standard_output);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "Goal 150: too early to tell (1 day of weigh-ins; it needs 15)");
 }
 
 TEST_F(LongViewTest, WithFewerThanTwoWeighInsTheHistorysWeightsStandInWithoutDates) {
@@ -279,7 +345,7 @@ TEST_F(LongViewTest, ColourOnlyOnATerminalWithoutNoColorAndWithTheColourFlag) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     configure(" 150 ", c.colour_flag);
-    journal(falling_month());
+    journal(falling_days(28));
     process.output_console = c.terminal;
     process.variables.clear();
     if (c.no_color) process.variables["NO_COLOR"] = *c.no_color;
@@ -291,7 +357,7 @@ TEST_F(LongViewTest, ColourOnlyOnATerminalWithoutNoColorAndWithTheColourFlag) {
 
 TEST_F(LongViewTest, TheChartIsAsWideAsTheTerminalInTheLocalesCharacters) {
   configure();
-  journal(falling_month());
+  journal(falling_days(28));
   for (const int columns : {80, 132}) {
     for (const bool utf8 : {true, false}) {
       SCOPED_TRACE(std::to_string(columns) + (utf8 ? " UTF-8" : " ASCII"));
@@ -351,7 +417,7 @@ TEST_F(LongViewTest, TheCsvIsTheJournalWithItsTrend) {
 
 TEST_F(LongViewTest, NothingIsWritten) {
   configure();
-  journal(falling_month());
+  journal(falling_days(28));
   files.put("KORVALTO.DAT", "03-07-2027\r\n 176 \r\n");
   const std::vector<std::string> names = files.names();
   const std::optional<std::string> journal_bytes = files.bytes("KORVALTO.CSV");

@@ -10,6 +10,8 @@ namespace {
 using std::chrono::days;
 
 constexpr CalendarDay march_1{std::chrono::year{2027} / 3 / 1};
+// Weigh-ins over the month up to the 1st of March: long enough for a goal's date.
+constexpr WeighInDays a_month{march_1 - days{30}, march_1};
 
 struct TrendCase {
   const char* name;
@@ -110,13 +112,13 @@ TEST(WeeklyRate, CountsTheDaysItIsTakenOver) {
 
 TEST(GoalOutlook, ADateAheadAlongTheRate) {
   // At 190 and falling 3.5 a week (0.5 a day), 150 is 80 days ahead.
-  const GoalOutlook down = goal_outlook(200, 190, march_1, -3.5, 150);
+  const GoalOutlook down = goal_outlook(200, 190, a_month, -3.5, 150);
   EXPECT_EQ(down.kind, GoalOutlook::Kind::on_date);
   EXPECT_EQ(down.date, march_1 + days{80});
   // 40.1 to go at 0.5 a day is 80.2 days: the trend is there on the 81st day.
-  EXPECT_EQ(goal_outlook(200, 190.1, march_1, -3.5, 150).date, march_1 + days{81});
+  EXPECT_EQ(goal_outlook(200, 190.1, a_month, -3.5, 150).date, march_1 + days{81});
   // Gaining towards a goal above the start works the same way.
-  const GoalOutlook up = goal_outlook(110, 115, march_1, 1.4, 120);
+  const GoalOutlook up = goal_outlook(110, 115, a_month, 1.4, 120);
   EXPECT_EQ(up.kind, GoalOutlook::Kind::on_date);
   EXPECT_EQ(up.date, march_1 + days{25});  // 5 at 0.2 a day
 }
@@ -143,12 +145,52 @@ TEST(GoalOutlook, SaysSoWhereThereIsNoDate) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const GoalOutlook outlook = goal_outlook(c.first, c.trend, march_1, c.rate, c.goal);
+    const GoalOutlook outlook = goal_outlook(c.first, c.trend, a_month, c.rate, c.goal);
     EXPECT_EQ(outlook.kind, c.kind);
     EXPECT_EQ(outlook.date, std::nullopt);
   }
   // The weights of a history have no date, so no rate and no goal date either.
   EXPECT_EQ(goal_outlook(190, 180, std::nullopt, std::nullopt, 150).kind, Kind::no_rate);
+}
+
+TEST(GoalOutlook, IsTooEarlyUntilTheWeighInsAre14DaysApart) {
+  using Kind = GoalOutlook::Kind;
+  const struct {
+    const char* name;
+    int days_apart;
+    std::optional<double> rate;
+    double trend;
+    Kind kind;
+    int days_weighed;  // for too_early
+  } cases[] = {
+      {"one day", 0, std::nullopt, 190, Kind::too_early, 1},
+      {"a week", 7, -3.5, 190, Kind::too_early, 8},
+      {"13 days apart", 13, -3.5, 190, Kind::too_early, 14},
+      {"13 days apart, moving away", 13, 1, 190, Kind::too_early, 14},
+      {"13 days apart, not moving", 13, 0.0, 190, Kind::too_early, 14},
+      {"14 days apart", 14, -3.5, 190, Kind::on_date, 0},
+      {"14 days apart, moving away", 14, 1, 190, Kind::moving_away, 0},
+      // Reached is no date along the rate: it stands however young the journal.
+      {"reached in a week", 7, -3.5, 149, Kind::reached, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const GoalOutlook outlook =
+        goal_outlook(200, c.trend, WeighInDays{march_1 - days{c.days_apart}, march_1}, c.rate, 150);
+    EXPECT_EQ(outlook.kind, c.kind);
+    EXPECT_EQ(outlook.days_weighed, c.days_weighed);
+    EXPECT_EQ(outlook.date.has_value(), c.kind == Kind::on_date);
+  }
+}
+
+// The goal's line and the rate's name the same days for one journal.
+TEST(DaysCounted, CountsBothDaysAsTheRateDoes) {
+  EXPECT_EQ(days_counted(march_1, march_1), 1);
+  EXPECT_EQ(days_counted(march_1, march_1 + days{7}), 8);
+  EXPECT_EQ(days_counted(march_1 - days{13}, march_1), 14);
+  const std::vector<TrendDay> fortnight = straight_line(10, 1, 180, -0.1);
+  EXPECT_EQ(weekly_rate(fortnight)->days_covered,
+            days_counted(fortnight.front().day, fortnight.back().day));
 }
 
 }  // namespace

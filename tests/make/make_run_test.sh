@@ -34,6 +34,7 @@ fi
 # The diary ran in its data directory and made its files there.
 [ "$(cd "$data" && ls | tr '\n' ' ')" = "KORVALT2.DAT KORVALTO.CFG KORVALTO.CSV KORVALTO.DAT " ] ||
   fail "the data directory holds: $(ls -A "$data")"
-grep -qx "korvalto: a new diary in $data; the first weigh-in is tomorrow. See korvalto --help." \
-  "$scratch/make.log" || { cat "$scratch/make.log" >&2; fail "no word of the new diary"; }
+grep -qx "korvalto: a new diary in $data" "$scratch/make.log" &&
+  grep -qx "korvalto: the first weigh-in is tomorrow. See korvalto --help." "$scratch/make.log" ||
+  { cat "$scratch/make.log" >&2; fail "no word of the new diary"; }
 rm -rf "$scratch"

@@ -5,7 +5,9 @@
 #   debian_package_test.sh metadata SCRATCH VERSION     its control fields and dependencies
 #   debian_package_test.sh contents SCRATCH MANUAL_PAGE its files and its manual page
 #   debian_package_test.sh documents SCRATCH LICENSE VERSION  its copyright file and changelog
-#   debian_package_test.sh lintian  SCRATCH             Debian's checker finds no error or warning
+#   debian_package_test.sh lintian  SCRATCH HARDENING   Debian's checker finds no error or
+#                                                       warning, and where HARDENING is
+#                                                       "hardened", no lack of hardening
 #   debian_package_test.sh runs     SCRATCH VERSION     the unpacked program answers
 #   debian_package_test.sh install  BUILD_DIR SCRATCH   the install rules honour DESTDIR
 # A package for another CPU is read back with these set:
@@ -205,12 +207,19 @@ License: Expat" ] || fail "the files paragraph is: $(sed -n '4,6p' "$copyright")
     ;;
 
   lintian)
-    scratch="$2"
+    scratch="$2" hardening="$3"
     deb=$(package_in "$scratch")
-    # Informational tags may stay; lintian says on standard error that it runs as root.
-    tags=$(lintian --no-tag-display-limit "$deb" 2>"$scratch/lintian.log") ||
+    # Informational tags may stay, but for the hardening ones where the programs are built
+    # with Debian's hardening flags; lintian says on standard error that it runs as root.
+    tags=$(lintian --no-tag-display-limit --display-info "$deb" 2>"$scratch/lintian.log") ||
       { cat "$scratch/lintian.log" >&2; fail "lintian failed: $tags"; }
-    found=$(grep -E '^[EW]: ' <<<"$tags" || true)
+    refused='^[EW]: '
+    case "$hardening" in
+      hardened) refused+='|^I: [^ ]+ hardening-' ;;
+      unhardened) ;;
+      *) fail "hardening is '$hardening', not hardened or unhardened" ;;
+    esac
+    found=$(grep -E "$refused" <<<"$tags" || true)
     [ -z "$found" ] || fail "lintian reports: $found"
     ;;
 

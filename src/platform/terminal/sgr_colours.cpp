@@ -25,10 +25,17 @@ std::string sgr_parameters(std::uint8_t attribute) {
   const int background = (attribute >> 4) & 0x07;
   const bool blink = (attribute & 0x80) != 0;
   const int foreground_base = foreground < 8 ? sgr_foreground : sgr_bright_foreground;
-  std::string parameters =
-      "0;" + std::to_string(foreground_base + ansi_index_of_pc_colour(foreground)) + ";" +
-      std::to_string(sgr_background + ansi_index_of_pc_colour(background));
-  if (blink) parameters += ";" + std::to_string(sgr_blink);
+  // Appended one by one: "0;" + std::to_string(...) makes g++ 12 at -O3 take the insertion of
+  // the literal before the temporary string for an overlapping copy (-Wrestrict, a false
+  // positive of that compiler).
+  std::string parameters = "0;";
+  parameters += std::to_string(foreground_base + ansi_index_of_pc_colour(foreground));
+  parameters += ';';
+  parameters += std::to_string(sgr_background + ansi_index_of_pc_colour(background));
+  if (blink) {
+    parameters += ';';
+    parameters += std::to_string(sgr_blink);
+  }
   return parameters;
 }
 

@@ -19,11 +19,25 @@ std::optional<Number> whole_number(std::string_view digits) {
   return value;
 }
 
+// `target_name` with the dot that hides it before it, the start of both kinds of name. The
+// names are appended to a string, not made as "." + std::string(...): at -O3 g++ 12 takes the
+// insertion of a literal before a temporary string for an overlapping copy and warns
+// (-Wrestrict, a false positive of that compiler).
+std::string hidden(std::string_view target_name) {
+  std::string name = ".";
+  name += target_name;
+  return name;
+}
+
 }  // namespace
 
 std::string temporary_name(std::string_view target_name, pid_t process, unsigned count) {
-  return "." + std::string(target_name) + std::string(marker) + std::to_string(process) + "-" +
-         std::to_string(count);
+  std::string name = hidden(target_name);
+  name += marker;
+  name += std::to_string(process);
+  name += '-';
+  name += std::to_string(count);
+  return name;
 }
 
 std::optional<pid_t> temporary_owner(std::string_view name) {
@@ -40,7 +54,9 @@ std::optional<pid_t> temporary_owner(std::string_view name) {
 }
 
 std::string staged_name(std::string_view target_name) {
-  return "." + std::string(target_name) + std::string(staged_ending);
+  std::string name = hidden(target_name);
+  name += staged_ending;
+  return name;
 }
 
 std::optional<std::string> staged_target(std::string_view name) {
