@@ -19,7 +19,9 @@ inline constexpr int shortest_rate_span_days = 7;
 // shorter journal its rate says more of where the journal began than of where the weight is
 // going, and a date from it misleads.
 inline constexpr int goal_days_apart = 14;
-// That is this many days of weigh-ins, counted as days_counted() counts them.
+// That is this many days of weigh-ins, counted as days_counted() counts them. The goal's line
+// says how many days apart it needs (14), and how many days its weigh-ins cover, counted as the
+// rate counts them (a week apart is 8).
 inline constexpr int fewest_goal_days = goal_days_apart + 1;
 // A goal further ahead than this is given no date.
 inline constexpr int farthest_goal_days = 36525;

@@ -39,7 +39,7 @@ std::string goal_line(const std::string& goal, const GoalOutlook& outlook) {
     case Kind::too_early:
       return start + "too early to tell (" +
              plural(static_cast<std::size_t>(outlook.days_weighed), "day") +
-             " of weigh-ins; it needs " + std::to_string(fewest_goal_days) + ")\n";
+             " of weigh-ins; it needs " + std::to_string(goal_days_apart) + ")\n";
     case Kind::no_rate:
       break;
   }

@@ -235,7 +235,7 @@ TEST_F(LongViewRun, AWeeksJournalIsTooEarlyForTheGoalsDate) {
   // The trend goes from 182 to 181.8 in the week.
   EXPECT_EQ(session.row_text(22), "Trend: 181.8 on 2027-03-07");
   EXPECT_EQ(session.row_text(23), "Weekly rate: -0.20 a week over the last 8 days");
-  EXPECT_EQ(session.row_text(24), "Goal 165: too early to tell (8 days of weigh-ins; it needs 15)");
+  EXPECT_EQ(session.row_text(24), "Goal 165: too early to tell (8 days of weigh-ins; it needs 14)");
   EXPECT_EQ(session.row_text(25), "");
 }
 

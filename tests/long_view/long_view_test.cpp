@@ -179,7 +179,7 @@ TEST_F(LongViewTest, TheSummarySaysSoWhereThereIsNoRateOrNoDate) {
        "2027-02-28,180\r\n2027-03-01,179.3\r\n2027-03-02,178.6\r\n2027-03-03,177.9\r\n"
        "2027-03-04,177.2\r\n2027-03-05,176.5\r\n2027-03-06,175.8\r\n2027-03-07,175.1\r\n",
        "Weekly rate: -1.63 a week over the last 8 days",
-       "Goal 150: too early to tell (8 days of weigh-ins; it needs 15)"},
+       "Goal 150: too early to tell (8 days of weigh-ins; it needs 14)"},
       // The weigh-in of a month and a half ago is out of the 28 days: the trend goes from 189
       // to 188.1 in the 13 days after it.
       {"a month ago, then a fortnight", " 150 ",
@@ -210,7 +210,7 @@ TEST_F(LongViewTest, TheGoalsDateWaitsForWeighIns14DaysApart) {
   } cases[] = {
       {"13 days apart, every day", " 150 ", falling_days(14),
        "Weekly rate: -3.50 a week over the last 14 days",
-       "Goal 150: too early to tell (14 days of weigh-ins; it needs 15)"},
+       "Goal 150: too early to tell (14 days of weigh-ins; it needs 14)"},
       // 183 at 0.5 a day: 66 days to 150.
       {"14 days apart, every day", " 150 ", falling_days(15),
        "Weekly rate: -3.50 a week over the last 15 days",
@@ -218,7 +218,7 @@ TEST_F(LongViewTest, TheGoalsDateWaitsForWeighIns14DaysApart) {
       // The trend goes from 190 to 189 in 13 days: 7/13 a week.
       {"13 days apart, two weigh-ins", " 150 ", "2027-02-22,190\r\n2027-03-07,180\r\n",
        "Weekly rate: -0.54 a week over the last 14 days",
-       "Goal 150: too early to tell (14 days of weigh-ins; it needs 15)"},
+       "Goal 150: too early to tell (14 days of weigh-ins; it needs 14)"},
       // 190 to 189 in 14 days: 39 to go at 1/14 a day is 546 days.
       {"14 days apart, two weigh-ins", " 150 ", "2027-02-21,190\r\n2027-03-07,180\r\n",
        "Weekly rate: -0.50 a week over the last 15 days",
@@ -232,10 +232,10 @@ TEST_F(LongViewTest, TheGoalsDateWaitsForWeighIns14DaysApart) {
       // A week from 182 to 180: the trend has barely left its start.
       {"a week", " 165 ", "2027-02-28,182\r\n2027-03-07,180\r\n",
        "Weekly rate: -0.20 a week over the last 8 days",
-       "Goal 165: too early to tell (8 days of weigh-ins; it needs 15)"},
+       "Goal 165: too early to tell (8 days of weigh-ins; it needs 14)"},
       {"three days, no rate yet", " 150 ", "2027-03-05,180\r\n2027-03-06,179\r\n2027-03-07,178\r\n",
        "Weekly rate: none yet, it needs weigh-ins a week apart in the last 28 days",
-       "Goal 150: too early to tell (3 days of weigh-ins; it needs 15)"},
+       "Goal 150: too early to tell (3 days of weigh-ins; it needs 14)"},
       {"a goal below the trend in a week", " 181.9 ", "2027-02-28,182\r\n2027-03-07,180\r\n",
        "Weekly rate: -0.20 a week over the last 8 days", "Goal 181.9: reached"},
       // Days out of the rate's 28 count for the journal: its first weigh-in is 46 days back. The
@@ -258,7 +258,7 @@ TEST_F(LongViewTest, TheGoalsDateWaitsForWeighIns14DaysApart) {
   journal("2027-03-07,180\r\n");
   const std::vector<std::string> lines = lines_of(show().standard_output);
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back(), "Goal 150: too early to tell (1 day of weigh-ins; it needs 15)");
+  EXPECT_EQ(lines.back(), "Goal 150: too early to tell (1 day of weigh-ins; it needs 14)");
 }
 
 TEST_F(LongViewTest, WithFewerThanTwoWeighInsTheHistorysWeightsStandInWithoutDates) {
