@@ -33,6 +33,8 @@ struct RunState {
   errors::Single rewrite_start{};
   errors::Single rewrite_end{};
   std::string date_text_copy;
+  // --again: the date text of the weigh-in undone, the date of the one made in its place.
+  std::string undone_date;
   errors::Single present_weight{};
   // What a first run finds of an older diary beside the missing configuration: whether its
   // history and its backup are there, and the latest weights to carry into the new history.

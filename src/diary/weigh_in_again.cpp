@@ -1,8 +1,9 @@
 // korvalto --again: a mistyped weigh-in undone. After a day's write-back the backup is the
 // history as it stood before today's weigh-in; it is put back in the history's place in one
 // step, and the day then runs as on any new day, so that the new weigh-in leaves the history,
-// the backup and the month log as a first weigh-in of that weight would have. The journal gets
-// today's line again, and its reader takes the later line of a date.
+// the backup and the month log as a first weigh-in of that weight would have. The weigh-in made
+// again is the undone one's, of its day, though midnight may pass before the weight is typed.
+// The journal gets that day's line again, and its reader takes the later line of a date.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -91,6 +92,10 @@ void Diary::undo_todays_weigh_in() {
         "first run today's weight is the first run's own)" +
         std::string(by_hand));
   }
+
+  // The new weigh-in replaces today's, whenever the weight is typed: its history, its journal
+  // line and its month log are of today's date.
+  state_.undone_date = today;
 
   // The day's screens need the terminal: one too small ends the run here, the files untouched.
   screen_.open();

@@ -36,8 +36,13 @@ std::vector<Step> Diary::write_back() {
       // name the handler looks it up by.
       {s, history_rewrite_entry,
        [this] { channels_.open("KORVALTO.DAT", files::FileMode::output); }},
-      {s, "take today's date",
-       [this] { state_.date_text_copy = files::today_date_text(platform_.clock); }},
+      // Today's date as the history is written, or the date of the weigh-in a --again undid,
+      // which the new one replaces: its day, even where midnight has passed since.
+      {s, "take the day's date",
+       [this] {
+         state_.date_text_copy =
+             start_ == Start::again ? state_.undone_date : files::today_date_text(platform_.clock);
+       }},
       {s, "write the date", [this] { channels_.write_text_line(state_.date_text_copy); }},
       {s, "write the kept weights",
        [this] {

@@ -45,7 +45,12 @@ class AgainRun : public FaultRun {
 
   // The diary on `date` ("2027-03-07") with `arguments`.
   PtyOptions on(const std::string& date, std::vector<std::string> arguments = {}) const {
-    PtyOptions options = diary_on(date);
+    return on_at(date, "08:00:00", std::move(arguments));
+  }
+  // The same at `time` of `date` ("23:59:57"), its clock running on from there.
+  PtyOptions on_at(const std::string& date, const std::string& time,
+                   std::vector<std::string> arguments) const {
+    PtyOptions options = diary_on(date, time);
     options.arguments = std::move(arguments);
     return options;
   }
@@ -56,16 +61,16 @@ class AgainRun : public FaultRun {
     finish(session);
     EXPECT_EQ(session.exit_code(), 0);
   }
-  // What `korvalto --trend` prints into a file on `date`.
-  std::string trend_on(const std::string& date) {
-    PtyOptions options = on(date, {"--trend"});
-    options.standard_output_file = (directory / "trend.txt").string();
+  // What `korvalto --trend` or `korvalto --csv` (`option`) prints into a file on `date`.
+  std::string printed_on(const std::string& date, const std::string& option) {
+    PtyOptions options = on(date, {option});
+    options.standard_output_file = (directory / "printed.txt").string();
     PtySession session(options);
     finish(session);
     EXPECT_EQ(session.exit_code(), 0);
-    const std::string trend = read("trend.txt");
-    std::filesystem::remove(directory / "trend.txt");
-    return trend;
+    const std::string printed = read("printed.txt");
+    std::filesystem::remove(directory / "printed.txt");
+    return printed;
   }
   // The journal's weight of the day `iso_date`; -1 for none.
   float journal_weight_of(const std::string& iso_date) const {
@@ -92,7 +97,7 @@ TEST_F(AgainRun, AMistypedWeightMadeAgainIsAsIfItHadNeverBeen) {
     }
     Files weighed_right = all_files();
     weighed_right.erase("KORVALTO.CSV");
-    const std::string trend_right = trend_on(c.date);
+    const std::string trend_right = printed_on(c.date, "--trend");
     EXPECT_EQ(weighed_right.count("KORVAYR.DAT"), c.month_log ? 1u : 0u);
 
     weighed_yesterday();
@@ -112,7 +117,7 @@ TEST_F(AgainRun, AMistypedWeightMadeAgainIsAsIfItHadNeverBeen) {
     weighed_again.erase("KORVALTO.CSV");
     EXPECT_EQ(weighed_again, weighed_right);
     EXPECT_EQ(journal_weight_of(c.date), 182);
-    EXPECT_EQ(trend_on(c.date), trend_right);
+    EXPECT_EQ(printed_on(c.date, "--trend"), trend_right);
     expect_no_temporaries();
   }
 }
@@ -140,6 +145,73 @@ TEST_F(AgainRun, AgainTwiceInARow) {
   finish(later);
   EXPECT_EQ(later.exit_code(), 0);
   EXPECT_EQ(later.bytes_written(), 0u);
+}
+
+// --again started three seconds before midnight, the weight typed after it, the clock running
+// on: the weigh-in made again replaces the one it undid, on that one's day. The history, the
+// backup and the month log are those of 182 typed on the undone day at once (on the 31st the
+// month log untouched, on the 1st its line of the 1st), the journal's latest line of that day
+// is 182, --csv is that of 182 typed at once; and the next start, on the day after, weighs in.
+TEST_F(AgainRun, AWeighInMadeAgainAfterMidnightIsTheUndoneDays) {
+  using namespace std::chrono_literals;
+  const struct {
+    const char* what;
+    const char* day_before;  // the history's date before the undone day's weigh-in
+    const char* undone;      // the day of the mistyped weigh-in
+    const char* day_after;
+  } cases[] = {
+      {"an ordinary day", "01-04-2027", "2027-01-05", "2027-01-06"},
+      {"the last day of a month", "01-30-2027", "2027-01-31", "2027-02-01"},
+      {"the first day of a month", "01-31-2027", "2027-02-01", "2027-02-02"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto weighed_the_day_before = [&] {
+      for (const std::string& name : names()) std::filesystem::remove_all(directory / name);
+      configure_jane();
+      write("KORVALTO.DAT", std::string(c.day_before) + "\r\n 180 \r\n 183 \r\n");
+      write("KORVALT2.DAT", "12-20-2026\r\n 180 \r\n");
+      write("KORVAYR.DAT", "01-01-2027     185 \r\n");
+    };
+    weighed_the_day_before();
+    {
+      PtySession direct(on(c.undone));
+      weigh(direct, "182");
+    }
+    Files weighed_right = all_files();
+    weighed_right.erase("KORVALTO.CSV");
+    const std::string csv_right = printed_on(c.undone, "--csv");
+
+    weighed_the_day_before();
+    {
+      PtySession mistyped(on(c.undone));
+      weigh(mistyped, "1820");
+    }
+    {
+      PtySession again(on_at(c.undone, "23:59:57", {"--again"}));
+      ASSERT_TRUE(again.wait_for_text("? "));
+      // The run's clock started at 23:59:57 at the latest when the prompt showed: 3 s later it
+      // is past midnight however slowly the machine went.
+      again.pump(3500ms);
+      again.type("182\r");
+      finish(again);
+      EXPECT_EQ(again.exit_code(), 0);
+    }
+    Files weighed_again = all_files();
+    const std::string journal = weighed_again["KORVALTO.CSV"];
+    weighed_again.erase("KORVALTO.CSV");
+    EXPECT_EQ(weighed_again, weighed_right);
+    EXPECT_TRUE(journal.ends_with(std::string(c.undone) + ",182\r\n")) << journal;
+    EXPECT_EQ(journal_weight_of(c.undone), 182);
+    EXPECT_EQ(journal_weight_of(c.day_after), -1);
+    EXPECT_EQ(printed_on(c.undone, "--csv"), csv_right);
+
+    PtySession next(on(c.day_after));
+    weigh(next, "181");
+    EXPECT_TRUE(read("KORVALTO.DAT").ends_with(" 183 \r\n 182 \r\n 181 \r\n"))
+        << read("KORVALTO.DAT");
+    EXPECT_EQ(journal_weight_of(c.day_after), 181);
+  }
 }
 
 // Nothing to undo: one line on standard error, exit code 1, nothing on the terminal, not a file
