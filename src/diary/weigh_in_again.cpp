@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "diary/diary.h"
+#include "diary/history_weights.h"
 #include "errors/message_table.h"
-#include "errors/numeric_rules.h"
 #include "errors/raised_error.h"
 #include "files/date_text.h"
 #include "long_view/calendar_day.h"
@@ -28,16 +28,12 @@ std::string because(const errors::RaisedError& error) {
 }
 
 // Reads the date item of the history file `name` on the channel and, with `weights`, every
-// weight after it as the day's scan reads them (blank lines are no weights), bound by the
-// weight list; returns the date.
-// Raises what the channels and the list raise.
+// weight after it as the day's scan reads them; returns the date.
+// Raises what the channels raise, and 9 for a 43rd weight.
 std::string read_history(files::Channels& channels, const std::string& name, bool weights) {
   channels.open(name, files::FileMode::input);
   std::string date = channels.read_text_item();
-  errors::WeightList list;
-  for (int count = 1; weights && !channels.end_of_weight_list(); ++count) {
-    list.entry(count) = channels.read_number_item();
-  }
+  if (weights) read_the_last_weight(channels);
   channels.close();
   return date;
 }
