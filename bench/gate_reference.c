@@ -2,8 +2,9 @@
  * diary's gate is timed against. It takes the lock on the diary's directory (an open of "."
  * and a flock), reads the configuration's first block and the history's first block (each
  * opened without waiting and looked at to be an ordinary file, as the diary refuses a FIFO or
- * a device), takes today's local date, compares it with the history's date line and ends with
- * 0 when they are equal (1 otherwise). The lock is released by the exit. */
+ * a device), takes today's local date, on the first of a month reads the month log's first
+ * block as well, compares the date with the history's date line and ends with 0 when they are
+ * equal (1 otherwise). The lock is released by the exit. */
 #include <fcntl.h>
 #include <string.h>
 #include <sys/file.h>
@@ -36,6 +37,8 @@ int main(void) {
   localtime_r(&now, &local);
   char today[11];
   strftime(today, sizeof today, "%m-%d-%Y", &local);
+  char month_log[512];
+  if (local.tm_mday == 1 && read_block("KORVAYR.DAT", month_log, sizeof month_log) <= 0) return 2;
   const int same_day = memcmp(block, today, 10) == 0 && (count == 10 || block[10] == '\r' ||
                                                          block[10] == '\n' || block[10] == ',');
   return same_day ? 0 : 1;

@@ -1,8 +1,9 @@
 // The korvalto command. Every start but the first of a day ends at the once-a-day gate, most of
-// them at a login: the command passes the gate itself, with the lock, two small reads and
-// today's date, and ends. Every other start (the first of the day, an option, a file it cannot
-// be sure of, the diary in use in another terminal) becomes the day's program, korvalto-day,
-// which decides everything again with the whole of the diary's rules and reports.
+// them at a login: the command passes the gate itself, with the lock, two small reads (three on
+// the first of a month, the month log's too) and today's date, and ends. Every other start (the
+// first of the day, an option, a file it cannot be sure of, the diary in use in another terminal)
+// becomes the day's program, korvalto-day, which decides everything again with the whole of the
+// diary's rules and reports.
 #include <array>
 #include <cstdlib>
 
@@ -34,8 +35,15 @@ bool ends_at_the_gate(DirectoryLockHolder& lock) {
   if (lock.take(".") == korvalto::platform::DirectoryLock::in_use) return false;
   std::array<char, read_size> configuration;
   std::array<char, read_size> history;
-  return korvalto::diary::surely_ends_at_the_gate(
-      file_start("KORVALTO.CFG", configuration), file_start("KORVALTO.DAT", history), local_date());
+  const korvalto::diary::FileStart configuration_start = file_start("KORVALTO.CFG", configuration);
+  const korvalto::diary::FileStart history_start = file_start("KORVALTO.DAT", history);
+  const korvalto::platform::Date today = local_date();
+  std::array<char, read_size> month_log;
+  const korvalto::diary::FileStart month_log_start = korvalto::diary::needs_the_month_log(today)
+                                                         ? file_start("KORVAYR.DAT", month_log)
+                                                         : korvalto::diary::FileStart{};
+  return korvalto::diary::surely_ends_at_the_gate(configuration_start, history_start,
+                                                  month_log_start, today);
 }
 
 }  // namespace

@@ -79,6 +79,15 @@ class Diary {
   // Ends the run (Ending::refused); the end of program says why, "korvalto: " and `why` in one
   // line on standard error, once the terminal is given back.
   [[noreturn]] void refuse(std::string why);
+  // Writes the month log again where it is out of step with the history: a month log whose line
+  // is of the history's own date, a first of a month, with a weight other than the history's
+  // last (a run cut short between the new history and the month log). It then holds the line
+  // the write-back writes for the history. Makes no month log and changes no other; raises
+  // nothing and shows nothing, the month log left as it was where it cannot be read or written.
+  void mend_the_month_log();
+  // The month log's line on the channel open for it: `date_text`, the zone separator and
+  // `weight`, one statement. Raises what the channel's writes raise.
+  void write_the_months_line(std::string_view date_text, errors::Single weight);
   // Closes the channel, gives the key prompt after a fatal report or a break, puts the
   // screen back; returns the exit code of `how`.
   int end_of_program(errors::Ending how);

@@ -34,6 +34,8 @@ struct RunState {
   errors::Single rewrite_start{};
   errors::Single rewrite_end{};
   std::string date_text_copy;
+  // --again: the date text of the weigh-in undone, the date of the one made in its place.
+  std::string undone_date;
   errors::Single present_weight{};
   // Whether a first run finds, staged, the configuration of a first run cut short while its
   // files took their places, beside that run's history, and how that run wrote it: that

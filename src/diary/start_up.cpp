@@ -42,6 +42,9 @@ std::vector<Step> Diary::start_up() {
        [this] { state_.colour_flag = channels_.read_number_item(); }},
       {stage::configuration, "close the configuration", [this] { channels_.close(); }},
 
+      // Before the gate, so that a later start of the day mends a month log out of step with
+      // the history too; it shows nothing and stops nothing.
+      {stage::history, "mend the month log", [this] { mend_the_month_log(); }},
       {stage::history, "open the history",
        [this] { channels_.open("KORVALTO.DAT", files::FileMode::input); }},
       {stage::history, "read the stored date",

@@ -1,15 +1,16 @@
 // korvalto --again: a mistyped weigh-in undone. After a day's write-back the backup is the
 // history as it stood before today's weigh-in; it is put back in the history's place in one
 // step, and the day then runs as on any new day, so that the new weigh-in leaves the history,
-// the backup and the month log as a first weigh-in of that weight would have. The journal gets
-// today's line again, and its reader takes the later line of a date.
+// the backup and the month log as a first weigh-in of that weight would have. The weigh-in made
+// again is the undone one's, of its day, though midnight may pass before the weight is typed.
+// The journal gets that day's line again, and its reader takes the later line of a date.
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "diary/diary.h"
+#include "diary/history_weights.h"
 #include "errors/message_table.h"
-#include "errors/numeric_rules.h"
 #include "errors/raised_error.h"
 #include "files/date_text.h"
 #include "long_view/calendar_day.h"
@@ -27,16 +28,12 @@ std::string because(const errors::RaisedError& error) {
 }
 
 // Reads the date item of the history file `name` on the channel and, with `weights`, every
-// weight after it as the day's scan reads them (blank lines are no weights), bound by the
-// weight list; returns the date.
-// Raises what the channels and the list raise.
+// weight after it as the day's scan reads them; returns the date.
+// Raises what the channels raise, and 9 for a 43rd weight.
 std::string read_history(files::Channels& channels, const std::string& name, bool weights) {
   channels.open(name, files::FileMode::input);
   std::string date = channels.read_text_item();
-  errors::WeightList list;
-  for (int count = 1; weights && !channels.end_of_weight_list(); ++count) {
-    list.entry(count) = channels.read_number_item();
-  }
+  if (weights) read_the_last_weight(channels);
   channels.close();
   return date;
 }
@@ -90,6 +87,10 @@ void Diary::undo_todays_weigh_in() {
         "first run today's weight is the first run's own)" +
         std::string(by_hand));
   }
+
+  // The new weigh-in replaces today's, whenever the weight is typed: its history, its journal
+  // line and its month log are of today's date.
+  state_.undone_date = today;
 
   // The day's screens need the terminal: one too small ends the run here, the files untouched.
   screen_.open();

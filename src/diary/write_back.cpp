@@ -4,8 +4,8 @@
 #include "console/text_screen.h"
 #include "diary/diary.h"
 #include "errors/numeric_rules.h"
+#include "files/date_characters.h"
 #include "files/date_text.h"
-#include "files/text_operations.h"
 #include "long_view/journal_append.h"
 
 namespace korvalto::diary {
@@ -36,8 +36,13 @@ std::vector<Step> Diary::write_back() {
       // name the handler looks it up by.
       {s, history_rewrite_entry,
        [this] { channels_.open("KORVALTO.DAT", files::FileMode::output); }},
-      {s, "take today's date",
-       [this] { state_.date_text_copy = files::today_date_text(platform_.clock); }},
+      // Today's date as the history is written, or the date of the weigh-in a --again undid,
+      // which the new one replaces: its day, even where midnight has passed since.
+      {s, "take the day's date",
+       [this] {
+         state_.date_text_copy =
+             start_ == Start::again ? state_.undone_date : files::today_date_text(platform_.clock);
+       }},
       {s, "write the date", [this] { channels_.write_text_line(state_.date_text_copy); }},
       {s, "write the kept weights",
        [this] {
@@ -62,19 +67,20 @@ std::vector<Step> Diary::write_back() {
 
       errors::block_if(
           s, "first of the month?",
-          [this] { return files::substring(state_.date_text_copy, 4, 2) == "01"; },
-          "end of the day"),
+          [this] { return files::is_first_of_a_month(state_.date_text_copy); }, "end of the day"),
       {s, "open the month log", [this] { channels_.open("KORVAYR.DAT", files::FileMode::output); }},
-      // One statement: the date, the zone separator and the weight on one line.
       {s, "write the month's line",
-       [this] {
-         channels_.write_text_with_zone_separator(state_.date_text_copy);
-         channels_.write_number_line(state_.todays_weight);
-       }},
+       [this] { write_the_months_line(state_.date_text_copy, state_.todays_weight); }},
       {s, "close the month log", [this] { channels_.close(); }},
 
       {s, "end of the day", [this] { end_the_day(); }},
   };
+}
+
+void Diary::write_the_months_line(std::string_view date_text, errors::Single weight) {
+  // One statement: the date, the zone separator and the weight on one line.
+  channels_.write_text_with_zone_separator(date_text);
+  channels_.write_number_line(weight);
 }
 
 }  // namespace korvalto::diary

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -35,6 +36,12 @@ class FileStartItems {
   // Reads the next item, a `kind` item, putting its text in `room`. After an item that is not
   // finished, or failed, nothing more is known: the next reads tell nothing.
   Item read(ItemKind kind, std::span<char> room);
+
+  // The end test of the history's weight list, as the day's channel makes it
+  // (Channels::end_of_weight_list()): the blank lines ahead passed over (item_reader.h), whether
+  // the logical end follows. Nothing where the bytes end before that is known, or after a read
+  // that tells nothing.
+  std::optional<bool> end_of_weight_list();
 
  private:
   std::span<const std::uint8_t> rest_;

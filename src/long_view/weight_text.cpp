@@ -42,7 +42,12 @@ std::string with_exponent(double value, int power) {
   const int exponent = power + static_cast<int>(digits.size()) - 1;
   std::string shown = units < 0 ? "-" : "";
   shown += digits.front();
-  if (digits.size() > 1) shown += "." + digits.substr(1);
+  // Appended piece by piece: g++ 12 takes a literal put before a temporary string for an
+  // overlapping copy (-Wrestrict, a false positive of that compiler at -O3).
+  if (digits.size() > 1) {
+    shown += '.';
+    shown.append(digits, 1);
+  }
   shown += exponent < 0 ? "e-" : "e+";
   if (std::abs(exponent) < 10) shown += '0';
   return shown + std::to_string(std::abs(exponent));

@@ -99,6 +99,87 @@ TEST_F(AgainTest, WeighingInAgainTwiceKeepsYesterdaysHistoryAsTheBackup) {
   EXPECT_EQ(display.opens, 3);
 }
 
+// --again started before midnight and the weight typed after it: the weigh-in made again is the
+// undone day's. The history, the backup and the month log are those of 182 typed that day at
+// once (the 31st's leaves the month log alone, the 1st's gives it the 1st's line), the journal's
+// latest line of that day is 182 and it has none of the day after, whose start then weighs in.
+TEST_F(AgainTest, AWeighInMadeAgainAfterMidnightIsTheUndoneDays) {
+  const struct {
+    platform::Date undone;
+    const char* undone_text;
+    const char* undone_iso;
+    const char* day_before_text;
+    const char* day_before_iso;
+    platform::Date day_after;
+    const char* day_after_text;
+  } cases[] = {
+      {{2027, 1, 5},
+       "01-05-2027",
+       "2027-01-05",
+       "01-04-2027",
+       "2027-01-04",
+       {2027, 1, 6},
+       "01-06-2027"},
+      {{2027, 1, 31},
+       "01-31-2027",
+       "2027-01-31",
+       "01-30-2027",
+       "2027-01-30",
+       {2027, 2, 1},
+       "02-01-2027"},
+      {{2027, 2, 1},
+       "02-01-2027",
+       "2027-02-01",
+       "01-31-2027",
+       "2027-01-31",
+       {2027, 2, 2},
+       "02-02-2027"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.undone_text);
+    const auto weighed_the_day_before = [&] {
+      for (const std::string& name : files.names()) files.remove(name);
+      configure_jane();
+      history(std::string(c.day_before_text) + "\r\n 180 \r\n 183 \r\n");
+      files.put("KORVALT2.DAT", "12-20-2026\r\n 180 \r\n");
+      files.put("KORVAYR.DAT", "01-01-2027     185 \r\n");
+    };
+    clock.date = c.undone;
+    weighed_the_day_before();
+    keys.type("182\r");
+    ASSERT_EQ(run(), 0);
+    Files weighed_right = all_files();
+    weighed_right.erase("KORVALTO.CSV");
+
+    weighed_the_day_before();
+    keys.type("1820\r");
+    ASSERT_EQ(run(), 0);
+    // Midnight passes while the prompt waits.
+    const std::function<void()> on_wait = keys.on_wait;
+    keys.on_wait = [&] {
+      on_wait();
+      clock.date = c.day_after;
+    };
+    keys.type("182\r");
+    EXPECT_EQ(run_again(), 0);
+    keys.on_wait = on_wait;
+    ASSERT_EQ(clock.date.day, c.day_after.day);  // the prompt waited
+    EXPECT_EQ(process.standard_error, "");
+    Files weighed_again = all_files();
+    const std::string journal = weighed_again["KORVALTO.CSV"];
+    weighed_again.erase("KORVALTO.CSV");
+    EXPECT_EQ(weighed_again, weighed_right);
+    EXPECT_EQ(journal, "date,weight\r\n" + std::string(c.day_before_iso) + ",183\r\n" +
+                           c.undone_iso + ",1820\r\n" + c.undone_iso + ",182\r\n");
+
+    keys.type("181\r");
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(text_at(7, 28, 49), "Todays weight is  181");
+    EXPECT_EQ(files.bytes("KORVALTO.DAT"),
+              std::string(c.day_after_text) + "\r\n 180 \r\n 183 \r\n 182 \r\n 181 \r\n");
+  }
+}
+
 // The backup is read as the day reads a history: 42 weights and the blank lines an editor
 // leaves after them (blanks and bytes 0) are a backup that a day can weigh in on, so it is put
 // back.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 
@@ -26,11 +27,17 @@ class OnceADayGateTest : public DayTest {
     return "Jane\r\n 5 \r\nFat Albert\r\n" + goal_line + "\r\n 1 \r\n";
   }
 
-  bool command_ends(const std::string& configuration, const std::string& history_text) {
-    return surely_ends_at_the_gate({configuration, true}, {history_text, true}, clock.date);
+  // The command's answer with these whole files, and with a whole month log unless nothing
+  // (a month log it cannot read).
+  bool command_ends(const std::string& configuration, const std::string& history_text,
+                    const std::optional<std::string>& month_log = std::nullopt) {
+    const FileStart month_log_start = month_log ? FileStart{*month_log, true} : FileStart{};
+    return surely_ends_at_the_gate({configuration, true}, {history_text, true}, month_log_start,
+                                   clock.date);
   }
-  bool day_ends_silently(const std::string& configuration, const std::string& history_text) {
-    return testing::day_ends_silently(configuration, history_text, clock.date);
+  bool day_ends_silently(const std::string& configuration, const std::string& history_text,
+                         const std::optional<std::string>& month_log = std::nullopt) {
+    return testing::day_ends_silently(configuration, history_text, clock.date, month_log);
   }
 };
 
@@ -149,7 +156,7 @@ TEST_F(OnceADayGateTest, BytesCutShortEndOnlyAStartNoRestCouldChange) {
   for (std::size_t cut = 0; cut <= configuration.size(); ++cut) {
     SCOPED_TRACE("the configuration's first " + std::to_string(cut) + " bytes");
     const std::string start = configuration.substr(0, cut);
-    const bool ends = surely_ends_at_the_gate({start, false}, {history_text, true}, clock.date);
+    const bool ends = surely_ends_at_the_gate({start, false}, {history_text, true}, {}, clock.date);
     // Up to the colour flag's digit, more digits or an exponent could follow.
     EXPECT_EQ(ends, cut > colour_flag_end);
     if (!ends) continue;
@@ -161,7 +168,8 @@ TEST_F(OnceADayGateTest, BytesCutShortEndOnlyAStartNoRestCouldChange) {
   for (std::size_t cut = 0; cut <= history_text.size(); ++cut) {
     SCOPED_TRACE("the history's first " + std::to_string(cut) + " bytes");
     const std::string start = history_text.substr(0, cut);
-    const bool ends = surely_ends_at_the_gate({configuration, true}, {start, false}, clock.date);
+    const bool ends =
+        surely_ends_at_the_gate({configuration, true}, {start, false}, {}, clock.date);
     // The date item goes on up to its line end.
     EXPECT_EQ(ends, cut > date_end);
     if (!ends) continue;
@@ -213,8 +221,122 @@ TEST_F(OnceADayGateTest, AChangedFileEndsAStartExactlyWhereTheDayEndsIt) {
   EXPECT_LT(still_ending, changes - changes / 10);
 }
 
-// What the diary writes, the gate recognises: the first run's files, and the next day's, for
-// every form the first run writes a name or a number in.
+// On the first of a month the day mends a month log out of step with the history before its
+// gate: the command reads the month log as the day does and leaves every such start to it, and
+// ends every other start the day ends silently. A month log it cannot read is the day's too.
+TEST_F(OnceADayGateTest, OnTheFirstOfAMonthTheMonthLogIsReadAsTheDayReadsIt) {
+  clock.date = {2027, 4, 1};
+  const std::string history_of_the_first = "04-01-2027\r\n 180 \r\n 182 \r\n";
+  std::string forty_two_weights = "04-01-2027\r\n";
+  for (int i = 0; i < 42; ++i) forty_two_weights += " 182 \r\n";
+  const std::string forty_three_weights = forty_two_weights + " 182 \r\n";
+  const struct {
+    const char* what;
+    std::string history;
+    std::optional<std::string> month_log;
+    bool silent;  // the day ends silently, and the command ends the start too
+  } cases[] = {
+      {"the day's own line", history_of_the_first, "04-01-2027     182 \r\n", true},
+      {"an older month's line", history_of_the_first, "03-01-2027     1820 \r\n", true},
+      {"the same weight in another form", history_of_the_first, "04-01-2027 1.82E+02\n", true},
+      {"the line in quotes", history_of_the_first, "\"04-01-2027     182\"\r\n", true},
+      {"a byte-order mark", history_of_the_first,
+       "\xef\xbb\xbf"
+       "04-01-2027     182 \r\n",
+       true},
+      {"no weight after the date", history_of_the_first, "04-01-2027\r\n", true},
+      {"a comma after the date", history_of_the_first, "04-01-2027,1820\r\n", true},
+      {"the date in another form", history_of_the_first, "4-1-2027     1820 \r\n", true},
+      {"a weight beyond a single", history_of_the_first, "04-01-2027     1E99 \r\n", true},
+      {"an empty month log", history_of_the_first, "", true},
+      {"an end-of-file byte", history_of_the_first,
+       "\x1a"
+       "04-01-2027     1820 \r\n",
+       true},
+      {"blank lines after the last weight", history_of_the_first + "\r\n  \r\n\t \r\n",
+       "04-01-2027     182 \r\n", true},
+      {"a history without weights", "04-01-2027\r\n", "04-01-2027     1820 \r\n", true},
+      {"a history's weight beyond a single", "04-01-2027\r\n 1E99 \r\n 182 \r\n",
+       "04-01-2027     1820 \r\n", true},
+      {"a history of 42 weights", forty_two_weights, "04-01-2027     182 \r\n", true},
+      {"a history of 43 weights", forty_three_weights, "04-01-2027     1820 \r\n", true},
+      {"the weight undone", history_of_the_first, "04-01-2027     1820 \r\n", false},
+      {"another weight in another form", history_of_the_first, "04-01-2027 181\r\n", false},
+      {"a word for the weight", history_of_the_first, "04-01-2027     lots\r\n", false},
+      {"a blank line before the last weight", "04-01-2027\r\n 180 \r\n\t \r\n 182 \r\n",
+       "04-01-2027     180 \r\n", false},
+      {"a weight after a tab", "04-01-2027\r\n 180 \r\n\t 7 \r\n", "04-01-2027     180 \r\n",
+       false},
+      {"a history of 42 weights and another line", forty_two_weights, "04-01-2027     181 \r\n",
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(day_ends_silently(jane, c.history, c.month_log), c.silent);
+    EXPECT_EQ(command_ends(jane, c.history, c.month_log), c.silent);
+  }
+  // A month log the command cannot read: the day's, which may find it under another case.
+  EXPECT_TRUE(day_ends_silently(jane, history_of_the_first));
+  EXPECT_FALSE(command_ends(jane, history_of_the_first));
+  // Bytes of the month log cut short: only where the rest cannot change the answer.
+  const std::string line = "04-01-2027     182 \r\n";
+  const std::string rests[] = {"", "0", "\"", "9E99%,", "\x1a", "\r\n"};
+  for (std::size_t cut = 0; cut <= line.size(); ++cut) {
+    SCOPED_TRACE("the month log's first " + std::to_string(cut) + " bytes");
+    const std::string start = line.substr(0, cut);
+    const bool ends = surely_ends_at_the_gate({jane, true}, {history_of_the_first, true},
+                                              {start, false}, clock.date);
+    // The line goes on up to its line end.
+    EXPECT_EQ(ends, cut > line.find('\r'));
+    if (!ends) continue;
+    for (const std::string& rest : rests) {
+      EXPECT_TRUE(day_ends_silently(jane, history_of_the_first, start + rest))
+          << ::testing::PrintToString(rest);
+    }
+  }
+}
+
+// The history and the month log changed at random, byte by byte, from the diary's own on the
+// first of a month: the command ends exactly the starts that the day ends silently.
+TEST_F(OnceADayGateTest, OnTheFirstAChangedMonthLogEndsAStartExactlyWhereTheDayEndsIt) {
+  clock.date = {2027, 4, 1};
+  std::mt19937 random(20270401);
+  static constexpr char bytes[] = " \r\n,\"\t\x1a-.01289E%&\xef\xbb\xbf\xff";
+  const std::string alphabet(bytes, sizeof bytes);
+  int still_ending = 0;
+  constexpr int changes = 1500;
+  for (int i = 0; i < changes; ++i) {
+    std::string history_text = "04-01-2027\r\n 180 \r\n 182 \r\n";
+    std::string month_log = "04-01-2027     182 \r\n";
+    std::string& changed = i % 3 == 0 ? history_text : month_log;
+    const int edits = 1 + static_cast<int>(random() % 3);
+    for (int e = 0; e < edits && !changed.empty(); ++e) {
+      const std::size_t at = random() % changed.size();
+      const char byte = alphabet[random() % alphabet.size()];
+      switch (random() % 3) {
+        case 0:
+          changed[at] = byte;
+          break;
+        case 1:
+          changed.insert(at, 1, byte);
+          break;
+        default:
+          changed.erase(at, 1);
+          break;
+      }
+    }
+    const bool ends = command_ends(jane, history_text, month_log);
+    still_ending += ends ? 1 : 0;
+    ASSERT_EQ(ends, day_ends_silently(jane, history_text, month_log))
+        << "history: " << ::testing::PrintToString(history_text)
+        << "\nmonth log: " << ::testing::PrintToString(month_log);
+  }
+  EXPECT_GT(still_ending, changes / 10);
+  EXPECT_LT(still_ending, changes - changes / 10);
+}
+
+// What the diary writes, the gate recognises: the first run's files, and the next day's and the
+// first of a month's, for every form the first run writes a name or a number in.
 TEST_F(OnceADayGateTest, TheDiarysOwnFilesEndTheNextStart) {
   const struct {
     const char* what;
@@ -242,6 +364,14 @@ TEST_F(OnceADayGateTest, TheDiarysOwnFilesEndTheNextStart) {
     ASSERT_EQ(run(), 0);
     ASSERT_EQ(files.bytes("KORVALTO.DAT")->substr(0, 10), "03-08-2027");
     EXPECT_TRUE(command_ends(*files.bytes("KORVALTO.CFG"), *files.bytes("KORVALTO.DAT")));
+
+    // The first of a month, with the month log the day wrote.
+    clock.date = {2027, 4, 1};
+    keys.type("182.5\r");
+    ASSERT_EQ(run(), 0);
+    ASSERT_EQ(files.bytes("KORVAYR.DAT"), "04-01-2027     182.5 \r\n");
+    EXPECT_TRUE(command_ends(*files.bytes("KORVALTO.CFG"), *files.bytes("KORVALTO.DAT"),
+                             *files.bytes("KORVAYR.DAT")));
   }
 }
 

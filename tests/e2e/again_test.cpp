@@ -34,7 +34,12 @@ class AgainRun : public FaultRun {
 
   // The diary on `date` ("2027-03-07") with `arguments`.
   PtyOptions on(const std::string& date, std::vector<std::string> arguments = {}) const {
-    PtyOptions options = diary_on(date);
+    return on_at(date, "08:00:00", std::move(arguments));
+  }
+  // The same at `time` of `date` ("23:59:57"), its clock running on from there.
+  PtyOptions on_at(const std::string& date, const std::string& time,
+                   std::vector<std::string> arguments) const {
+    PtyOptions options = diary_on(date, time);
     options.arguments = std::move(arguments);
     return options;
   }
@@ -45,16 +50,16 @@ class AgainRun : public FaultRun {
     finish(session);
     EXPECT_EQ(session.exit_code(), 0);
   }
-  // What `korvalto --trend` prints into a file on `date`.
-  std::string trend_on(const std::string& date) {
-    PtyOptions options = on(date, {"--trend"});
-    options.standard_output_file = (directory / "trend.txt").string();
+  // What `korvalto --trend` or `korvalto --csv` (`option`) prints into a file on `date`.
+  std::string printed_on(const std::string& date, const std::string& option) {
+    PtyOptions options = on(date, {option});
+    options.standard_output_file = (directory / "printed.txt").string();
     PtySession session(options);
     finish(session);
     EXPECT_EQ(session.exit_code(), 0);
-    const std::string trend = read("trend.txt");
-    std::filesystem::remove(directory / "trend.txt");
-    return trend;
+    const std::string printed = read("printed.txt");
+    std::filesystem::remove(directory / "printed.txt");
+    return printed;
   }
   // The journal's weight of the day `iso_date`; -1 for none.
   float journal_weight_of(const std::string& iso_date) const {
@@ -81,7 +86,7 @@ TEST_F(AgainRun, AMistypedWeightMadeAgainIsAsIfItHadNeverBeen) {
     }
     Files weighed_right = all_files();
     weighed_right.erase("KORVALTO.CSV");
-    const std::string trend_right = trend_on(c.date);
+    const std::string trend_right = printed_on(c.date, "--trend");
     EXPECT_EQ(weighed_right.count("KORVAYR.DAT"), c.month_log ? 1u : 0u);
 
     weighed_yesterday();
@@ -101,7 +106,7 @@ TEST_F(AgainRun, AMistypedWeightMadeAgainIsAsIfItHadNeverBeen) {
     weighed_again.erase("KORVALTO.CSV");
     EXPECT_EQ(weighed_again, weighed_right);
     EXPECT_EQ(journal_weight_of(c.date), 182);
-    EXPECT_EQ(trend_on(c.date), trend_right);
+    EXPECT_EQ(printed_on(c.date, "--trend"), trend_right);
     expect_no_temporaries();
   }
 }
@@ -129,6 +134,73 @@ TEST_F(AgainRun, AgainTwiceInARow) {
   finish(later);
   EXPECT_EQ(later.exit_code(), 0);
   EXPECT_EQ(later.bytes_written(), 0u);
+}
+
+// --again started three seconds before midnight, the weight typed after it, the clock running
+// on: the weigh-in made again replaces the one it undid, on that one's day. The history, the
+// backup and the month log are those of 182 typed on the undone day at once (on the 31st the
+// month log untouched, on the 1st its line of the 1st), the journal's latest line of that day
+// is 182, --csv is that of 182 typed at once; and the next start, on the day after, weighs in.
+TEST_F(AgainRun, AWeighInMadeAgainAfterMidnightIsTheUndoneDays) {
+  using namespace std::chrono_literals;
+  const struct {
+    const char* what;
+    const char* day_before;  // the history's date before the undone day's weigh-in
+    const char* undone;      // the day of the mistyped weigh-in
+    const char* day_after;
+  } cases[] = {
+      {"an ordinary day", "01-04-2027", "2027-01-05", "2027-01-06"},
+      {"the last day of a month", "01-30-2027", "2027-01-31", "2027-02-01"},
+      {"the first day of a month", "01-31-2027", "2027-02-01", "2027-02-02"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto weighed_the_day_before = [&] {
+      for (const std::string& name : names()) std::filesystem::remove_all(directory / name);
+      configure_jane();
+      write("KORVALTO.DAT", std::string(c.day_before) + "\r\n 180 \r\n 183 \r\n");
+      write("KORVALT2.DAT", "12-20-2026\r\n 180 \r\n");
+      write("KORVAYR.DAT", "01-01-2027     185 \r\n");
+    };
+    weighed_the_day_before();
+    {
+      PtySession direct(on(c.undone));
+      weigh(direct, "182");
+    }
+    Files weighed_right = all_files();
+    weighed_right.erase("KORVALTO.CSV");
+    const std::string csv_right = printed_on(c.undone, "--csv");
+
+    weighed_the_day_before();
+    {
+      PtySession mistyped(on(c.undone));
+      weigh(mistyped, "1820");
+    }
+    {
+      PtySession again(on_at(c.undone, "23:59:57", {"--again"}));
+      ASSERT_TRUE(again.wait_for_text("? "));
+      // The run's clock started at 23:59:57 at the latest when the prompt showed: 3 s later it
+      // is past midnight however slowly the machine went.
+      again.pump(3500ms);
+      again.type("182\r");
+      finish(again);
+      EXPECT_EQ(again.exit_code(), 0);
+    }
+    Files weighed_again = all_files();
+    const std::string journal = weighed_again["KORVALTO.CSV"];
+    weighed_again.erase("KORVALTO.CSV");
+    EXPECT_EQ(weighed_again, weighed_right);
+    EXPECT_TRUE(journal.ends_with(std::string(c.undone) + ",182\r\n")) << journal;
+    EXPECT_EQ(journal_weight_of(c.undone), 182);
+    EXPECT_EQ(journal_weight_of(c.day_after), -1);
+    EXPECT_EQ(printed_on(c.undone, "--csv"), csv_right);
+
+    PtySession next(on(c.day_after));
+    weigh(next, "181");
+    EXPECT_TRUE(read("KORVALTO.DAT").ends_with(" 183 \r\n 182 \r\n 181 \r\n"))
+        << read("KORVALTO.DAT");
+    EXPECT_EQ(journal_weight_of(c.day_after), 181);
+  }
 }
 
 // Nothing to undo: one line on standard error, exit code 1, nothing on the terminal, not a file
@@ -221,52 +293,115 @@ TEST_F(AgainRun, ALockedDiaryGetsTheLineOfAnyStart) {
 
 // A SIGKILL before any one call of the file system or the pause during --again, as a power cut
 // would, the n-th call for every n the run makes, each in a case of its own: the history is
-// whole, today's with the mistyped weight, the one of the day before, or today's weighed
+// whole, the day's with the mistyped weight, the one of the day before, or the day's weighed
 // again; and the next start (--again on the first, a weigh-in on the second) leaves the
-// history and the backup of a day weighed 182. One case more past the last call of each kind
-// is the run that goes through.
+// history and the backup of a day weighed 182. On the first of a month the month log holds the
+// day's line of the history it ends with: a kill after the new history took its place and
+// before the month log took the new line leaves the mistyped one, which the next start writes
+// again, be it the silent start of that day or the weigh-in of the next. One case more past the
+// last call of each kind is the run that goes through.
 struct CallsOfAKind {
   const char* call;
   int count;  // how many of them --again on the mistyped day makes
 };
 
-constexpr CallsOfAKind calls_of_again[] = {{"linkat", 3}, {"rename", 2}, {"renameat2", 0},
-                                           {"unlink", 1}, {"fsync", 5},  {"write", 2},
-                                           {"sleep", 1}};
+// The day --again runs on, the day of the mistyped weigh-in, and the calls it makes then.
+struct AgainDay {
+  const char* name;  // the cases' names start with it
+  const char* date;
+  const char* date_text;
+  const char* day_before;  // the history's date before the mistyped weigh-in
+  const char* day_after;
+  bool first_of_a_month;
+  std::vector<CallsOfAKind> calls;
+};
+
+const AgainDay again_days[] = {
+    {"",
+     "2027-03-07",
+     "03-07-2027",
+     "03-06-2027",
+     "2027-03-08",
+     false,
+     {{"linkat", 3},
+      {"rename", 2},
+      {"renameat2", 0},
+      {"unlink", 1},
+      {"fsync", 5},
+      {"write", 2},
+      {"sleep", 1}}},
+    // The month log's line is written as the history is: a link, a rename, a write and two
+    // fsyncs more.
+    {"FirstOfAMonth_",
+     "2027-04-01",
+     "04-01-2027",
+     "03-31-2027",
+     "2027-04-02",
+     true,
+     {{"linkat", 4},
+      {"rename", 3},
+      {"renameat2", 0},
+      {"unlink", 1},
+      {"fsync", 7},
+      {"write", 3},
+      {"sleep", 1}}},
+};
 
 struct AgainMoment {
+  const AgainDay* day;
   const char* call;
   int moment;  // killed right before this call of its kind
   bool past_the_last_call;
 };
 
 void PrintTo(const AgainMoment& moment, std::ostream* out) {
-  *out << moment.call << ":" << moment.moment;
+  *out << moment.day->date << " " << moment.call << ":" << moment.moment;
 }
 
 std::vector<AgainMoment> every_moment_of_again() {
   std::vector<AgainMoment> moments;
-  for (const auto& [call, count] : calls_of_again) {
-    for (int moment = 1; moment <= count + 1; ++moment) {
-      moments.push_back({call, moment, moment > count});
+  for (const AgainDay& day : again_days) {
+    for (const auto& [call, count] : day.calls) {
+      for (int moment = 1; moment <= count + 1; ++moment) {
+        moments.push_back({&day, call, moment, moment > count});
+      }
     }
   }
   return moments;
 }
 
-class AgainKilled : public AgainRun, public ::testing::WithParamInterface<AgainMoment> {};
+class AgainKilled : public AgainRun, public ::testing::WithParamInterface<AgainMoment> {
+ protected:
+  const AgainDay& day() const { return *GetParam().day; }
+  // The directory as `files` has it, every other file gone.
+  void put_back(const Files& files) {
+    for (const std::string& name : names()) std::filesystem::remove_all(directory / name);
+    for (const auto& [name, bytes] : files) write(name, bytes);
+  }
+};
 
 TEST_P(AgainKilled, AKillAtAnyMomentLosesNoHistory) {
-  const std::string mistyped = std::string(today) + "\r\n 180 \r\n 183 \r\n 1820 \r\n";
-  const std::string weighed_right = std::string(today) + "\r\n 180 \r\n 183 \r\n 182 \r\n";
-  weighed_yesterday();
+  const std::string before = std::string(day().day_before) + "\r\n 180 \r\n 183 \r\n";
+  const std::string mistyped = std::string(day().date_text) + "\r\n 180 \r\n 183 \r\n 1820 \r\n";
+  const std::string weighed_right =
+      std::string(day().date_text) + "\r\n 180 \r\n 183 \r\n 182 \r\n";
+  const std::string mistyped_line = std::string(day().date_text) + "     1820 \r\n";
+  const std::string right_line = std::string(day().date_text) + "     182 \r\n";
+  for (const std::string& name : names()) std::filesystem::remove_all(directory / name);
+  configure_jane();
+  write("KORVALTO.DAT", before);
+  write("KORVALT2.DAT", "03-05-2027\r\n 180 \r\n");
+  // An older month's line, which the day's weigh-in replaced.
+  if (day().first_of_a_month) write("KORVAYR.DAT", "03-01-2027     181 \r\n");
   {
-    PtySession session(diary());
+    PtySession session(on(day().date));
     weigh(session, "1820");
   }
   ASSERT_EQ(read("KORVALTO.DAT"), mistyped);
-  PtyOptions again = diary();
-  again.arguments = {"--again"};
+  if (day().first_of_a_month) {
+    ASSERT_EQ(read("KORVAYR.DAT"), mistyped_line);
+  }
+  const PtyOptions again = on(day().date, {"--again"});
 
   const std::string moment = std::string(GetParam().call) + ":" + std::to_string(GetParam().moment);
   {
@@ -278,40 +413,67 @@ TEST_P(AgainKilled, AKillAtAnyMomentLosesNoHistory) {
     const bool killed = session.exit_signal() == SIGKILL;
     ASSERT_FALSE(killed && GetParam().past_the_last_call)
         << "killed at " << moment << ": --again makes more " << GetParam().call
-        << " calls than calls_of_again counts, whose moments no case covers";
+        << " calls than again_days counts, whose moments no case covers";
     if (!killed) {
       EXPECT_EQ(session.exit_code(), 0);
     }
   }
   const std::string history = read("KORVALTO.DAT");
-  ASSERT_TRUE(history == mistyped || history == weighed_before || history == weighed_right)
-      << history;
+  ASSERT_TRUE(history == mistyped || history == before || history == weighed_right) << history;
+  if (day().first_of_a_month) {
+    const std::string month_line = read("KORVAYR.DAT");
+    EXPECT_TRUE(month_line == mistyped_line ||
+                (history == weighed_right && month_line == right_line))
+        << month_line;
+  }
+  const Files left_by_the_kill = all_files();
 
-  PtyOptions next = history == mistyped ? again : diary();
-  PtySession session(next);
-  if (history != weighed_right) {
-    weigh(session, "182");
-  } else {
-    finish(session);
-    EXPECT_EQ(session.exit_code(), 0);
-    EXPECT_EQ(session.bytes_written(), 0u);
+  PtyOptions next = history == mistyped ? again : on(day().date);
+  {
+    PtySession session(next);
+    if (history != weighed_right) {
+      weigh(session, "182");
+    } else {
+      finish(session);
+      EXPECT_EQ(session.exit_code(), 0);
+      EXPECT_EQ(session.bytes_written(), 0u);
+    }
   }
   EXPECT_EQ(read("KORVALTO.DAT"), weighed_right);
-  EXPECT_EQ(read("KORVALT2.DAT"), weighed_before);
+  EXPECT_EQ(read("KORVALT2.DAT"), before);
+  if (day().first_of_a_month) {
+    EXPECT_EQ(read("KORVAYR.DAT"), right_line);
+  }
   // A kill after the new history took its place and before the journal got its line leaves
   // the journal with the mistyped weight of the day: no later run can tell it from a hand's
   // correction, so it stays until a hand adds a line.
-  const float in_journal = journal_weight_of("2027-03-07");
+  const float in_journal = journal_weight_of(day().date);
   if (history == weighed_right) {
     EXPECT_TRUE(in_journal == 182 || in_journal == 1820) << in_journal;
   } else {
     EXPECT_EQ(in_journal, 182);
     expect_no_temporaries();
   }
+
+  // The next start on the day after, from what the kill left: it weighs in, and the month log
+  // holds the 1st's line with the last weight of the 1st's history where the history is the
+  // 1st's (mended where the kill left it out of step), and keeps the mistyped weight where the
+  // history of before the 1st was put back (the 1st's weigh-in gone from the history, not from
+  // the month log and the journal).
+  if (!day().first_of_a_month) return;
+  put_back(left_by_the_kill);
+  {
+    PtySession session(on(day().day_after));
+    weigh(session, "181");
+  }
+  EXPECT_TRUE(read("KORVALTO.DAT").ends_with(history.substr(history.find('\n') + 1) + " 181 \r\n"))
+      << read("KORVALTO.DAT");
+  EXPECT_EQ(read("KORVAYR.DAT"), history == weighed_right ? right_line : mistyped_line);
 }
 
 std::string again_moment_name(const ::testing::TestParamInfo<AgainMoment>& info) {
-  return std::string(info.param.call) + "_" + std::to_string(info.param.moment);
+  return std::string(info.param.day->name) + info.param.call + "_" +
+         std::to_string(info.param.moment);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCall, AgainKilled, ::testing::ValuesIn(every_moment_of_again()),

@@ -49,10 +49,27 @@ TEST_F(DiaryRun, TheCommandEndsASecondStartWithoutTheDaysProgram) {
   // So it does for every form the first run writes names and numbers in.
   write("KORVALTO.CFG", "\"Lee, Sam\"\r\n .5 \r\nAl \"Big\"\r\n 1.234568E+07 \r\n-1 \r\n");
   write("KORVALTO.DAT", std::string(today) + "\r\n 180 \r\n");
-  PtySession session(options);
-  ASSERT_TRUE(session.wait_for_exit());
-  EXPECT_EQ(session.exit_code(), 0);
-  EXPECT_EQ(session.bytes_written(), 0u);
+  {
+    PtySession session(options);
+    ASSERT_TRUE(session.wait_for_exit());
+    EXPECT_EQ(session.exit_code(), 0);
+    EXPECT_EQ(session.bytes_written(), 0u);
+  }
+  // On the first of a month it reads the month log as well: in step with the history, the
+  // start is the command's to end; out of step with it (a run cut short between the two), it
+  // is the day's program's, which writes the month log again.
+  configure_jane();
+  write("KORVALTO.DAT", "04-01-2027\r\n 180 \r\n 182 \r\n");
+  options.environment = diary_on("2027-04-01").environment;
+  for (const std::string month_line : {"04-01-2027     182 \r\n", "04-01-2027     1820 \r\n"}) {
+    SCOPED_TRACE(month_line);
+    write("KORVAYR.DAT", month_line);
+    PtySession session(options);
+    ASSERT_TRUE(session.wait_for_exit());
+    EXPECT_EQ(session.exit_code(), month_line.find("1820") == std::string::npos ? 0 : 127)
+        << session.output();
+    EXPECT_EQ(read("KORVAYR.DAT"), month_line);
+  }
 }
 
 // NO87's value is shown even at the gate: such a start is the day's program's.

@@ -170,14 +170,15 @@ class DiaryRun : public ::testing::Test {
   }
 
   PtyOptions diary() const { return diary_on("2027-03-07"); }
-  // The diary at eight in the morning of `date` ("2027-01-01").
-  PtyOptions diary_on(const std::string& date) const {
+  // The diary at `time` of `date` ("2027-01-01", "23:59:57"), eight in the morning unless said:
+  // its clock starts there as the program starts and runs on.
+  PtyOptions diary_on(const std::string& date, const std::string& time = "08:00:00") const {
     PtyOptions options;
     options.program = ProgramUnderTest::chosen().program;
     options.run_prefix = ProgramUnderTest::chosen().run_prefix;
     options.working_directory = directory.string();
     options.preload = faketime_library;
-    options.environment = {{"FAKETIME", "@" + date + " 08:00:00"},
+    options.environment = {{"FAKETIME", "@" + date + " " + time},
                            {"FAKETIME_DONT_FAKE_MONOTONIC", "1"}};
     return options;
   }

@@ -1,6 +1,8 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,60 @@ TEST_F(WriteBackRun, OnTheFirstOfAMonthTheMonthLogGetsItsLine) {
   weigh_in(diary_on("2027-01-01"));
   EXPECT_EQ(read("KORVAYR.DAT"), "01-01-2027     179 \r\n");
   EXPECT_TRUE(read("KORVALTO.DAT").starts_with("01-01-2027\r\n"));
+}
+
+// The month log of an ordinary first of a month and of a first run on the first: the later start
+// of that day and the next day's weigh-in leave it as it was, not a byte written (the day's
+// line, the very file), and a first run makes none.
+TEST_F(WriteBackRun, TheLaterStartsLeaveTheMonthLogOfTheFirstAsItWas) {
+  const struct {
+    const char* what;
+    std::function<void()> first_start;     // the first start of the 1st
+    std::optional<std::string> month_log;  // what it leaves
+  } cases[] = {
+      {"an ordinary first",
+       [this] {
+         write("KORVALTO.DAT", "12-31-2026\r\n 180 \r\n 181 \r\n");
+         write("KORVAYR.DAT", "12-01-2026     180 \r\n");
+         weigh_in(diary_on("2027-01-01"));
+       },
+       "01-01-2027     179 \r\n"},
+      {"a first run on the first",
+       [this] {
+         for (const std::string& name : names()) std::filesystem::remove(directory / name);
+         PtySession first_run(diary_on("2027-01-01"));
+         answer_up_to_the_present_weight(first_run);
+         first_run.type("180\r");
+         ASSERT_TRUE(first_run.wait_for_exit());
+       },
+       std::nullopt},
+  };
+  const auto month_log = [this]() -> std::optional<std::string> {
+    if (!std::filesystem::exists(directory / "KORVAYR.DAT")) return std::nullopt;
+    return read("KORVAYR.DAT");
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.first_start();
+    ASSERT_EQ(month_log(), c.month_log);
+    const ino_t month_log_file = inode_of(directory / "KORVAYR.DAT");
+    for (const bool next_day : {false, true}) {
+      SCOPED_TRACE(next_day ? "the weigh-in of the 2nd" : "the later start of the 1st");
+      PtySession session(diary_on(next_day ? "2027-01-02" : "2027-01-01"));
+      if (next_day) {
+        ASSERT_TRUE(session.wait_for_text("? "));
+        session.type("178\r");
+      }
+      ASSERT_TRUE(session.wait_for_exit());
+      EXPECT_EQ(session.exit_code(), 0);
+      if (!next_day) {
+        EXPECT_EQ(session.bytes_written(), 0u);
+      }
+      EXPECT_EQ(month_log(), c.month_log);
+      EXPECT_EQ(inode_of(directory / "KORVAYR.DAT"), month_log_file);
+    }
+    EXPECT_TRUE(read("KORVALTO.DAT").starts_with("01-02-2027\r\n"));
+  }
 }
 
 // A SIGKILL anywhere in the write-back, as a power cut would: the history is always whole, the

@@ -138,5 +138,105 @@ INSTANTIATE_TEST_SUITE_P(
                                 {text, number, number, number, number}},
                       StartCase{"a quote never closed", "\"Jan\r\n5\r\n", {text, number}}));
 
+// The history's weights as the day's scan reads them, the end test of the weight list before
+// each (blank lines are no weights): the weights through channel 1 and then "end", up to the
+// first error.
+std::vector<Read> channel_weights(const std::string& content) {
+  testing::MemoryHostFiles host;
+  host.put("KORVALTO.DAT", content);
+  Channels channels(host);
+  channels.open("KORVALTO.DAT", FileMode::input);
+  std::vector<Read> reads;
+  try {
+    channels.read_text_item();
+    while (!channels.end_of_weight_list()) {
+      reads.push_back({number_value(channels.read_number_item().value())});
+    }
+    reads.push_back({"end"});
+  } catch (const errors::RaisedError& raised) {
+    reads.push_back({"", raised.code()});
+  }
+  return reads;
+}
+
+// The same from the first bytes of the file, as far as they tell: up to the first end test or
+// weight they do not tell, which is nothing.
+std::vector<std::optional<Read>> start_weights(const std::string& bytes, bool whole) {
+  FileStartItems items(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                       whole);
+  std::string room(bytes.size(), '\0');
+  std::vector<std::optional<Read>> reads;
+  const FileStartItems::Item date = items.read(text, room);
+  if (date.failure != 0) return {Read{"", date.failure}};
+  for (;;) {
+    const std::optional<bool> end = items.end_of_weight_list();
+    if (!end) return reads;
+    if (*end) {
+      reads.push_back(Read{"end"});
+      return reads;
+    }
+    const FileStartItems::Item item = items.read(number, room);
+    if (item.failure != 0) {
+      reads.push_back(Read{"", item.failure});
+      return reads;
+    }
+    if (!item.text_whole) return reads;
+    const NumberReading weight = read_numeric_text(item.text);
+    if (weight.failure != 0) {
+      reads.push_back(Read{"", weight.failure});
+      return reads;
+    }
+    reads.push_back(Read{number_value(weight.number.value)});
+  }
+}
+
+// Read whole, a history's first bytes give the channel's weights and the end of its weight list;
+// cut short anywhere, they give a weight or the end only where the channel does.
+TEST(FileStartItemsWeightList, GivesTheChannelsWeightsAndItsEndAsFarAsTheBytesTell) {
+  const struct {
+    const char* what;
+    std::string content;
+  } histories[] = {
+      {"the diary's own", "04-01-2027\r\n 180 \r\n 181 \r\n"},
+      {"no weights", "04-01-2027\r\n"},
+      {"no line end after the date", "04-01-2027"},
+      {"blank lines between and after", "04-01-2027\r\n\r\n 180 \r\n  \r\n\t\r\n 181\r\n \t \n"},
+      {"\\r\\r\\n line ends", "04-01-2027\r\r\n 180 \r\r\n 181 \r\r\n"},
+      {"line feeds alone", "04-01-2027\n180\n\n181\n"},
+      {"a weight after a tab", "04-01-2027\r\n\t 7 \r\n\t\t\r\n"},
+      {"blanks without a line end at the end", "04-01-2027\r\n 180 \r\n \t  "},
+      {"a byte 26 after a blank line", "04-01-2027\r\n 180 \r\n\t\r\n\x1a 181 \r\n"},
+      {"bytes 0 on a line",
+       "04-01-2027\r\n 18\0"
+       "0 \r\n\0\r\n"s},
+      {"two weights on a line", "04-01-2027\r\n 180 lbs\r\n 181,182\r\n"},
+      {"a weight beyond a single", "04-01-2027\r\n 180 \r\n 1E99 \r\n 181 \r\n"},
+  };
+  for (const auto& history : histories) {
+    SCOPED_TRACE(history.what);
+    const std::vector<Read> expected = channel_weights(history.content);
+    const std::vector<std::optional<Read>> whole = start_weights(history.content, true);
+    ASSERT_EQ(whole.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(whole[i], expected[i]) << i;
+    for (std::size_t cut = 0; cut < history.content.size(); ++cut) {
+      SCOPED_TRACE("the first " + std::to_string(cut) + " bytes");
+      const std::vector<std::optional<Read>> reads =
+          start_weights(history.content.substr(0, cut), false);
+      ASSERT_LE(reads.size(), expected.size());
+      for (std::size_t i = 0; i < reads.size(); ++i) EXPECT_EQ(reads[i], expected[i]) << i;
+    }
+  }
+  // A line of blanks that starts with a tab is blank up to the length of an item, the tab
+  // counted; a longer one is read as it stands.
+  for (const std::size_t blanks : {longest_item, longest_item + 1}) {
+    SCOPED_TRACE(blanks);
+    const std::string content = "04-01-2027\r\n\t" + std::string(blanks - 1, ' ') + "\r\n 180 \r\n";
+    const std::vector<Read> expected = channel_weights(content);
+    const std::vector<std::optional<Read>> whole = start_weights(content, true);
+    ASSERT_EQ(whole.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(whole[i], expected[i]) << i;
+  }
+}
+
 }  // namespace
 }  // namespace korvalto::files

@@ -8,13 +8,14 @@
 namespace korvalto::testing {
 
 bool day_ends_silently(const std::string& configuration, const std::string& history,
-                       const platform::Date& date) {
+                       const platform::Date& date, const std::optional<std::string>& month_log) {
   RecordingDisplay display;
   display.start = {80, 25, 12, 1};
   ScriptedKeys keys;
   MemoryHostFiles files;
   files.put("KORVALTO.CFG", configuration);
   files.put("KORVALTO.DAT", history);
+  if (month_log) files.put("KORVAYR.DAT", *month_log);
   FixedClock clock;
   clock.date = date;
   FakeProcess process;
@@ -23,9 +24,9 @@ bool day_ends_silently(const std::string& configuration, const std::string& hist
   platform::Platform platform{display, keys, files, clock, process, printer, speaker};
   const int exit_code = diary::Diary(platform).run();
   return exit_code == 0 && display.opens == 0 && process.standard_output.empty() &&
-         process.standard_error.empty() && files.names().size() == 2 &&
+         process.standard_error.empty() && files.names().size() == (month_log ? 3u : 2u) &&
          files.bytes("KORVALTO.CFG") == configuration && files.bytes("KORVALTO.DAT") == history &&
-         files.pending_writers() == 0;
+         files.bytes("KORVAYR.DAT") == month_log && files.pending_writers() == 0;
 }
 
 }  // namespace korvalto::testing

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <optional>
+
+#include "errors/number_types.h"
+#include "files/channels.h"
+
+namespace korvalto::diary {
+
+// Reads the weights of the history file open on the channel, from after its date item to its
+// end, as the day's scan reads them (blank lines are no weights) into a weight list of their
+// own, and returns the last of them: nothing for a history without weights. Raises what the
+// channels raise, and 9 for a 43rd weight, as the scan does.
+std::optional<errors::Single> read_the_last_weight(files::Channels& channels);
+
+}  // namespace korvalto::diary
