@@ -166,22 +166,41 @@ TEST_F(SpoolerRun, SignalsEndARunWhoseSpoolerNeverReads) {
   }
 }
 
-// Mistyped weights, each asked again, echo line after line until the spooler's input holds no
-// more: a spooler that takes nothing is a printer that is not ready.
-TEST_F(SpoolerRun, ASpoolerThatTakesNothingIsADeviceTimeout) {
-  jane_weighed_yesterday();
-  const std::string history = read("KORVALTO.DAT");
-  PtySession session(with_deaf_spooler(diary()));
-  ASSERT_TRUE(session.wait_for_text("? "));
+// A spooler that takes nothing while the echo is on, or that has not ended 2 s after the echo
+// is switched off, is a printer that is not ready: error 24, and that spooler stopped, with
+// SIGKILL where it ignores SIGTERM.
+TEST_F(SpoolerRun, ASpoolerThatTakesNothingOrNeverEndsIsADeviceTimeout) {
   std::string mistyped = "\x10";
   for (int i = 0; i < 400; ++i) mistyped += "x\r";
-  session.type(mistyped);
-  ASSERT_TRUE(session.wait_for_exit(30s)) << session.screen_text();
-  EXPECT_EQ(session.exit_code(), 1);
-  EXPECT_NE(session.screen_text().find("Error number =  24"), std::string::npos)
-      << session.screen_text();
-  EXPECT_EQ(read("KORVALTO.DAT"), history);
-  EXPECT_TRUE(spooler_ended());
+  const struct {
+    const char* what;
+    const char* script;
+    std::string keys;
+  } spoolers[] = {
+      // Mistyped weights, each asked again, echo line after line until the spooler's input
+      // holds no more.
+      {"it takes nothing", "exec sleep 600", mistyped},
+      // Switched off, the echo hands the job over, and the spooler has read it.
+      {"it never ends, ignoring SIGTERM", "trap '' TERM HUP; cat > /dev/null; exec sleep 600",
+       "\x10"
+       "1\x10"},
+  };
+  for (const auto& spooler : spoolers) {
+    SCOPED_TRACE(spooler.what);
+    jane_weighed_yesterday();
+    const std::string history = read("KORVALTO.DAT");
+    PtySession session(with_spooler(diary(), spooler.script));
+    ASSERT_TRUE(session.wait_for_text("? "));
+    session.type(spooler.keys);
+    ASSERT_TRUE(session.wait_for_exit(30s)) << session.screen_text();
+    EXPECT_TRUE(spooler_ended());
+    EXPECT_EQ(session.exit_code(), 1);
+    EXPECT_NE(session.screen_text().find("Error number =  24"), std::string::npos)
+        << session.screen_text();
+    EXPECT_EQ(read("KORVALTO.DAT"), history);
+    stop_running_spooler();
+    std::filesystem::remove(directory / "bin/lp.pid");
+  }
 }
 
 }  // namespace
