@@ -1,4 +1,7 @@
 // The one way out of every run.
+#include <optional>
+#include <string>
+
 #include "diary/diary.h"
 #include "diary/new_diary_note.h"
 #include "errors/fatal_report.h"
@@ -27,7 +30,7 @@ int Diary::end_of_program(Ending how) {
     }
   }
   tone_player_.stop();  // a tone still sounding is cut off
-  printer_echo_.finish();
+  const std::optional<std::string> print_refusal = printer_echo_.finish();
   const bool after_failure = how == Ending::fatal_report || how == Ending::break_key;
   if (after_failure && !output_.redirected() && platform_.process.standard_input_is_console()) {
     how = key_prompt(how);
@@ -55,7 +58,14 @@ int Diary::end_of_program(Ending how) {
   if (how == Ending::refused) {
     platform_.process.write_standard_error("korvalto: " + refusal_ + "\n");
   }
-  return errors::exit_code(how);
+  // A job the spooler refused shows nowhere on the screen: the line says so where the shell
+  // goes on.
+  if (print_refusal) {
+    platform_.process.write_standard_error(
+        "korvalto: " + *print_refusal +
+        (how == Ending::diary ? "; the diary itself ended as it should\n" : "\n"));
+  }
+  return errors::exit_code(how, print_refusal.has_value());
 }
 
 void Diary::refuse(std::string why) {

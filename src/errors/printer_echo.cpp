@@ -47,18 +47,21 @@ void PrinterEcho::send_line() {
   printer_.print(line);
 }
 
-void PrinterEcho::finish() noexcept {
-  if (!on_) return;
+std::optional<std::string> PrinterEcho::finish() {
+  if (!on_) return std::nullopt;
   on_ = false;
   console_.set_echo({});
   try {
     send_line();
   } catch (const platform::PrinterError&) {
+    // The job's end tells whether the spooler refused it.
   }
   try {
     printer_.end_job();
-  } catch (const platform::PrinterError&) {
+  } catch (const platform::PrinterError& error) {
+    if (!error.refusal().empty()) return error.refusal();
   }
+  return std::nullopt;
 }
 
 }  // namespace korvalto::errors

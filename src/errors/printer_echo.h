@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "errors/console_output.h"
@@ -21,9 +22,11 @@ class PrinterEcho {
 
   // On when it was off and the other way round.
   void switch_over();
-  // The end of program hands a job still open to the spooler; its refusal can no longer be
-  // reported, so it is dropped.
-  void finish() noexcept;
+  // The end of program hands a job still open to the spooler. Returns the spooler's refusal of
+  // it, in words ("the print spooler lp refused ..."), for the end of program to report once
+  // the terminal is given back; a printer that is not ready then is no longer an error, and
+  // is dropped.
+  std::optional<std::string> finish();
   bool on() const { return on_; }
 
   static constexpr std::size_t longest_send = 256;

@@ -2,10 +2,10 @@
 
 namespace korvalto::errors {
 
-int exit_code(Ending how) {
+int exit_code(Ending how, bool print_job_refused) {
   switch (how) {
     case Ending::diary:
-      return 0;
+      return print_job_refused ? 1 : 0;
     case Ending::error:
     case Ending::fatal_report:
     case Ending::terminal_too_small:

@@ -27,7 +27,9 @@ struct ProgramEnd {
   throw ProgramEnd{how};
 }
 
-// The exit code of each ending: a script can tell a failed run from a good one.
-int exit_code(Ending how);
+// The exit code of each ending: a script can tell a failed run from a good one. A run whose
+// print job the spooler refused (`print_job_refused`) has failed too: an ending that would
+// have been a success gives 1, any other keeps its own code.
+int exit_code(Ending how, bool print_job_refused);
 
 }  // namespace korvalto::errors

@@ -26,6 +26,42 @@ TEST_F(ControlKeysTest, CtrlPEchoesTheConsoleToThePrinterUntilTheEnd) {
                 blanks + "\r\n");
   EXPECT_NE(printer.jobs[0].find("\r\nTodays weight is  185 \r\n"), std::string::npos);
   EXPECT_EQ(text_at(7, 28), "Todays weight is  185");  // the control key never reached the line
+  EXPECT_EQ(process.standard_error, "");
+}
+
+// A job the spooler refuses at the end of the run is told on standard error once the terminal
+// is given back, and makes the run a failed one; a run that failed already keeps its code.
+TEST_F(ControlKeysTest, AJobTheSpoolerRefusesAtTheEndIsALineOnStandardError) {
+  printer.refusal = "the print spooler lp refused the printer echo's job (exit code 3)";
+  const struct {
+    const char* what;
+    const char* keys;
+    int exit_code;
+    std::string line;
+    std::string history;
+  } endings[] = {
+      {"a day's weigh-in",
+       "\x10"
+       "185\r",
+       1,
+       "korvalto: the print spooler lp refused the printer echo's job (exit code 3); the diary "
+       "itself ended as it should\n",
+       std::string(today) + "\r\n 180 \r\n 185 \r\n"},
+      {"a break",
+       "\x10"
+       "18\x03",
+       130, "korvalto: the print spooler lp refused the printer echo's job (exit code 3)\n",
+       std::string(yesterday) + "\r\n 180 \r\n"},
+  };
+  for (const auto& ending : endings) {
+    SCOPED_TRACE(ending.what);
+    history(std::string(yesterday) + "\r\n 180 \r\n");
+    process.standard_error.clear();
+    keys.type(ending.keys);
+    EXPECT_EQ(run(), ending.exit_code);
+    EXPECT_EQ(process.standard_error, ending.line);
+    EXPECT_EQ(files.bytes("KORVALTO.DAT"), ending.history);
+  }
 }
 
 // A spooler gets the echo a line at a time, not a character at a time.

@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <string>
 
 namespace korvalto::e2e {
 
@@ -35,6 +37,26 @@ ChildExit decode_wait_status(int status) {
   if (WIFEXITED(status)) return {WEXITSTATUS(status), 0};
   if (WIFSIGNALED(status)) return {-1, WTERMSIG(status)};
   return {};
+}
+
+std::optional<ChildExit> reap_child(pid_t pid, bool block) {
+  siginfo_t ended{};
+  // WNOWAIT: the child stays to be reaped, its id taken, while its leftovers go.
+  while (::waitid(P_PID, static_cast<id_t>(pid), &ended,
+                  WEXITED | WNOWAIT | (block ? 0 : WNOHANG)) != 0) {
+    if (errno != EINTR) return std::nullopt;
+  }
+  if (ended.si_pid != pid) return std::nullopt;
+  const std::string id = std::to_string(pid);
+  for (const std::string& left :
+       {"/dev/shm/faketime_shm_" + id, "/dev/shm/sem.faketime_sem_" + id}) {
+    ::unlink(left.c_str());
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return std::nullopt;
+  }
+  return decode_wait_status(status);
 }
 
 }  // namespace korvalto::e2e

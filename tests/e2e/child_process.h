@@ -1,6 +1,9 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,5 +40,14 @@ struct ChildExit {
   int signal = 0;  // the signal that ended it, 0 when it exited
 };
 ChildExit decode_wait_status(int status);
+
+// Waits for the child `pid` to end (`block` false: only looks whether it has) and reaps it;
+// nothing while it runs. Before the child is reaped, while no other process can have its id,
+// what libfaketime left in /dev/shm under that id goes: the shared memory and the semaphore it
+// makes for each run it dates (Debian 12's faketime 0.9.10 has no way to run without them),
+// which stay when the run is killed, or when it hands its process over to another program
+// with exec() (the korvalto command starting the day's program). Left there, they would pile
+// up over the test runs, and a later run given the same id would fail to start.
+std::optional<ChildExit> reap_child(pid_t pid, bool block);
 
 }  // namespace korvalto::e2e

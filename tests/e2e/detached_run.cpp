@@ -48,9 +48,7 @@ DetachedResult run_detached(const ChildSetup& setup, const std::string& standard
     }
   }
   ::close(output_pipe[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  result.exit = decode_wait_status(status);
+  result.exit = reap_child(pid, true).value_or(ChildExit{});
   return result;
 }
 

@@ -115,8 +115,7 @@ PtySession::PtySession(const PtyOptions& options) : answer_requests_(options.ans
 PtySession::~PtySession() {
   if (!exit_) {
     ::kill(pid_, SIGKILL);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
+    reap_child(pid_, true);
   }
   if (master_fd_ >= 0) ::close(master_fd_);
   vterm_free(terminal_);
@@ -222,9 +221,7 @@ void PtySession::feed_output(std::size_t length) {
 }
 
 void PtySession::reap() {
-  if (exit_) return;
-  int status = 0;
-  if (::waitpid(pid_, &status, WNOHANG) == pid_) exit_ = decode_wait_status(status);
+  if (!exit_) exit_ = reap_child(pid_, false);
 }
 
 bool PtySession::wait_for_text(std::string_view text, std::chrono::milliseconds timeout) {

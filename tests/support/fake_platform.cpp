@@ -92,6 +92,7 @@ void FakePrinter::end_job() {
   printing = false;
   jobs.push_back(current);
   if (!ready) throw platform::PrinterError();
+  if (!refusal.empty()) throw platform::PrinterError(refusal);
 }
 
 std::optional<std::string> FakeProcess::environment(const std::string& name) const {

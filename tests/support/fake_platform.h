@@ -90,10 +90,12 @@ class FixedClock : public platform::Clock {
   }
 };
 
-// A printer that keeps every job it was given; `ready` false makes it refuse.
+// A printer that keeps every job it was given; `ready` false makes it refuse, as a printer
+// that is not ready, and `refusal` makes its spooler refuse each job at its end, in those words.
 class FakePrinter : public platform::Printer {
  public:
   bool ready = true;
+  std::string refusal;
   std::vector<std::string> jobs;  // finished jobs
   std::string current;
   std::vector<std::string> sends;  // every text given to print(), of every job

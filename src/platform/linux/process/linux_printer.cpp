@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <thread>
 #include <utility>
 
 #include "platform/code_page_437.h"
@@ -40,6 +42,19 @@ std::string utf8_text(std::string_view text) {
 
 std::chrono::steady_clock::time_point now() {
   return std::chrono::steady_clock::now();
+}
+
+// The refusal of a spooler that ended with `status` by itself, naming its exit code or signal.
+std::string refusal(int status) {
+  std::string ending;
+  if (WIFEXITED(status)) {
+    ending = "exit code " + std::to_string(WEXITSTATUS(status));
+  } else {
+    const int number = WTERMSIG(status);
+    ending = "ended by signal " + std::to_string(number);
+    if (const char* name = ::sigabbrev_np(number)) ending += std::string(", SIG") + name;
+  }
+  return "the print spooler lp refused the printer echo's job (" + ending + ")";
 }
 
 }  // namespace
@@ -83,42 +98,39 @@ void LinuxPrinter::start_job() {
 void LinuxPrinter::print(std::string_view text) {
   if (!job_.is_open()) throw PrinterError();
   held_ += utf8_text(text);
-  switch (send_held()) {
-    case Wait::done:
-    case Wait::signalled:  // the rest goes with the next text, if the run goes on
-      return;
-    case Wait::timed_out:
-      stop_spooler();
-      throw PrinterError();
-    case Wait::failed:
-      throw PrinterError();
-  }
+  const Wait sent = send_held();
+  if (sent == Wait::timed_out) stop_spooler();
+  if (sent == Wait::failed) throw PrinterError();
+  // Sent, or cut short by a signal: the rest goes with the next text, if the run goes on.
 }
 
 void LinuxPrinter::end_job() {
   if (!job_.is_open()) return;
   Wait handed_over = send_held();
   if (handed_over == Wait::done) handed_over = wait_until_read();
-  if (handed_over == Wait::timed_out) {
-    stop_spooler();
-    throw PrinterError();
-  }
+  if (handed_over == Wait::timed_out) stop_spooler();
   job_.reset();
   held_.clear();
-  const pid_t spooler = spooler_;
-  spooler_ = -1;
-  if (handed_over == Wait::signalled) return;
+  if (handed_over == Wait::signalled) {
+    spooler_ = -1;
+    return;
+  }
   // With its input at an end, the spooler files the job and exits, telling whether it took it.
   int status = 0;
   pid_t waited = 0;
   const Wait exited = wait_until(
       [&] {
-        waited = ::waitpid(spooler, &status, WNOHANG);
+        waited = ::waitpid(spooler_, &status, WNOHANG);
         return waited != 0 && !(waited < 0 && errno == EINTR);
       },
       0, now() + spooler_patience);
-  if (exited != Wait::done) return;
-  if (waited < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) throw PrinterError();
+  if (exited == Wait::timed_out) stop_spooler();
+  spooler_ = -1;
+  if (exited == Wait::signalled) return;
+  // A spooler whose end cannot be learned gave no answer: a printer that is not ready.
+  if (waited < 0) throw PrinterError();
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
+  throw PrinterError(refusal(status));
 }
 
 LinuxPrinter::Wait LinuxPrinter::send_held() {
@@ -177,13 +189,28 @@ int LinuxPrinter::unread() const {
 }
 
 void LinuxPrinter::stop_spooler() {
-  ::kill(spooler_, SIGTERM);
+  const pid_t spooler = std::exchange(spooler_, -1);
   job_.reset();
   held_.clear();
-  // Reaped now if it has ended already; otherwise at the run's end, with the run.
   int status = 0;
-  ::waitpid(spooler_, &status, WNOHANG);
-  spooler_ = -1;
+  // One that has ended by itself tells why it took nothing more.
+  if (::waitpid(spooler, &status, WNOHANG) == spooler) {
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) throw PrinterError();
+    throw PrinterError(refusal(status));
+  }
+  ::kill(spooler, SIGTERM);
+  const Deadline deadline = now() + stop_patience;
+  for (;;) {
+    const pid_t waited = ::waitpid(spooler, &status, WNOHANG);
+    if (waited == spooler || (waited < 0 && errno != EINTR)) throw PrinterError();
+    if (now() >= deadline) break;
+    std::this_thread::sleep_for(look_again);
+  }
+  // One that ignores SIGTERM is not left running after the run.
+  ::kill(spooler, SIGKILL);
+  while (::waitpid(spooler, &status, 0) < 0 && errno == EINTR) {
+  }
+  throw PrinterError();
 }
 
 }  // namespace korvalto::platform::linux_host
