@@ -70,6 +70,7 @@ std::string help_text() {
          "its files: the first start of a day asks for today's weight and shows a\n"
          "report, every later start that day ends at once without output. Where there\n"
          "is no KORVALTO.CFG yet, it asks a few questions and starts a new diary there.\n"
+         "Set KORVALTO_DIR to the diary's directory to start it from anywhere.\n"
          "\n"
          "  -h, --help     print this help and exit\n"
          "  -V, --version  print the version and exit\n"

@@ -136,6 +136,7 @@ TEST(CommandLineTexts, TheHelpNamesBothOptionsAndTheManualPage) {
   EXPECT_NE(help.find("      --trend "), std::string::npos);
   EXPECT_NE(help.find("      --csv "), std::string::npos);
   EXPECT_NE(help.find("      --again "), std::string::npos);
+  EXPECT_NE(help.find("\nSet KORVALTO_DIR to the diary's directory"), std::string::npos);
   EXPECT_NE(help.find("korvalto(1)"), std::string::npos);
   EXPECT_TRUE(help.ends_with(".\n"));
   // Plain ASCII lines that fit an 80-column terminal.
