@@ -84,11 +84,12 @@ configure:
 build: deps configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) -- --no-print-directory
 
-# The two programs alone, the korvalto command and the day's program it starts: no test.
+# The two programs alone, the korvalto command and the day's program it starts: no test. The
+# diary is DATA_DIR's, whatever KORVALTO_DIR the login exported.
 run: deps configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target korvalto korvalto_day -- --no-print-directory
 	@mkdir -p "$(DATA_DIR)"
-	cd "$(DATA_DIR)" && "$(abspath $(BUILD_DIR))/korvalto"
+	cd "$(DATA_DIR)" && KORVALTO_DIR= "$(abspath $(BUILD_DIR))/korvalto"
 
 test: test-deps configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) -- --no-print-directory

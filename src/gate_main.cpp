@@ -3,7 +3,8 @@
 // the first of a month, the month log's too) and today's date, and ends. Every other start (the
 // first of the day, an option, a file it cannot be sure of, the diary in use in another terminal)
 // becomes the day's program, korvalto-day, which decides everything again with the whole of the
-// diary's rules and reports.
+// diary's rules and reports. Both work in the diary's directory, the one KORVALTO_DIR names or
+// the current one.
 #include <array>
 #include <cstdlib>
 
@@ -11,6 +12,7 @@
 #include "platform/linux/files/directory_lock.h"
 #include "platform/linux/files/ordinary_files.h"
 #include "platform/linux/process/day_program.h"
+#include "platform/linux/process/diary_directory.h"
 #include "platform/linux/process/local_date.h"
 
 namespace {
@@ -49,10 +51,17 @@ bool ends_at_the_gate(DirectoryLockHolder& lock) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Arguments are the day program's to read: only a start without any is judged here.
+  // Arguments are the day program's to read: only a start without any is judged here, in the
+  // diary's directory. One that cannot be entered is the day program's to refuse.
   if (argc == 1) {
-    DirectoryLockHolder lock;
-    if (ends_at_the_gate(lock)) return 0;
+    const DiaryDirectory entered = enter_diary_directory();
+    if (entered.refusal == 0) {
+      {
+        DirectoryLockHolder lock;
+        if (ends_at_the_gate(lock)) return 0;
+      }
+      keep_entered_diary_directory(entered);
+    }
   }
   // The lock is let go by now; the day's program takes it again.
   return start_day_program(argv, KORVALTO_DAY_PROGRAM_DIRECTORY);

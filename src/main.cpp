@@ -1,20 +1,25 @@
-// The diary keeps everything in the current directory. Its arguments are read first, all of
-// them, as GNU tools read theirs, and touch nothing: a bad option, or two options that choose
-// different runs, are refused; --help and --version answer and end; --trend and --csv read the
-// diary and print its long view; --again starts the day with today's weigh-in undone; and any
-// other argument is ignored, so that a run with words on its command line is the diary itself.
+// The diary keeps everything in its directory: the one KORVALTO_DIR names, or the current one.
+// Its arguments are read first, all of them, as GNU tools read theirs, and touch nothing: a
+// bad option, or two options that choose different runs, are refused; --help and --version
+// answer and end; every other run enters the diary's directory first, and is refused there
+// where it cannot be entered; --trend and --csv read the diary and print its long view;
+// --again starts the day with today's weigh-in undone; and any other argument is ignored, so
+// that a run with words on its command line is the diary itself.
 #include <unistd.h>
 
+#include <cstring>
 #include <new>
 #include <span>
 
 #include "diary/command_line.h"
 #include "diary/diary.h"
 #include "errors/message_table.h"
+#include "long_view/diary_directory.h"
 #include "long_view/long_view.h"
 #include "platform/linux/descriptors.h"
 #include "platform/linux/files/linux_host_files.h"
 #include "platform/linux/process/command_options_reader.h"
+#include "platform/linux/process/diary_directory.h"
 #include "platform/linux/process/linux_clock.h"
 #include "platform/linux/process/linux_printer.h"
 #include "platform/linux/process/linux_process.h"
@@ -60,20 +65,28 @@ int main(int argc, char** argv) {
                  korvalto::diary::two_runs_text(command_line.refused[0], command_line.refused[1]));
       return korvalto::diary::refused_command_line_exit_code;
     case Request::trend:
-    case Request::csv: {
-      // Reads the files and nothing more: no terminal, no signal, no lock, no file written.
-      linux_host::LinuxProcess process;
-      linux_host::LinuxHostFiles files;
-      const auto view = command_line.request == Request::trend ? korvalto::long_view::View::trend
-                                                               : korvalto::long_view::View::csv;
-      const korvalto::long_view::ViewOutput output =
-          korvalto::long_view::long_view(view, files, process);
-      write_text(STDERR_FILENO, output.standard_error);
-      return write_text(STDOUT_FILENO, output.standard_output) ? output.exit_code : 1;
-    }
+    case Request::csv:
     case Request::diary:
     case Request::again:
       break;
+  }
+  // Every run from here on is one of the diary's, in its directory.
+  const linux_host::DiaryDirectory entered = linux_host::enter_diary_directory();
+  if (entered.refusal != 0) {
+    write_text(STDERR_FILENO, korvalto::long_view::unusable_directory_text(
+                                  entered.named, std::strerror(entered.refusal)));
+    return 1;
+  }
+  if (command_line.request == Request::trend || command_line.request == Request::csv) {
+    // Reads the files and nothing more: no terminal, no signal, no lock, no file written.
+    linux_host::LinuxProcess process;
+    linux_host::LinuxHostFiles files;
+    const auto view = command_line.request == Request::trend ? korvalto::long_view::View::trend
+                                                             : korvalto::long_view::View::csv;
+    const korvalto::long_view::ViewOutput output =
+        korvalto::long_view::long_view(view, files, process);
+    write_text(STDERR_FILENO, output.standard_error);
+    return write_text(STDOUT_FILENO, output.standard_output) ? output.exit_code : 1;
   }
   const korvalto::diary::Start start = command_line.request == Request::again
                                            ? korvalto::diary::Start::again

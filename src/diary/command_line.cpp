@@ -2,8 +2,8 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
 
+#include "files/terminal_safe_text.h"
 #include "long_view/trend.h"
 #include "long_view/trend_report.h"
 
@@ -31,56 +31,6 @@ constexpr OptionRow option_table[] = {
 
 const OptionRow& row_of(const platform::FoundOption& found) {
   return option_table[found.index];
-}
-
-// The length of the well-formed UTF-8 character that starts `text`, 0 when it is none (a
-// stray byte, an overlong form, a surrogate, a value past U+10FFFF or a cut sequence).
-std::size_t utf8_length(std::string_view text, char32_t& character) {
-  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
-  std::size_t length = 0;
-  char32_t minimum = 0;
-  if (byte(0) >= 0xC2 && byte(0) <= 0xDF) {
-    length = 2, minimum = 0x80, character = byte(0) & 0x1Fu;
-  } else if (byte(0) >= 0xE0 && byte(0) <= 0xEF) {
-    length = 3, minimum = 0x800, character = byte(0) & 0x0Fu;
-  } else if (byte(0) >= 0xF0 && byte(0) <= 0xF4) {
-    length = 4, minimum = 0x10000, character = byte(0) & 0x07u;
-  } else {
-    return 0;
-  }
-  if (text.size() < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0u) != 0x80u) return 0;
-    character = (character << 6) | (byte(i) & 0x3Fu);
-  }
-  if (character < minimum || character > 0x10FFFF) return 0;
-  if (character >= 0xD800 && character <= 0xDFFF) return 0;
-  return length;
-}
-
-// The argument as it may be shown on a terminal: printable ASCII and whole UTF-8 characters
-// stay, every control character (C0, DEL, C1, which could start an escape sequence) and every
-// byte that is not part of a well-formed character becomes "?".
-std::string terminal_safe(std::string_view text) {
-  std::string shown;
-  while (!text.empty()) {
-    const auto first = static_cast<std::uint8_t>(text.front());
-    if (first >= 0x20 && first < 0x7F) {
-      shown += text.front();
-      text.remove_prefix(1);
-      continue;
-    }
-    char32_t character = 0;
-    const std::size_t length = first >= 0x80 ? utf8_length(text, character) : 0;
-    if (length == 0) {
-      shown += '?';
-      text.remove_prefix(1);
-    } else {
-      shown += character < 0xA0 ? std::string_view("?") : text.substr(0, length);
-      text.remove_prefix(length);
-    }
-  }
-  return shown;
 }
 
 }  // namespace
@@ -121,6 +71,7 @@ std::string help_text() {
          "its files: the first start of a day asks for today's weight and shows a\n"
          "report, every later start that day ends at once without output. Where there\n"
          "is no KORVALTO.CFG yet, it asks a few questions and starts a new diary there.\n"
+         "Set KORVALTO_DIR to the diary's directory to start it from anywhere.\n"
          "\n"
          "  -h, --help     print this help and exit\n"
          "  -V, --version  print the version and exit\n"
@@ -148,11 +99,11 @@ std::string version_text(std::string_view version) {
 }
 
 std::string bad_option_text(std::string_view option) {
-  return "korvalto: unknown option '" + terminal_safe(option) + "'; try 'korvalto --help'\n";
+  return "korvalto: unknown option '" + files::terminal_safe(option) + "'; try 'korvalto --help'\n";
 }
 
 std::string two_runs_text(std::string_view first, std::string_view second) {
-  return "korvalto: '" + terminal_safe(first) + "' and '" + terminal_safe(second) +
+  return "korvalto: '" + files::terminal_safe(first) + "' and '" + files::terminal_safe(second) +
          "' cannot be given together; try 'korvalto --help'\n";
 }
 

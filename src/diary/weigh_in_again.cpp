@@ -14,6 +14,7 @@
 #include "errors/raised_error.h"
 #include "files/date_text.h"
 #include "long_view/calendar_day.h"
+#include "long_view/diary_directory.h"
 #include "long_view/diary_files.h"
 
 namespace korvalto::diary {
@@ -51,7 +52,7 @@ void Diary::undo_todays_weigh_in() {
     long_view::read_configuration(channels_);
   } catch (const errors::RaisedError& error) {
     if (error.code() == errors::code::file_not_found) {
-      refuse("no diary in this directory: there is no KORVALTO.CFG");
+      refuse(long_view::no_diary_refusal(platform_.process));
     }
     refuse("cannot weigh in again: KORVALTO.CFG cannot be read" + because(error));
   }

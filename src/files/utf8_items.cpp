@@ -20,39 +20,12 @@ struct Utf8Text {
 std::optional<Utf8Text> decode_utf8(std::string_view text) {
   Utf8Text decoded;
   for (std::size_t at = 0; at < text.size();) {
-    const auto lead = static_cast<std::uint8_t>(text[at]);
-    int continuation = 0;
-    char32_t least = 0;  // the smallest value its length may carry: no overlong forms
-    char32_t value = 0;
-    if (lead < 0x80) {
-      value = lead;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      continuation = 1;
-      least = 0x80;
-      value = lead & 0x1Fu;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      continuation = 2;
-      least = 0x800;
-      value = lead & 0x0Fu;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      continuation = 3;
-      least = 0x10000;
-      value = lead & 0x07u;
-    } else {
-      return std::nullopt;
-    }
-    if (text.size() - at <= static_cast<std::size_t>(continuation)) return std::nullopt;
-    for (int i = 1; i <= continuation; ++i) {
-      const auto next = static_cast<std::uint8_t>(text[at + static_cast<std::size_t>(i)]);
-      if ((next & 0xC0u) != 0x80u) return std::nullopt;
-      value = (value << 6) | (next & 0x3Fu);
-    }
-    if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-      return std::nullopt;
-    }
-    decoded.characters.push_back(value);
-    decoded.multi_byte = decoded.multi_byte || continuation > 0;
-    at += static_cast<std::size_t>(continuation) + 1;
+    char32_t character = 0;
+    const std::size_t length = utf8_character(text.substr(at), character);
+    if (length == 0) return std::nullopt;
+    decoded.characters.push_back(character);
+    decoded.multi_byte = decoded.multi_byte || length > 1;
+    at += length;
   }
   return decoded;
 }
@@ -64,6 +37,34 @@ char code_of(char32_t character) {
 }
 
 }  // namespace
+
+std::size_t utf8_character(std::string_view text, char32_t& character) {
+  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
+  if (text.empty()) return 0;
+  if (byte(0) < 0x80) {
+    character = byte(0);
+    return 1;
+  }
+  std::size_t length = 0;
+  char32_t least = 0;  // the smallest value its length may carry: no overlong forms
+  if (byte(0) >= 0xC2 && byte(0) <= 0xDF) {
+    length = 2, least = 0x80, character = byte(0) & 0x1Fu;
+  } else if (byte(0) >= 0xE0 && byte(0) <= 0xEF) {
+    length = 3, least = 0x800, character = byte(0) & 0x0Fu;
+  } else if (byte(0) >= 0xF0 && byte(0) <= 0xF4) {
+    length = 4, least = 0x10000, character = byte(0) & 0x07u;
+  } else {
+    return 0;
+  }
+  if (text.size() < length) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0u) != 0x80u) return 0;
+    character = (character << 6) | (byte(i) & 0x3Fu);
+  }
+  if (character < least || character > 0x10FFFF) return 0;
+  if (character >= 0xD800 && character <= 0xDFFF) return 0;
+  return length;
+}
 
 std::string code_page_437_item(std::string_view item) {
   const std::optional<Utf8Text> decoded = decode_utf8(item);

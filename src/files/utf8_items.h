@@ -1,9 +1,15 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace korvalto::files {
+
+// The length of the well-formed UTF-8 character that starts `text`, its value in `character`;
+// 0 when none does (a stray byte, an overlong form, a surrogate, a value past U+10FFFF, a cut
+// sequence, or no byte at all).
+std::size_t utf8_character(std::string_view text, char32_t& character);
 
 // A text item of a diary file as the diary holds it: in code page 437. The files are code page
 // 437, but a Linux editor saves a name as UTF-8. An item that is well-formed UTF-8 (no overlong

@@ -7,6 +7,7 @@
 #include "errors/raised_error.h"
 #include "files/channels.h"
 #include "files/host_answer_codes.h"
+#include "long_view/diary_directory.h"
 #include "long_view/diary_files.h"
 #include "long_view/journal.h"
 #include "long_view/journal_file.h"
@@ -79,7 +80,7 @@ ViewOutput long_view(View view, platform::HostFiles& files, const platform::Proc
     return output;
   } catch (const errors::RaisedError& error) {
     if (reading == configuration_name && error.code() == errors::code::file_not_found) {
-      return refusal("no diary in this directory: there is no " + std::string(configuration_name));
+      return refusal(no_diary_refusal(process));
     }
     return refusal(std::string(reading) + ": " + std::string(errors::error_message(error.code())));
   } catch (const platform::HostError& failure) {

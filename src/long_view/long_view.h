@@ -28,9 +28,9 @@ struct ViewOutput {
 // weigh-in (the history a first run writes). The journal is read a block at a time, keeping
 // one weigh-in a date, whatever its size. Writes no file and takes no lock. Standard
 // output's terminal, its width, the locale and NO_COLOR choose how the chart is drawn. A
-// directory without a configuration, a diary without any weight, or a file that is there but
-// cannot be read gives one line on standard error and exit code 1; lines of the journal
-// passed over are counted in a note there.
+// directory without a configuration (no_diary_refusal() names it), a diary without any weight,
+// or a file that is there but cannot be read gives one line on standard error and exit code 1;
+// lines of the journal passed over are counted in a note there.
 ViewOutput long_view(View view, platform::HostFiles& files, const platform::Process& process);
 
 }  // namespace korvalto::long_view

@@ -6,6 +6,10 @@
 
 namespace korvalto::platform {
 
+// The environment variable that names the diary's directory for every start; where it is unset
+// or empty, the diary's directory is the one a start is made in.
+inline constexpr char diary_directory_variable[] = "KORVALTO_DIR";
+
 // Signals from outside the process, taken at the next step hook or while waiting for a key.
 enum class Signal { none, interrupt, terminate, hang_up };
 

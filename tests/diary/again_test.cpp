@@ -248,10 +248,12 @@ TEST_F(AgainTest, WithNothingToUndoTheRunSaysWhyAndTouchesNothing) {
        [&] {
          for (const std::string& name : files.names()) files.remove(name);
        },
-       "no diary in this directory: there is no KORVALTO.CFG"},
+       "no diary in /home/jane/diary (there is no KORVALTO.CFG); set KORVALTO_DIR to the "
+       "diary's directory, or start korvalto there"},
       {"a history without its configuration",
        [&] { history(mistyped_today), files.remove("KORVALTO.CFG"); },
-       "no diary in this directory: there is no KORVALTO.CFG"},
+       "no diary in /home/jane/diary (there is no KORVALTO.CFG); set KORVALTO_DIR to the "
+       "diary's directory, or start korvalto there"},
       {"a configuration of four values",
        [&] { history(mistyped_today), configure("Jane\r\n 5 \r\nFat Albert\r\n 150 \r\n"); },
        "cannot weigh in again: KORVALTO.CFG cannot be read (Input past end of file)"},

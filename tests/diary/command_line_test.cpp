@@ -138,6 +138,7 @@ TEST(CommandLineTexts, TheHelpNamesBothOptionsAndTheManualPage) {
   EXPECT_NE(help.find("      --again "), std::string::npos);
   // When the goal gets its date.
   EXPECT_NE(help.find("first and last weigh-ins are 14 days\n"), std::string::npos);
+  EXPECT_NE(help.find("\nSet KORVALTO_DIR to the diary's directory"), std::string::npos);
   EXPECT_NE(help.find("korvalto(1)"), std::string::npos);
   EXPECT_TRUE(help.ends_with(".\n"));
   // Plain ASCII lines that fit an 80-column terminal.

@@ -246,7 +246,9 @@ TEST_F(AgainRun, WithNothingToUndoItSaysWhyAndTouchesNothing) {
        [this] {
          for (const std::string& name : names()) std::filesystem::remove_all(directory / name);
        },
-       "no diary in this directory: there is no KORVALTO.CFG"},
+       "no diary in " + std::filesystem::canonical(directory).string() +
+           " (there is no KORVALTO.CFG); set KORVALTO_DIR to the diary's directory, or start "
+           "korvalto there"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

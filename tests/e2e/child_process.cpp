@@ -16,6 +16,8 @@ void become_program(const ChildSetup& setup) {
   }
   ::setenv("LC_ALL", "C.UTF-8", 1);
   ::setenv("TERM", "xterm", 1);
+  // The diary of whoever runs the tests (KORVALTO_DIR from their login) is never a test's.
+  ::unsetenv("KORVALTO_DIR");
   for (const auto& [name, value] : setup.environment) ::setenv(name.c_str(), value.c_str(), 1);
   for (const auto& name : setup.unset_environment) ::unsetenv(name.c_str());
   if (!setup.preload.empty()) ::setenv("LD_PRELOAD", setup.preload.c_str(), 1);

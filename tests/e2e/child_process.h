@@ -16,7 +16,8 @@ struct ChildSetup {
   std::vector<std::string> arguments;  // argv[1] onwards
   std::string working_directory;       // empty: the test's own
   // Set in the child's environment on top of the test's own (a value replaces one there).
-  // LC_ALL=C.UTF-8 and TERM=xterm are set first, so a test may override them.
+  // LC_ALL=C.UTF-8 and TERM=xterm are set first, and KORVALTO_DIR taken out, so a test may
+  // override them.
   std::vector<std::pair<std::string, std::string>> environment;
   // Then taken out of the child's environment.
   std::vector<std::string> unset_environment;

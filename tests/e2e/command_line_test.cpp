@@ -178,7 +178,7 @@ TEST_F(CommandLineRun, TheHelpInTheTerminalShowsAsLines) {
   ASSERT_TRUE(session.wait_for_exit());
   EXPECT_EQ(session.exit_code(), 0);
   EXPECT_EQ(session.row_text(1), "Usage: korvalto [OPTION]");
-  EXPECT_EQ(session.row_text(7), "  -h, --help     print this help and exit");
+  EXPECT_EQ(session.row_text(8), "  -h, --help     print this help and exit");
   expect_terminal_given_back(session);
 }
 

@@ -1,11 +1,15 @@
-// The README's quick start as a newcomer follows it, in a home of Debian's skeleton files: the
-// programs installed into ~/.local, the README's lines added to ~/.profile, then logins in a
-// terminal, each a login shell that ends by saying which korvalto it finds.
+// The README's quick start as a newcomer follows it, in a home of Debian's skeleton files and
+// in one with root's ~/.profile, which puts no ~/.local/bin on PATH: the programs installed
+// into ~/.local, the README's lines added to ~/.profile, then logins in a terminal, each a
+// login shell that ends by saying which korvalto it finds, and one that asks for the trend.
 #include <fstream>
 #include <sstream>
 
+#include "e2e/case_names.h"
 #include "e2e/detached_run.h"
 #include "e2e/diary_fixture.h"
+#include "long_view/journal.h"
+#include "long_view/trend_report.h"
 
 namespace korvalto::e2e {
 namespace {
@@ -39,14 +43,36 @@ std::vector<std::string> readme_block_holding(std::string_view line) {
   return {};
 }
 
-class LoginRun : public DiaryRun {
+// The home the quick start is followed in: its files, copied from the system's.
+struct Home {
+  const char* what;                                        // also the case's name
+  std::vector<std::pair<const char*, const char*>> files;  // from, to (in the home)
+  bool local_bin_on_path;  // whether its ~/.profile puts ~/.local/bin on PATH by itself
+};
+
+const Home homes[] = {
+    {"made from etc skel", {{"/etc/skel", "."}}, true},
+    // Root's, as Debian's base-files makes it.
+    {"with roots profile",
+     {{"/usr/share/base-files/dot.profile", ".profile"},
+      {"/usr/share/base-files/dot.bashrc", ".bashrc"}},
+     false},
+};
+
+void PrintTo(const Home& home, std::ostream* out) {
+  *out << home.what;
+}
+
+class LoginRun : public DiaryRun, public ::testing::WithParamInterface<Home> {
  protected:
-  // Debian's skeleton files in the scratch directory, which is the home.
+  // The home's files in the scratch directory, which is the home.
   void SetUp() override {
     DiaryRun::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(fs::exists("/etc/skel/.profile")) << "no Debian skeleton files in /etc/skel";
-    fs::copy("/etc/skel", directory, fs::copy_options::recursive);
+    for (const auto& [from, to] : GetParam().files) {
+      ASSERT_TRUE(fs::exists(from)) << "no " << from << " on this system";
+      fs::copy(from, directory / to, fs::copy_options::recursive);
+    }
   }
 
   // What `make install PREFIX="$HOME/.local"` installs, from the build under test.
@@ -77,11 +103,11 @@ class LoginRun : public DiaryRun {
   }
 
   // A login on `date` in a terminal: bash as a login shell, which reads /etc/profile and
-  // ~/.profile and then says where it finds the command.
-  PtyOptions login(const char* date) const {
+  // ~/.profile and then runs `command` (by default, says where it finds the diary's).
+  PtyOptions login(const char* date, const char* command = "command -v korvalto") const {
     PtyOptions options = diary_on(date);
     options.program = "/bin/bash";
-    options.arguments = {"-l", "-c", "command -v korvalto"};
+    options.arguments = {"-l", "-c", command};
     options.environment.emplace_back("HOME", directory.string());
     return options;
   }
@@ -92,13 +118,22 @@ class LoginRun : public DiaryRun {
   }
 };
 
-TEST_F(LoginRun, TheQuickStartWeighsInAtTheFirstLoginOfADay) {
+TEST_P(LoginRun, TheQuickStartWeighsInAtTheFirstLoginOfADay) {
   std::vector<std::string> steps = readme_block_holding("cat >>~/.profile");
   ASSERT_FALSE(steps.empty()) << "the README has no quick start that adds to ~/.profile";
   // Its first step installs; the test installs the build it tests, by the same install rules.
   ASSERT_EQ(steps.front(), "make install PREFIX=\"$HOME/.local\"");
   steps.erase(steps.begin());
   install_into_home();
+  {
+    SCOPED_TRACE("the home's own ~/.profile, before the quick start's lines");
+    PtySession session(login("2027-03-07", "printf '%s\\n' \"$PATH\""));
+    ASSERT_TRUE(session.wait_for_exit());
+    const std::string path = ":" + session.row_text(1) + ":";
+    EXPECT_EQ(path.find(":" + (directory / ".local/bin").string() + ":") != std::string::npos,
+              GetParam().local_bin_on_path)
+        << path;
+  }
   run_in_home(steps);
 
   {
@@ -136,7 +171,22 @@ TEST_F(LoginRun, TheQuickStartWeighsInAtTheFirstLoginOfADay) {
     EXPECT_NE(session.screen_text().find(installed_command()), std::string::npos);
     EXPECT_TRUE(diary_file("KORVALTO.DAT").starts_with("03-08-2027\r\n"));
   }
+  {
+    SCOPED_TRACE("korvalto --trend typed in the home directory of a later login");
+    const std::vector<std::string> home_before = names();
+    PtySession session(login("2027-03-08", "korvalto --trend"));
+    ASSERT_TRUE(session.wait_for_exit());
+    EXPECT_EQ(session.exit_code(), 0);
+    // The first line of the trend of the diary's two weigh-ins.
+    const std::string trend =
+        long_view::trend_report({long_view::read_journal(diary_file("KORVALTO.CSV")).weigh_ins, {}},
+                                150, {80, true, false});
+    EXPECT_EQ(session.row_text(1), trend.substr(0, trend.find('\n'))) << session.screen_text();
+    EXPECT_EQ(names(), home_before);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Homes, LoginRun, ::testing::ValuesIn(homes), capitalised_words_name<Home>);
 
 }  // namespace
 }  // namespace korvalto::e2e

@@ -446,7 +446,10 @@ TEST_F(LongViewRun, WhatCannotBeShownIsOneLineOnStandardErrorAndExitCode1) {
     std::function<void()> setup;
     std::string line;
   } cases[] = {
-      {"no diary", [] {}, "korvalto: no diary in this directory: there is no KORVALTO.CFG"},
+      {"no diary", [] {},
+       "korvalto: no diary in " + std::filesystem::canonical(directory).string() +
+           " (there is no KORVALTO.CFG); set KORVALTO_DIR to the diary's directory, or start "
+           "korvalto there"},
       {"no weight",
        [this] {
          configure_jane();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,14 +49,46 @@ class LongViewTest : public ::testing::Test {
   static constexpr CalendarDay march_7{std::chrono::year{2027} / 3 / 7};
 };
 
+// The line names the directory looked in, and how to name the diary's; where KORVALTO_DIR
+// named it, that it did.
 TEST_F(LongViewTest, ADirectoryWithoutADiaryGetsOneLineAndExitCode1) {
+  const struct {
+    const char* name;
+    std::optional<std::string> directory;
+    std::optional<std::string> named;  // KORVALTO_DIR
+    std::string line;
+  } cases[] = {
+      {"the current directory", "/home/jane", std::nullopt,
+       "no diary in /home/jane (there is no KORVALTO.CFG); set KORVALTO_DIR to the diary's "
+       "directory, or start korvalto there"},
+      {"KORVALTO_DIR empty", "/home/jane", "",
+       "no diary in /home/jane (there is no KORVALTO.CFG); set KORVALTO_DIR to the diary's "
+       "directory, or start korvalto there"},
+      {"named by KORVALTO_DIR", "/home/jane/diary", "diary",
+       "no diary in /home/jane/diary, the directory KORVALTO_DIR names (there is no "
+       "KORVALTO.CFG)"},
+      {"a directory the system cannot name", std::nullopt, std::nullopt,
+       "no diary in this directory (there is no KORVALTO.CFG); set KORVALTO_DIR to the diary's "
+       "directory, or start korvalto there"},
+      {"a name with control sequences",
+       "/tmp/\x1b]0;owned\x07\xc2\x9b"
+       "2J",
+       std::nullopt,
+       "no diary in /tmp/?]0;owned??2J (there is no KORVALTO.CFG); set KORVALTO_DIR to the "
+       "diary's directory, or start korvalto there"},
+  };
   files.put("KORVALTO.CSV", "date,weight\r\n2027-03-07,180\r\n");
-  for (const View view : {View::trend, View::csv}) {
-    const ViewOutput output = show(view);
-    EXPECT_EQ(output.standard_output, "");
-    EXPECT_EQ(output.standard_error,
-              "korvalto: no diary in this directory: there is no KORVALTO.CFG\n");
-    EXPECT_EQ(output.exit_code, 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    process.directory = c.directory;
+    process.variables.erase("KORVALTO_DIR");
+    if (c.named) process.variables["KORVALTO_DIR"] = *c.named;
+    for (const View view : {View::trend, View::csv}) {
+      const ViewOutput output = show(view);
+      EXPECT_EQ(output.standard_output, "");
+      EXPECT_EQ(output.standard_error, "korvalto: " + c.line + "\n");
+      EXPECT_EQ(output.exit_code, 1);
+    }
   }
 }
 

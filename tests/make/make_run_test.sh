@@ -16,10 +16,11 @@ rm -rf "$scratch"
 mkdir -p "$scratch"
 build="$scratch/build" data="$scratch/data"
 # The six answers of the first run; setsid keeps the run off any terminal the tests have, and
-# a make of the test command passes nothing of its own down.
+# a make of the test command passes nothing of its own down. A KORVALTO_DIR from the login
+# (here naming a directory that is not there) does not take the run elsewhere.
 status=0
 printf 'Jane\r5\rFat Albert\r150\r1\r180\r' |
-  env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL setsid -w \
+  env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL KORVALTO_DIR="$scratch/elsewhere" setsid -w \
     make -C "$source_dir" --no-print-directory run BUILD_DIR="$build" DATA_DIR="$data" JOBS=2 \
     >"$scratch/make.log" 2>&1 || status=$?
 [ "$status" -eq 0 ] || { cat "$scratch/make.log" >&2; fail "make run exits with $status"; }
