@@ -1,7 +1,8 @@
 # Wraps CMake: `make run` builds and starts the diary, `make test` builds and runs every test
 # (the sanitizer builds' and the fuzz build's too), `make install` and `make package` build a
-# release of the program alone and install it or make its Debian package. Each first installs
-# the Debian packages it needs when they are missing.
+# release of the program alone and install it or make its Debian package, and `make uninstall`
+# removes what `make install` placed. Each that builds first installs the Debian packages it
+# needs when they are missing.
 
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
@@ -67,8 +68,8 @@ SANITIZER_OPTIONS := ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1 \
                      UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 .PHONY: all configure build run test sanitize thread-sanitize fuzz-build fuzz-test fuzz \
-        sweep-printed-numbers deps test-deps release install package screenshot bench clean format \
-        arm64-deps test-arm64 package-arm64
+        sweep-printed-numbers deps test-deps release install uninstall package screenshot bench \
+        clean format arm64-deps test-arm64 package-arm64
 
 all: build
 
@@ -122,6 +123,13 @@ release:
 # The program, stripped, into $(DESTDIR)$(PREFIX)/bin, its manual page into share/man/man1.
 install: release
 	DESTDIR="$(DESTDIR)" cmake --install $(RELEASE_DIR) --prefix "$(PREFIX)" --strip
+
+# Removes what `make install` put into $(DESTDIR)$(PREFIX), given the same PREFIX and DESTDIR:
+# the install's files and korvalto's own directories, never a shared directory or a diary. It
+# works from the list of the install's files (scripts/uninstall), so it needs no build and no
+# record of the install.
+uninstall:
+	@scripts/uninstall "$(DESTDIR)" "$(PREFIX)"
 
 # The Debian package korvalto_<version>_<architecture>.deb, in $(RELEASE_DIR).
 package: release

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The manual page as `man` shows it: groff finds nothing to warn about, and the page has the
 # sections of a section 1 page, in lines that fit an 80-column terminal; its options' section
-# says in which order a command line of several options is read.
+# says in which order a command line of several options is read, and its part on living with
+# the diary says how to change the answers, back up and uninstall.
 #   manual_page_test.sh MANUAL_PAGE
 set -euo pipefail
 export LC_ALL=C.UTF-8 MANWIDTH=80 MAN_DISABLE_SECCOMP=1 MANPAGER=cat
@@ -49,3 +50,16 @@ says "3.  Otherwise one option at most may choose the run: --trend, --csv or --a
 says "Two that choose different runs are named together"
 says "the same one given twice is one run."
 ! grep -qi "the first option decides" <<<"$options" || fail "OPTIONS still lets the first option decide"
+
+# What the part on living with the diary says, its paragraphs on lines of their own.
+living=$(groff -man -Tascii -P-cbou -rLL=2000n -rHY=0 "$page" |
+  sed -n '/^   Living with it$/,/^   Errors$/p')
+living_says() { grep -qF -- "$1" <<<"$living" || fail "Living with it does not say: $1"; }
+living_says "The first run's answers are the first five lines of KORVALTO.CFG"
+living_says "To answer the questions again, move KORVALTO.CFG out of the directory"
+living_says "The screens say \"pounds\" whatever the unit"
+living_says "The next verdict compares today's weight with the last stored weight"
+living_says "A diary is its five files"
+living_says "is removed by make uninstall in the source tree, given the PREFIX and DESTDIR"
+living_says "The package is removed by sudo apt remove korvalto."
+living_says "Then take the lines that start the diary out of ~/.profile."

@@ -2,7 +2,9 @@
 // in one with root's ~/.profile, which puts no ~/.local/bin on PATH: the programs installed
 // into ~/.local, the README's lines added to ~/.profile, then logins in a terminal, each a
 // login shell that ends by saying which korvalto it finds, and one that asks for the trend.
+// Then the README's lines for living with the diary: its backup, and the uninstall.
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "e2e/case_names.h"
@@ -75,6 +77,17 @@ class LoginRun : public DiaryRun, public ::testing::WithParamInterface<Home> {
     }
   }
 
+  // The README's quick start; its first step installs, and the test installs the build it
+  // tests, by the same install rules.
+  void follow_the_quick_start() {
+    std::vector<std::string> steps = readme_block_holding("cat >>~/.profile");
+    ASSERT_FALSE(steps.empty()) << "the README has no quick start that adds to ~/.profile";
+    ASSERT_EQ(steps.front(), "make install PREFIX=\"$HOME/.local\"");
+    steps.erase(steps.begin());
+    install_into_home();
+    run_in_home(steps);
+  }
+
   // What `make install PREFIX="$HOME/.local"` installs, from the build under test.
   void install_into_home() {
     ChildSetup install;
@@ -97,6 +110,8 @@ class LoginRun : public DiaryRun, public ::testing::WithParamInterface<Home> {
     shell.arguments = {(directory / "steps.sh").string()};
     shell.working_directory = directory.string();
     shell.environment = {{"HOME", directory.string()}};
+    // A make of the test command passes nothing down to a make of the steps.
+    shell.unset_environment = {"MAKEFLAGS", "MFLAGS", "MAKELEVEL"};
     const DetachedResult ran = run_detached(shell, {}, 60s);
     fs::remove(directory / "steps.sh");
     ASSERT_EQ(ran.exit.code, 0) << ran.standard_output;
@@ -115,6 +130,27 @@ class LoginRun : public DiaryRun, public ::testing::WithParamInterface<Home> {
   std::string installed_command() const { return (directory / ".local/bin/korvalto").string(); }
   std::string diary_file(const std::string& name) const {
     return read(".local/share/korvalto/" + name);
+  }
+
+  // Every path under ~/.local, relative to it: a directory as its name and "/", a file of the
+  // diary as its name and its bytes, any other file as its name, its size and a hash of its
+  // bytes.
+  std::map<std::string, std::string> under_local() const {
+    std::map<std::string, std::string> found;
+    const fs::path local = directory / ".local";
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(local)) {
+      const std::string name = entry.path().lexically_relative(local).string();
+      if (entry.is_directory()) {
+        found[name + "/"] = "";
+        continue;
+      }
+      const std::string bytes = read(entry.path().lexically_relative(directory).string());
+      found[name] = name.starts_with("share/korvalto/")
+                        ? bytes
+                        : std::to_string(bytes.size()) + " bytes, hash " +
+                              std::to_string(std::hash<std::string>{}(bytes));
+    }
+    return found;
   }
 };
 
@@ -184,6 +220,80 @@ TEST_P(LoginRun, TheQuickStartWeighsInAtTheFirstLoginOfADay) {
     EXPECT_EQ(session.row_text(1), trend.substr(0, trend.find('\n'))) << session.screen_text();
     EXPECT_EQ(names(), home_before);
   }
+}
+
+// The diary made by the quick start, backed up and put back by the README's lines, then the
+// uninstall by its lines: the diary's files stay byte for byte, nothing else of korvalto is
+// left, ~/.profile is as before the quick start but for its blank line, and a login goes by
+// without the diary.
+TEST_P(LoginRun, TheDiaryOutlivesItsBackupAndTheUninstall) {
+  const std::string profile_before = read(".profile");
+  ASSERT_NO_FATAL_FAILURE(follow_the_quick_start());
+  {
+    SCOPED_TRACE("the first run, on the last day of a month");
+    PtySession session(login("2027-03-31"));
+    answer_up_to_the_present_weight(session);
+    session.type("180\r");
+    ASSERT_TRUE(session.wait_for_exit());
+    EXPECT_EQ(session.exit_code(), 0);
+  }
+  {
+    SCOPED_TRACE("the weigh-in on the first of the next, which makes the month log");
+    PtySession session(login("2027-04-01"));
+    ASSERT_TRUE(session.wait_for_text("Good Morning, Jane")) << session.screen_text();
+    ASSERT_TRUE(session.wait_for_text("? "));
+    session.type("179\r");
+    ASSERT_TRUE(session.wait_for_exit());
+    EXPECT_EQ(session.exit_code(), 0);
+  }
+  const std::map<std::string, std::string> installed_with_a_diary = under_local();
+  for (const char* name :
+       {"KORVALTO.CFG", "KORVALTO.DAT", "KORVALT2.DAT", "KORVAYR.DAT", "KORVALTO.CSV"}) {
+    ASSERT_EQ(installed_with_a_diary.count(std::string("share/korvalto/") + name), 1u) << name;
+  }
+
+  const std::vector<std::string> backup = readme_block_holding("tar -C ~/.local/share -czf");
+  const std::vector<std::string> put_back = readme_block_holding("tar -C ~/.local/share -xzf");
+  ASSERT_FALSE(backup.empty()) << "the README gives no backup of the diary";
+  ASSERT_FALSE(put_back.empty()) << "the README gives no way to put a backup back";
+  run_in_home(backup);
+  fs::remove_all(directory / ".local/share/korvalto");
+  run_in_home(put_back);
+  EXPECT_EQ(under_local(), installed_with_a_diary);
+  {
+    SCOPED_TRACE("a later login that day: the diary put back has the day's weigh-in");
+    PtySession session(login("2027-04-01"));
+    ASSERT_TRUE(session.wait_for_exit());
+    EXPECT_EQ(session.exit_code(), 0);
+    EXPECT_EQ(session.output(), installed_command() + "\r\n");
+  }
+
+  std::vector<std::string> uninstall = readme_block_holding("make uninstall");
+  ASSERT_FALSE(uninstall.empty()) << "the README gives no uninstall";
+  ASSERT_EQ(uninstall.front(), "make uninstall PREFIX=\"$HOME/.local\"");
+  // Its make runs in the source tree, as the README says.
+  const fs::path source_tree = fs::path(KORVALTO_README_PATH).parent_path();
+  uninstall.insert(uninstall.begin(), "cd '" + source_tree.string() + "'");
+  run_in_home(uninstall);
+
+  // Left under ~/.local: the diary, and the shared directories that the install made, empty.
+  std::map<std::string, std::string> expected = installed_with_a_diary;
+  for (const char* installed :
+       {"bin/korvalto", "libexec/korvalto/", "libexec/korvalto/korvalto-day",
+        "share/man/man1/korvalto.1.gz", "share/doc/korvalto/", "share/doc/korvalto/copyright",
+        "share/doc/korvalto/changelog.gz"}) {
+    ASSERT_EQ(expected.erase(installed), 1u) << installed << " was not installed";
+  }
+  EXPECT_EQ(under_local(), expected);
+  EXPECT_EQ(read(".profile"), profile_before + "\n");
+  {
+    SCOPED_TRACE("the next day's first login: no diary, and no korvalto found");
+    PtySession session(login("2027-04-02"));
+    ASSERT_TRUE(session.wait_for_exit());
+    EXPECT_EQ(session.exit_code(), 1);
+    EXPECT_EQ(session.output(), "");
+  }
+  EXPECT_EQ(under_local(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Homes, LoginRun, ::testing::ValuesIn(homes), capitalised_words_name<Home>);

@@ -10,6 +10,10 @@
 #                                                       "hardened", no lack of hardening
 #   debian_package_test.sh runs     SCRATCH VERSION     the unpacked program answers
 #   debian_package_test.sh install  BUILD_DIR SCRATCH   the install rules honour DESTDIR
+#   debian_package_test.sh uninstall BUILD_DIR SOURCE_DIR SCRATCH
+#                                   `make uninstall` removes what they placed, and no diary
+#   debian_package_test.sh apt-remove SCRATCH README
+#                                   the README's `apt remove` removes the package, and no diary
 # A package for another CPU is read back with these set:
 #   KORVALTO_PACKAGE_ARCHITECTURE  its Debian architecture (else this machine's);
 #   KORVALTO_PACKAGE_LIBRARY_ROOTS a folder of Debian packages for it unpacked one a folder
@@ -89,6 +93,20 @@ expect_field() {
   local value
   value=$(field "$1" "$2")
   [ "$value" = "$3" ] || fail "$2 is '$value', not '$3'"
+}
+
+# Every path under a directory with its type, and every file's checksum, one a line, sorted.
+tree_of() {
+  (cd "$1" && find . -printf '%y %p\n' && find . -type f -exec sha256sum {} +) | sort
+}
+
+# A diary's five files in DIRECTORY, made there.
+make_diary() {
+  local name
+  mkdir -p "$1"
+  for name in KORVALTO.CFG KORVALTO.DAT KORVALT2.DAT KORVAYR.DAT KORVALTO.CSV; do
+    printf 'the diary'\''s %s\r\n' "$name" >"$1/$name"
+  done
 }
 
 # The two programs of the package: the command and the day's program it starts.
@@ -283,6 +301,99 @@ License: Expat" ] || fail "the files paragraph is: $(sed -n '4,6p' "$copyright")
     [ ${#run_prefix[@]} -eq 0 ] || installed="$stage/opt/korvalto/libexec/korvalto/korvalto-day"
     out=$("${run_prefix[@]}" "$installed" --version </dev/null) || fail "--version exits with $?"
     [[ "$out" == "korvalto "* ]] || fail "the installed command says '$out'"
+    ;;
+
+  uninstall)
+    build_dir="$2" source_dir="$3" scratch="$4"
+    stage="$scratch/stage"
+    mkdir -p "$scratch"
+    # Each case: the prefix; the directories of other programs there before the install; and
+    # the directories that the install made and that stay, empty, since they are shared.
+    cases=(
+      "/home/jane/.local||bin libexec share/man share/man/man1 share/doc"
+      "/usr/local|bin libexec share/man/man1 share/doc|"
+    )
+    for case in "${cases[@]}"; do
+      IFS='|' read -r prefix there_before made_and_kept <<<"$case"
+      rm -rf "$stage"
+      for directory in $there_before; do mkdir -p "$stage$prefix/$directory"; done
+      make_diary "$stage/home/jane/.local/share/korvalto"
+      before=$(tree_of "$stage")
+
+      DESTDIR="$stage" cmake --install "$build_dir" --prefix "$prefix" \
+        >"$scratch/install.log" 2>&1 || { cat "$scratch/install.log" >&2; fail "install failed"; }
+      installed=$(find "$stage$prefix" -type f ! -path "$stage/home/jane/.local/share/korvalto/*" |
+        wc -l)
+      [ "$installed" -eq 5 ] || fail "the install placed $installed files under $prefix"
+
+      # As a user types it in the source tree; a make of the test command passes nothing down.
+      uninstall() {
+        env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -C "$source_dir" --no-print-directory \
+          uninstall DESTDIR="$stage" PREFIX="$prefix" >"$scratch/uninstall.log" 2>&1 ||
+          { cat "$scratch/uninstall.log" >&2; fail "make uninstall failed for $prefix"; }
+      }
+      uninstall
+      expected=$( (echo "$before"
+        for directory in $made_and_kept; do echo "d .$prefix/$directory"; done) | sort)
+      after=$(tree_of "$stage")
+      [ "$after" = "$expected" ] ||
+        fail "make uninstall from $prefix left: $(diff <(echo "$expected") <(echo "$after"))"
+      # Each of the five files and the two directories of korvalto's own.
+      [ "$(grep -c '^removed ' "$scratch/uninstall.log")" -eq 7 ] ||
+        fail "make uninstall from $prefix says: $(cat "$scratch/uninstall.log")"
+
+      # Again, with nothing installed: it says so, and changes nothing.
+      uninstall
+      [ "$(cat "$scratch/uninstall.log")" = "nothing of korvalto is installed in $stage$prefix" ] ||
+        fail "make uninstall with nothing installed says: $(cat "$scratch/uninstall.log")"
+      [ "$(tree_of "$stage")" = "$after" ] || fail "a second make uninstall changed the stage"
+    done
+    ;;
+
+  apt-remove)
+    scratch="$2" readme="$3"
+    [ "$(id -u)" -eq 0 ] || { echo "skipped: dpkg installs a package as root only"; exit 77; }
+    deb=$(package_in "$scratch")
+    # The README's command, without the sudo in front: the tests run as root.
+    remove=$(sed -n 's/^    sudo \(apt remove korvalto\)$/\1/p' "$readme")
+    [ "$remove" = "apt remove korvalto" ] || fail "the README gives no 'sudo apt remove korvalto'"
+    # apt and dpkg work on a root of their own, with no path outside it: a package database
+    # that starts as a copy of this machine's, so that the package's dependencies stand
+    # installed, and no package source.
+    root="$scratch/apt-root"
+    rm -rf "$root"
+    mkdir -p "$root"/var/lib/dpkg/{info,updates,triggers} "$root"/var/lib/apt/lists/partial \
+      "$root"/var/cache/apt/archives/partial "$root"/var/log/apt "$root"/etc/apt/apt.conf.d \
+      "$root"/etc/apt/sources.list.d "$root"/etc/apt/preferences.d "$root"/etc/apt/trusted.gpg.d
+    cp /var/lib/dpkg/status "$root/var/lib/dpkg/status"
+    touch "$root/var/lib/dpkg/available" "$root/etc/apt/sources.list"
+    cat >"$root/apt.conf" <<CONFIG
+Dir::State "$root/var/lib/apt";
+Dir::State::status "$root/var/lib/dpkg/status";
+Dir::Cache "$root/var/cache/apt";
+Dir::Log "$root/var/log/apt";
+Dir::Etc "$root/etc/apt";
+DPkg::Options { "--root=$root"; "--admindir=$root/var/lib/dpkg"; "--log=$root/var/log/dpkg.log"; };
+APT::Get::Assume-Yes "true";
+CONFIG
+    export APT_CONFIG="$root/apt.conf"
+    make_diary "$root/home/jane/.local/share/korvalto"
+    before=$(tree_of "$root/home")
+
+    apt install "$deb" >"$scratch/apt-install.log" 2>&1 ||
+      { cat "$scratch/apt-install.log" >&2; fail "apt install failed"; }
+    for program in "${programs[@]}"; do
+      [ -x "$root/$program" ] || fail "apt install placed no $program"
+    done
+    $remove >"$scratch/apt-remove.log" 2>&1 ||
+      { cat "$scratch/apt-remove.log" >&2; fail "$remove failed"; }
+    left=$(find "$root/usr" -type f 2>/dev/null || true)
+    [ -z "$left" ] || fail "$remove left: $left"
+    status=$(dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Status}' korvalto 2>/dev/null ||
+      true)
+    [ -z "$status" ] || [[ "$status" == *not-installed ]] || [[ "$status" == *config-files ]] ||
+      fail "after $remove the package stands '$status'"
+    [ "$(tree_of "$root/home")" = "$before" ] || fail "$remove changed the diary"
     ;;
 
   *)
