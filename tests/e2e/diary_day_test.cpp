@@ -260,6 +260,27 @@ TEST_F(DiaryRun, TheWeighInIsTypedWithTheEditingKeysOfAnOrdinaryTerminal) {
   EXPECT_EQ(session.exit_code(), 0);
 }
 
+// A numeric keypad in application mode (a program before the diary may have left it so) sends
+// Esc O and a letter for each key: p to y for 0 to 9, n for the point, M for Enter. The weights
+// together use every key of them; each key arrives as a write of its own.
+TEST_F(DiaryRun, AWeightTypedOnTheKeypadInApplicationModeIsStoredAsTyped) {
+  const auto keypad = [](char key) {
+    const char letter = key == '.' ? 'n' : static_cast<char>('p' + (key - '0'));
+    return std::string("\x1bO") + letter;
+  };
+  for (const std::string weight : {"182", "190.5", "174.36"}) {
+    SCOPED_TRACE(weight);
+    jane_weighed_yesterday();
+    PtySession session(diary());
+    ASSERT_TRUE(session.wait_for_text("? "));
+    for (char key : weight) session.type(keypad(key));
+    session.type("\x1bOM");
+    ASSERT_TRUE(session.wait_for_exit());
+    EXPECT_EQ(session.exit_code(), 0);
+    EXPECT_EQ(read("KORVALTO.DAT"), std::string(today) + "\r\n 180 \r\n " + weight + " \r\n");
+  }
+}
+
 TEST_F(DiaryRun, KeysTypedBeforeTheDiaryStartsKeepTheirEnter) {
   const struct {
     std::string early;   // typed while the login shell still runs

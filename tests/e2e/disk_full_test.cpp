@@ -1,4 +1,6 @@
 #include <optional>
+#include <regex>
+#include <string>
 
 #include "e2e/fault_fixture.h"
 
@@ -127,6 +129,51 @@ TEST_P(FirstRunOnAFullDisk, MakesNoFileAndTheNextStartAsksAgain) {
 
 INSTANTIATE_TEST_SUITE_P(Disks, FirstRunOnAFullDisk, ::testing::Values(on_a_tmpfs, "write=ENOSPC"),
                          moment_name);
+
+// The colours of `row` as runs of cells alike: "1-60: 12 on 0, 61-80: 7 on 0", a blinking or
+// bold run marked so.
+std::string colours_of_row(const PtySession& session, int row) {
+  const auto colours = [](const ScreenCell& cell) {
+    return std::to_string(cell.foreground) + " on " + std::to_string(cell.background) +
+           (cell.blink ? " blinking" : "") + (cell.bold ? " bold" : "");
+  };
+  constexpr int columns = 80;
+  std::string runs;
+  int start = 1;
+  for (int column = 1; column <= columns; ++column) {
+    const std::string these = colours(session.cell(row, column));
+    if (column < columns && colours(session.cell(row, column + 1)) == these) continue;
+    runs += (runs.empty() ? "" : ", ") + std::to_string(start) + "-" + std::to_string(column) +
+            ": " + these;
+    start = column + 1;
+  }
+  return runs;
+}
+
+// The fatal report as the user reads it: at the cursor below the questionnaire's last line, a
+// row of its own after a line end, then the key prompt after another, all in the screen's
+// colours of the moment, which a first run never changes from the start's light grey on black.
+TEST_F(FaultRun, TheFatalReportOfAFirstRunStandsBelowItsQuestionsInTheStartColours) {
+  PtySession session(with_faults(diary(), "write=ENOSPC"));
+  answer_the_first_five(session);
+  ASSERT_TRUE(session.wait_for_text("Hit any key to return to system")) << session.screen_text();
+  EXPECT_EQ(session.row_text(19),
+            " Please send a donation of $1 for each pound you need to lose...");
+  EXPECT_EQ(session.row_text(20), "");
+  EXPECT_EQ(session.row_text(21), "");
+  EXPECT_TRUE(std::regex_match(
+      session.row_text(22),
+      std::regex("Disk full in line 500 of module KORVALTO at address [0-9A-F]{4}:[0-9A-F]{4}")))
+      << session.row_text(22);
+  EXPECT_EQ(session.row_text(23), "");
+  EXPECT_EQ(session.row_text(24), "Hit any key to return to system");
+  EXPECT_EQ(session.row_text(25), "");
+  for (int row = 21; row <= 24; ++row) {
+    EXPECT_EQ(colours_of_row(session, row), "1-80: 7 on 0") << "row " << row;
+  }
+  answer_the_key_prompt(session);
+  finish(session);
+}
 
 }  // namespace
 }  // namespace korvalto::e2e

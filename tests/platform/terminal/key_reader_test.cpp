@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,6 +59,78 @@ TEST(KeyReader, AnEscIsOneKeyWithWhatArrivesWithItAndTheEscKeyBeforeWhatArrivesL
     for (std::size_t i = 0; i < c.keys.size(); ++i) taken.push_back(reader.wait_for_key().key);
     EXPECT_EQ(taken, c.keys);
     EXPECT_EQ(reader.wait_for_key().kind, KeyReader::Event::Kind::end);
+  }
+}
+
+// Keys typed at moments of a clock that only the reads move: a read that waits finds the next
+// arrival if it comes within the wait, and the clock stands at that arrival; otherwise the read
+// times out and the clock stands at the end of the wait. Nothing is really waited for.
+class KeysOnAClock : public platform::KeyInput {
+  using Status = platform::KeyInput::Status;
+
+ public:
+  // `bytes` arrive together, as one read of a terminal, `at` after the start.
+  void type_at(std::chrono::milliseconds at, const std::string& bytes) {
+    bool first = true;
+    for (char byte : bytes) {
+      arrivals_.push_back({at, {Status::byte, static_cast<std::uint8_t>(byte), first}});
+      first = false;
+    }
+  }
+
+  Input read(std::optional<std::chrono::milliseconds> timeout) override {
+    if (arrivals_.empty()) {
+      if (!timeout) return {Status::end, 0};
+      now_ += *timeout;
+      return {Status::timeout, 0};
+    }
+    const Arrival next = arrivals_.front();
+    if (timeout && next.at > now_ + *timeout) {
+      now_ += *timeout;
+      return {Status::timeout, 0};
+    }
+    arrivals_.pop_front();
+    now_ = std::max(now_, next.at);
+    return next.input;
+  }
+  void discard_pending() override {
+    while (!arrivals_.empty() && arrivals_.front().at <= now_) arrivals_.pop_front();
+  }
+  std::uint8_t erase_byte() const override { return 127; }
+  bool utf8() const override { return true; }
+
+ private:
+  struct Arrival {
+    std::chrono::milliseconds at;
+    Input input;
+  };
+  std::deque<Arrival> arrivals_;
+  std::chrono::milliseconds now_{0};
+};
+
+// A terminal behind a slow link may send an arrow key's Esc apart from the rest of it: what
+// follows within 50 ms goes on with the Esc, what comes later is typed after the Esc key.
+TEST(KeyReader, TheRestOfASequenceCountsWithinFiftyMillisecondsOfItsEsc) {
+  using std::chrono::milliseconds;
+  const struct {
+    milliseconds apart;
+    std::vector<Key> keys;
+  } cases[] = {
+      {milliseconds{40}, {{Kind::up}}},
+      {milliseconds{60}, {{Kind::escape}, character('['), character('A')}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.apart.count());
+    KeysOnAClock keys;
+    KeyReader reader{keys, false};
+    keys.type_at(milliseconds{0}, "\x1b");
+    keys.type_at(c.apart, "[A");
+    std::vector<Key> taken;
+    for (KeyReader::Event event = reader.wait_for_key(); event.kind == KeyReader::Event::Kind::key;
+         event = reader.wait_for_key()) {
+      taken.push_back(event.key);
+    }
+    EXPECT_EQ(taken, c.keys);
   }
 }
 
