@@ -1,6 +1,5 @@
 #include "platform/linux/files/linux_host_files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 #include "platform/file_name_case.h"
 #include "platform/linux/descriptors.h"
 #include "platform/linux/files/case_insensitive_path.h"
+#include "platform/linux/files/directory_stream.h"
 #include "platform/linux/files/durable_writes.h"
 #include "platform/linux/files/file_copy.h"
 #include "platform/linux/files/hidden_temporary.h"
@@ -245,13 +245,12 @@ std::vector<std::string> LinuxHostFiles::match(const std::string& name) {
   const std::string directory_name = name.substr(0, name.size() - last.size());
   const std::string directory =
       directory_name.empty() ? std::string(".") : find_host_path(directory_name).path;
-  DIR* listing = ::opendir(directory.c_str());
-  if (listing == nullptr) throw_host_error(errno, HostStep::naming);
+  DirectoryStream listing(directory.c_str());
+  if (!listing.is_open()) throw_host_error(errno, HostStep::naming);
   std::vector<std::string> matches;
   int search_error = 0;
   for (;;) {
-    errno = 0;  // readdir() tells its end from its failure by errno alone
-    const dirent* entry = ::readdir(listing);
+    const dirent* entry = listing.next();
     if (entry == nullptr) {
       search_error = errno;
       break;
@@ -259,7 +258,7 @@ std::vector<std::string> LinuxHostFiles::match(const std::string& name) {
     const std::string entry_name = entry->d_name;
     if (!same_name_ignoring_case(entry_name, last)) continue;
     struct stat status {};
-    if (::fstatat(::dirfd(listing), entry->d_name, &status, 0) == 0) {
+    if (::fstatat(listing.fd(), entry->d_name, &status, 0) == 0) {
       if (S_ISREG(status.st_mode)) matches.push_back(entry_name);
     } else if (host_answer_for(errno, HostStep::naming) == HostAnswer::device_error) {
       // An entry that cannot be looked at is no ordinary file, unless the device failed.
@@ -267,7 +266,6 @@ std::vector<std::string> LinuxHostFiles::match(const std::string& name) {
       break;
     }
   }
-  ::closedir(listing);
   if (search_error != 0) throw_host_error(search_error, HostStep::naming);
   std::sort(matches.begin(), matches.end());
   return matches;
