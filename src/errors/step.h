@@ -80,8 +80,11 @@ struct StepRef {
 // A routine may also be built part by part, each part a function that lists its steps: a part
 // is built when the flow first reaches it (or a step is looked up by name), and checked then
 // against the parts before it; the targets are checked once the last part is built. A run that
-// ends early, at the once-a-day gate, so builds only the steps it runs. Steps keep their place
-// in memory while later parts are added.
+// ends early (at the day's own gate, the diary in use, the first run's questions answered) so
+// builds only the steps it runs, and a run without an error never builds the error handler's:
+// the korvalto command ends most same-day starts before the day's program, but the program's
+// own early ends and its weigh-ins still gain (doc/performance.md measures it). Steps keep their
+// place in memory while later parts are added.
 class Routine {
  public:
   // The steps of one part, in order.

@@ -1,6 +1,8 @@
 #pragma once
 
-// What the libraries the end-to-end tests put in front of the C library (LD_PRELOAD) share.
+// What the calls the tests put in front of the C library share: the libraries the end-to-end
+// tests preload into a run (LD_PRELOAD), and the other file system that the Linux layer's test
+// program links in (tests/platform/linux/files/other_file_system.h).
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,6 +1,5 @@
 #include "platform/linux/files/case_insensitive_path.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -9,6 +8,7 @@
 
 #include "platform/file_name_case.h"
 #include "platform/host_files.h"
+#include "platform/linux/files/directory_stream.h"
 #include "platform/linux/files/host_error_map.h"
 
 namespace korvalto::platform::linux_host {
@@ -30,26 +30,21 @@ std::vector<std::string> components_of(const std::string& name) {
 // A directory that cannot be listed has none, unless its device failed.
 std::optional<std::string> find_ignoring_case(const std::string& directory,
                                               const std::string& component) {
-  DIR* listing = ::opendir(directory.empty() ? "." : directory.c_str());
-  if (listing == nullptr) {
+  DirectoryStream listing(directory.empty() ? "." : directory.c_str());
+  if (!listing.is_open()) {
     if (host_answer_for(errno, HostStep::naming) == HostAnswer::device_error) {
       throw_host_error(errno, HostStep::naming);
     }
     return std::nullopt;
   }
   std::optional<std::string> found;
-  for (;;) {
-    errno = 0;  // readdir() tells its end from its failure by errno alone
-    const dirent* entry = ::readdir(listing);
-    if (entry == nullptr) break;
+  while (const dirent* entry = listing.next()) {
     const std::string entry_name = entry->d_name;
     if (same_name_ignoring_case(entry_name, component) && (!found || entry_name < *found)) {
       found = entry_name;
     }
   }
-  const int search_error = errno;
-  ::closedir(listing);
-  if (search_error != 0) throw_host_error(search_error, HostStep::naming);
+  if (errno != 0) throw_host_error(errno, HostStep::naming);
   return found;
 }
 

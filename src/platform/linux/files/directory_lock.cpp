@@ -8,17 +8,15 @@
 
 namespace korvalto::platform::linux_host {
 
-DirectoryLock DirectoryLockHolder::take(const char* directory, int forced_error) {
+DirectoryLock DirectoryLockHolder::take(const char* directory) {
   if (directory_.is_open()) return DirectoryLock::held;
   Descriptor opened(::open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!opened.is_open()) return DirectoryLock::unavailable;
-  int refusal = forced_error;
-  if (refusal == 0 && ::flock(opened.get(), LOCK_EX | LOCK_NB) != 0) refusal = errno;
-  if (refusal == 0) {
+  if (::flock(opened.get(), LOCK_EX | LOCK_NB) == 0) {
     directory_ = std::move(opened);
     return DirectoryLock::held;
   }
-  return refusal == EWOULDBLOCK ? DirectoryLock::in_use : DirectoryLock::unavailable;
+  return errno == EWOULDBLOCK ? DirectoryLock::in_use : DirectoryLock::unavailable;
 }
 
 }  // namespace korvalto::platform::linux_host

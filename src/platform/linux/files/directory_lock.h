@@ -19,8 +19,8 @@ class DirectoryLockHolder {
   // One open and one flock(LOCK_EX | LOCK_NB). Only EWOULDBLOCK is in_use: every other refusal
   // (NFS and CIFS emulate flock() with fcntl() locks, which a directory opened for reading
   // cannot take: EBADF, EINVAL, ENOLCK) is unavailable, as is a directory that cannot be
-  // opened. `forced_error`, when not 0, stands for flock()'s answer, for tests of the refusals.
-  DirectoryLock take(const char* directory, int forced_error = 0);
+  // opened.
+  DirectoryLock take(const char* directory);
 
  private:
   Descriptor directory_;  // open while the lock is held

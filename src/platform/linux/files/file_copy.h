@@ -1,32 +1,26 @@
 #pragma once
 
-#include <functional>
 #include <string>
-
-#include "platform/linux/files/hidden_temporary.h"
 
 namespace korvalto::platform::linux_host {
 
 // Copies the ordinary file that the host path `source` leads to (through symbolic links) to
 // the new file `target`, with the same permission bits where the file system keeps them. The
-// copy is written to a hidden temporary of `kind` beside `target` and takes the name only once
-// it is whole and on the disk, and never replaces a file: when a file of that name (in any
-// case) is there before the copy takes the name, it stays as it is and the answer is
-// access_denied. `before_placing` runs just before the copy takes the name.
+// copy is written to a hidden temporary beside `target` (hidden_temporary.h) and takes the name
+// only once it is whole and on the disk, and never replaces a file: when a file of that name
+// (in any case) is there before the copy takes the name, it stays as it is and the answer is
+// access_denied.
 //
 // Throws HostError: file_not_found for a missing source, access_denied for a source that is
 // no ordinary file, the directory's refusal of a new file, and while the bytes move what a
 // write gives (disk_full, device_error, write_protected, sharing_violation, and other for any
 // other refusal). Nothing is left under `target` or beside it then.
-void copy_to_new_file(const std::string& source, const std::string& target,
-                      HiddenTemporary::Kind kind, const std::function<void()>& before_placing);
+void copy_to_new_file(const std::string& source, const std::string& target);
 
 // Copies the ordinary file that `source` leads to as copy_to_new_file() does, but puts the copy
 // in the place of the file `target` in one rename once it is whole and on the disk (or gives
 // it the name where there is none): `target` is its old file or the whole copy at every
-// moment. `before_placing` runs just before the copy takes the place. Throws HostError as
-// copy_to_new_file() does; `target` is as it was then.
-void copy_over_file(const std::string& source, const std::string& target,
-                    HiddenTemporary::Kind kind, const std::function<void()>& before_placing);
+// moment. Throws HostError as copy_to_new_file() does; `target` is as it was then.
+void copy_over_file(const std::string& source, const std::string& target);
 
 }  // namespace korvalto::platform::linux_host

@@ -43,11 +43,11 @@ std::string staged_path_of(const std::string& target) {
   return directory_of(target) + "/" + staged_name(last_component_of(target));
 }
 
-HiddenTemporary::HiddenTemporary(const std::string& target, mode_t mode, Kind kind)
+HiddenTemporary::HiddenTemporary(const std::string& target, mode_t mode)
     : target_(target), directory_(directory_of(target)) {
   remove_stale_temporaries(directory_);
   // Without the process's descriptors in /proc an unnamed file could not be given a name.
-  if (kind == Kind::unnamed_where_possible && ::access(own_descriptors, X_OK) == 0) {
+  if (::access(own_descriptors, X_OK) == 0) {
     file_ = Descriptor(::open(directory_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
     if (file_.is_open()) return;
     if (!no_unnamed_files(errno)) {

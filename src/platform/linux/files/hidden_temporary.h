@@ -24,11 +24,6 @@ namespace korvalto::platform::linux_host {
 // first.
 class HiddenTemporary {
  public:
-  enum class Kind {
-    unnamed_where_possible,
-    named,  // as where the file system has no unnamed files
-  };
-
   // An existing ordinary file, by its host path, that the temporary is to be a second name of.
   struct SecondNameOf {
     std::string source;
@@ -36,7 +31,7 @@ class HiddenTemporary {
 
   // Makes the empty file for `target` with the permission bits `mode` less the umask. When
   // the directory takes no new file, made() is false and refusal() says why (an errno value).
-  HiddenTemporary(const std::string& target, mode_t mode, Kind kind);
+  HiddenTemporary(const std::string& target, mode_t mode);
   // Gives the file `of.source` a hidden second name beside `target` (a hard link, named as a
   // named temporary is), so that replace() puts that very file in the target's place; nothing
   // is written to it, and fd() is -1. When the host takes no link, made() is false and

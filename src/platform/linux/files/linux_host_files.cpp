@@ -1,6 +1,5 @@
 #include "platform/linux/files/linux_host_files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 #include "platform/file_name_case.h"
 #include "platform/linux/descriptors.h"
 #include "platform/linux/files/case_insensitive_path.h"
+#include "platform/linux/files/directory_stream.h"
 #include "platform/linux/files/durable_writes.h"
 #include "platform/linux/files/file_copy.h"
 #include "platform/linux/files/hidden_temporary.h"
@@ -111,14 +111,7 @@ std::string shown_path(const std::string& path) {
   return path.starts_with("./") ? path.substr(2) : path;
 }
 
-HiddenTemporary::Kind temporary_kind(const HostFileFaults& faults) {
-  return faults.named_temporaries_only ? HiddenTemporary::Kind::named
-                                       : HiddenTemporary::Kind::unnamed_where_possible;
-}
-
 }  // namespace
-
-LinuxHostFiles::LinuxHostFiles(HostFileFaults faults) : faults_(std::move(faults)) {}
 
 std::unique_ptr<ReadableFile> LinuxHostFiles::open_for_reading(const std::string& name) {
   // The name as written is tried first: a file spelled as on the disk opens without a look-up.
@@ -143,7 +136,7 @@ std::unique_ptr<WritableFile> LinuxHostFiles::open_for_writing(const std::string
   struct stat status {};
   if (::lstat(target.c_str(), &status) != 0) {
     if (errno != ENOENT) throw_host_error(errno, HostStep::naming);
-    auto made = std::make_unique<HiddenTemporary>(target, 0666, temporary_kind(faults_));
+    auto made = std::make_unique<HiddenTemporary>(target, 0666);
     if (!made->made()) throw_host_error(made->refusal(), HostStep::naming);
     return std::make_unique<ReplacingFile>(std::move(made));
   }
@@ -159,7 +152,7 @@ std::unique_ptr<WritableFile> LinuxHostFiles::open_for_writing(const std::string
   // Never written in place: a run cut short between cutting the file and writing it would
   // leave it empty for good. Where no new file can be made beside the target (its directory
   // takes none, no inode is left), that refusal is the answer and the target stays as it was.
-  auto made = std::make_unique<HiddenTemporary>(target, 0600, temporary_kind(faults_));
+  auto made = std::make_unique<HiddenTemporary>(target, 0600);
   if (!made->made()) throw_host_error(made->refusal(), HostStep::naming);
   if (::fchmod(made->fd(), status.st_mode & 07777) != 0) throw_host_error(errno, HostStep::naming);
   return std::make_unique<ReplacingFile>(std::move(made));
@@ -186,21 +179,14 @@ void LinuxHostFiles::link(const std::string& from, const std::string& to) {
   if (::stat(old_path.path.c_str(), &status) != 0) throw_host_error(errno, HostStep::naming);
   if (!S_ISREG(status.st_mode)) throw HostError(HostAnswer::access_denied);
 
-  int result = -1;
-  if (faults_.hard_link_error != 0) {
-    errno = faults_.hard_link_error;
-  } else {
-    // The file a symbolic link points to gets the name; the link stays as it is.
-    result = ::linkat(AT_FDCWD, old_path.path.c_str(), AT_FDCWD, new_path.path.c_str(),
-                      AT_SYMLINK_FOLLOW);
-  }
-  if (result == 0) {
+  // The file a symbolic link points to gets the name; the link stays as it is.
+  if (::linkat(AT_FDCWD, old_path.path.c_str(), AT_FDCWD, new_path.path.c_str(),
+               AT_SYMLINK_FOLLOW) == 0) {
     sync_directory(directory_of(new_path.path));
     return;
   }
   if (!links_refused(errno)) throw_host_error(errno, HostStep::naming);
-  copy_to_new_file(old_path.path, new_path.path, temporary_kind(faults_),
-                   faults_.before_copy_takes_its_name);
+  copy_to_new_file(old_path.path, new_path.path);
 }
 
 void LinuxHostFiles::link_over(const std::string& from, const std::string& to) {
@@ -224,20 +210,15 @@ void LinuxHostFiles::link_over(const std::string& from, const std::string& to) {
     throw_host_error(errno, HostStep::naming);
   }
 
-  if (faults_.hard_link_error == 0) {
-    HiddenTemporary second_name(target, HiddenTemporary::SecondNameOf{old_path.path});
-    if (second_name.made()) {
-      second_name.replace();
-      return;
-    }
-    if (!links_refused(second_name.refusal())) {
-      throw_host_error(second_name.refusal(), HostStep::naming);
-    }
-  } else if (!links_refused(faults_.hard_link_error)) {
-    throw_host_error(faults_.hard_link_error, HostStep::naming);
+  HiddenTemporary second_name(target, HiddenTemporary::SecondNameOf{old_path.path});
+  if (second_name.made()) {
+    second_name.replace();
+    return;
   }
-  copy_over_file(old_path.path, target, temporary_kind(faults_),
-                 faults_.before_copy_takes_its_name);
+  if (!links_refused(second_name.refusal())) {
+    throw_host_error(second_name.refusal(), HostStep::naming);
+  }
+  copy_over_file(old_path.path, target);
 }
 
 std::vector<std::string> LinuxHostFiles::match(const std::string& name) {
@@ -245,13 +226,12 @@ std::vector<std::string> LinuxHostFiles::match(const std::string& name) {
   const std::string directory_name = name.substr(0, name.size() - last.size());
   const std::string directory =
       directory_name.empty() ? std::string(".") : find_host_path(directory_name).path;
-  DIR* listing = ::opendir(directory.c_str());
-  if (listing == nullptr) throw_host_error(errno, HostStep::naming);
+  DirectoryStream listing(directory.c_str());
+  if (!listing.is_open()) throw_host_error(errno, HostStep::naming);
   std::vector<std::string> matches;
   int search_error = 0;
   for (;;) {
-    errno = 0;  // readdir() tells its end from its failure by errno alone
-    const dirent* entry = ::readdir(listing);
+    const dirent* entry = listing.next();
     if (entry == nullptr) {
       search_error = errno;
       break;
@@ -259,7 +239,7 @@ std::vector<std::string> LinuxHostFiles::match(const std::string& name) {
     const std::string entry_name = entry->d_name;
     if (!same_name_ignoring_case(entry_name, last)) continue;
     struct stat status {};
-    if (::fstatat(::dirfd(listing), entry->d_name, &status, 0) == 0) {
+    if (::fstatat(listing.fd(), entry->d_name, &status, 0) == 0) {
       if (S_ISREG(status.st_mode)) matches.push_back(entry_name);
     } else if (host_answer_for(errno, HostStep::naming) == HostAnswer::device_error) {
       // An entry that cannot be looked at is no ordinary file, unless the device failed.
@@ -267,7 +247,6 @@ std::vector<std::string> LinuxHostFiles::match(const std::string& name) {
       break;
     }
   }
-  ::closedir(listing);
   if (search_error != 0) throw_host_error(search_error, HostStep::naming);
   std::sort(matches.begin(), matches.end());
   return matches;
@@ -319,7 +298,7 @@ void LinuxHostFiles::remove_staged(const std::string& name) {
 }
 
 DirectoryLock LinuxHostFiles::lock_directory() {
-  return lock_.take(".", faults_.lock_error);
+  return lock_.take(".");
 }
 
 }  // namespace korvalto::platform::linux_host

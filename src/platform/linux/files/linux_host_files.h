@@ -1,26 +1,9 @@
 #pragma once
 
-#include <functional>
-
 #include "platform/host_files.h"
 #include "platform/linux/files/directory_lock.h"
 
 namespace korvalto::platform::linux_host {
-
-// What a test makes the host do that only other file systems do, to show the ways the host
-// takes there. The default is the host as it is.
-struct HostFileFaults {
-  // Every hard link that link() and link_over() make fails with this errno value (EXDEV,
-  // EPERM...); 0: none.
-  int hard_link_error = 0;
-  // Temporaries are named files, as where the file system has no unnamed files (O_TMPFILE).
-  bool named_temporaries_only = false;
-  // Runs when the copy of link() or link_over() is whole, just before it takes the name.
-  std::function<void()> before_copy_takes_its_name;
-  // flock() of the directory answers with this errno value instead of locking (EINVAL, ENOLCK
-  // or EBADF, as on NFS and CIFS; EWOULDBLOCK, as while another run holds it); 0: none.
-  int lock_error = 0;
-};
 
 // The diary's files on Linux, in the current directory unless a name says otherwise. Names
 // are found without regard to case (see case_insensitive_path.h); new files get the name as
@@ -35,9 +18,6 @@ struct HostFileFaults {
 // link where the file system takes one, else a copy made as output is.
 class LinuxHostFiles : public HostFiles {
  public:
-  LinuxHostFiles() = default;
-  explicit LinuxHostFiles(HostFileFaults faults);
-
   std::unique_ptr<ReadableFile> open_for_reading(const std::string& name) override;
   std::unique_ptr<WritableFile> open_for_writing(const std::string& name) override;
   void remove(const std::string& name) override;
@@ -64,7 +44,6 @@ class LinuxHostFiles : public HostFiles {
   DirectoryLock lock_directory() override;
 
  private:
-  HostFileFaults faults_;
   DirectoryLockHolder lock_;
 };
 

@@ -1,6 +1,5 @@
 #include "platform/linux/files/stale_temporaries.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 
 #include "platform/host_files.h"
 #include "platform/linux/files/case_insensitive_path.h"
+#include "platform/linux/files/directory_stream.h"
 #include "platform/linux/files/temporary_names.h"
 
 namespace korvalto::platform::linux_host {
@@ -45,26 +45,25 @@ bool is_there(const std::string& directory, const std::string& target) {
 }  // namespace
 
 void remove_stale_temporaries(const std::string& directory) {
-  DIR* listing = ::opendir(directory.c_str());
-  if (listing == nullptr) return;
+  DirectoryStream listing(directory.c_str());
+  if (!listing.is_open()) return;
   const pid_t this_process = ::getpid();
-  while (const dirent* entry = ::readdir(listing)) {
+  while (const dirent* entry = listing.next()) {
     // A staged file whose target is there after all (made by other means once the run that
     // staged it was cut short) no longer tells of a set that never took effect.
     if (const std::optional<std::string> target = staged_target(entry->d_name)) {
       struct stat status {};
-      if (own_file(::dirfd(listing), entry->d_name, status) && is_there(directory, *target)) {
-        ::unlinkat(::dirfd(listing), entry->d_name, 0);
+      if (own_file(listing.fd(), entry->d_name, status) && is_there(directory, *target)) {
+        ::unlinkat(listing.fd(), entry->d_name, 0);
       }
       continue;
     }
     const std::optional<pid_t> owner = temporary_owner(entry->d_name);
     if (!owner || *owner == this_process) continue;
-    if (left_behind(::dirfd(listing), entry->d_name, *owner)) {
-      ::unlinkat(::dirfd(listing), entry->d_name, 0);
+    if (left_behind(listing.fd(), entry->d_name, *owner)) {
+      ::unlinkat(listing.fd(), entry->d_name, 0);
     }
   }
-  ::closedir(listing);
 }
 
 }  // namespace korvalto::platform::linux_host

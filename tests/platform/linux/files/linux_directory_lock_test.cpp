@@ -13,6 +13,7 @@
 
 #include "platform/linux/files/directory_lock.h"
 #include "platform/linux/files/linux_host_files.h"
+#include "platform/linux/files/other_file_system.h"
 #include "platform/linux/files/scratch_directory.h"
 #include "platform/linux/pipe_ends.h"
 
@@ -89,10 +90,11 @@ TEST_F(DirectoryLockTest, OnlyEWouldBlockMeansInUse) {
                {EINTR, DirectoryLock::unavailable}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.error_number);
-    HostFileFaults faults;
-    faults.lock_error = c.error_number;
-    LinuxHostFiles refused(faults);
-    EXPECT_EQ(refused.lock_directory(), c.answer);
+    LinuxHostFiles refused;
+    {
+      const OtherFileSystem refusing_locks({.lock_refusal = c.error_number});
+      EXPECT_EQ(refused.lock_directory(), c.answer);
+    }
     // Nothing was held: another run takes the lock.
     LinuxHostFiles other;
     EXPECT_EQ(other.lock_directory(), DirectoryLock::held);

@@ -24,6 +24,7 @@
 #include "files/file_management.h"
 #include "files/host_answer_codes.h"
 #include "platform/linux/files/host_error_map.h"
+#include "platform/linux/files/other_file_system.h"
 #include "platform/linux/files/scratch_directory.h"
 #include "platform/linux/process/linux_process.h"
 #include "platform/linux/process/signals.h"
@@ -37,11 +38,8 @@ using files::FileMode;
 
 using testing::code_of;
 
-HostFileFaults named_temporaries() {
-  HostFileFaults faults;
-  faults.named_temporaries_only = true;
-  return faults;
-}
+// A file system without unnamed files: the host's temporaries are all named files there.
+const OtherFileSystem::Answers named_temporaries{.no_unnamed_files = true};
 
 class LinuxHostFilesTest : public ScratchDirectoryTest {
  protected:
@@ -258,17 +256,19 @@ TEST_F(LinuxHostFilesTest, WorksInADirectoryWhosePathBreaksTheNameRules) {
   EXPECT_EQ(channels.read_text_item(), "03-07-2027");
 }
 
-// Runs `ending` in a child that has opened KORVALTO.DAT for output on a host with `faults` and
-// written to it, and returns how the child ended. `before` runs in the child before the open.
+// Runs `ending` in a child that has opened KORVALTO.DAT for output and written to it, on a file
+// system that answers as `answers` say (the real one by default), and returns how the child
+// ended. `before` runs in the child before the open.
 int end_child_while_writing(
-    const std::function<void(Channels&)>& ending, const HostFileFaults& faults = {},
+    const std::function<void(Channels&)>& ending, const OtherFileSystem::Answers& answers = {},
     const std::function<void()>& before = [] {}) {
   const pid_t child = ::fork();
   if (child == 0) {
     // Nothing may leave the child but through `ending`: an exception ends it here.
     [&]() noexcept {
       before();
-      LinuxHostFiles child_host(faults);
+      const OtherFileSystem file_system(answers);
+      LinuxHostFiles child_host;
       Channels child_channels(child_host);
       child_channels.open("KORVALTO.DAT", FileMode::output);
       for (int line = 0; line < 200; ++line) child_channels.write_text_line("new content");
@@ -305,7 +305,7 @@ TEST_F(LinuxHostFilesTest, NoOtherEndingLeavesATemporaryFile) {
        }) {
     // Unnamed temporaries vanish with the process; named ones are removed on the way out.
     for (const bool named : {false, true}) {
-      end_child_while_writing(ending.end, named ? named_temporaries() : HostFileFaults{});
+      end_child_while_writing(ending.end, {.no_unnamed_files = named});
       EXPECT_EQ(read_file("KORVALTO.DAT"), old_content) << ending.what << ", named " << named;
       EXPECT_EQ(directory_names(), std::vector<std::string>{"KORVALTO.DAT"})
           << ending.what << ", named " << named;
@@ -334,7 +334,7 @@ TEST_F(LinuxHostFilesTest, ACrashRemovesTheTemporaryFileBeforeTheTerminalIsGiven
                               exit_telling_whether_the_file_is_gone);
         ::raise(SIGSEGV);
       },
-      named_temporaries());
+      named_temporaries);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 42);
   EXPECT_EQ(read_file("KORVALTO.DAT"), old_content);
@@ -472,12 +472,13 @@ TEST_F(LinuxHostFilesTest, NoRequestLeavesADescriptorOpenHoweverItEnds) {
   write_file("KORVALTO.DAT", "03-07-2027\r\n 180 \r\n");
   write_file("READONLY.DAT", "old\r\n");
   ASSERT_EQ(::chmod("READONLY.DAT", 0444), 0);
-  HostFileFaults no_links;
-  no_links.hard_link_error = EXDEV;
-  LinuxHostFiles copying(no_links);
-  HostFileFaults name_taken = no_links;
-  name_taken.before_copy_takes_its_name = [] { write_file("KORVALT3.DAT", "in the way\r\n"); };
-  LinuxHostFiles copying_too_late(name_taken);
+  // Hard links refused: a copy stands in; where a file takes the copy's name just before it
+  // does, the copy is refused its place.
+  const OtherFileSystem::Answers no_links{.link_refusal = EXDEV};
+  OtherFileSystem::Answers name_taken = no_links;
+  name_taken.before_naming = [](const std::string& name) {
+    if (name == "KORVALT3.DAT") write_file("KORVALT3.DAT", "in the way\r\n");
+  };
   std::array<std::byte, 64> block{};
   const std::array<std::byte, 3> line{std::byte{'x'}, std::byte{'\r'}, std::byte{'\n'}};
   const struct {
@@ -504,11 +505,22 @@ TEST_F(LinuxHostFilesTest, NoRequestLeavesADescriptorOpenHoweverItEnds) {
        }},
       {"a file written and discarded", [&] { host.open_for_writing("KORVAYR.DAT")->write(line); }},
       {"a second name", [&] { host.link("KORVALTO.DAT", "KORVALT2.DAT"); }},
-      {"a copy for a second name", [&] { copying.link("KORVALTO.DAT", "KORVALT4.DAT"); }},
+      {"a copy for a second name",
+       [&] {
+         const OtherFileSystem file_system(no_links);
+         host.link("KORVALTO.DAT", "KORVALT4.DAT");
+       }},
       {"a copy whose name is taken before it takes it",
-       [&] { EXPECT_THROW(copying_too_late.link("KORVALTO.DAT", "KORVALT3.DAT"), HostError); }},
+       [&] {
+         const OtherFileSystem file_system(name_taken);
+         EXPECT_THROW(host.link("KORVALTO.DAT", "KORVALT3.DAT"), HostError);
+       }},
       {"a second name over a file", [&] { host.link_over("KORVALT2.DAT", "KORVALT4.DAT"); }},
-      {"a copy over a file", [&] { copying.link_over("KORVALTO.DAT", "KORVALT4.DAT"); }},
+      {"a copy over a file",
+       [&] {
+         const OtherFileSystem file_system(no_links);
+         host.link_over("KORVALTO.DAT", "KORVALT4.DAT");
+       }},
       {"an append", [&] { host.append("KORVALTO.CSV", line); }},
       {"a refused append", [&] { EXPECT_THROW(host.append("READONLY.DAT", line), HostError); }},
       {"the lock taken and let go",

@@ -20,6 +20,7 @@
 #include "files/channels.h"
 #include "files/file_management.h"
 #include "platform/linux/files/linux_host_files.h"
+#include "platform/linux/files/other_file_system.h"
 #include "platform/linux/files/scratch_directory.h"
 #include "platform/linux/pipe_ends.h"
 #include "support/raised_code.h"
@@ -42,18 +43,17 @@ std::string every_byte_history() {
   return bytes + " 184 \r\n";
 }
 
-// A host whose hard links fail with `refusal` (0: links work), whose temporaries are all named
-// files when `named` is set.
-HostFileFaults faults(int refusal, bool named = false) {
-  HostFileFaults made;
-  made.hard_link_error = refusal;
-  made.named_temporaries_only = named;
-  return made;
+// A file system whose hard links fail with `refusal` (0: links work), which has no unnamed
+// files when `named` is set: the host's temporaries are all named files there.
+OtherFileSystem::Answers links_refused_with(int refusal, bool named = false) {
+  return {.link_refusal = refusal, .no_unnamed_files = named};
 }
 
-// The diary's files on a host with `faults`: the host, its channels and its file management.
+// The diary's files on a file system that answers as `answers` say, while they live: the
+// host, its channels and its file management.
 struct DiaryFiles {
-  explicit DiaryFiles(const HostFileFaults& faults) : host(faults) {}
+  explicit DiaryFiles(OtherFileSystem::Answers answers) : file_system(std::move(answers)) {}
+  const OtherFileSystem file_system;
   LinuxHostFiles host;
   Channels channels{host};
   files::FileManagement management{host, channels};
@@ -67,7 +67,7 @@ int status_of_a_copy_on_a_full_disk(bool named,
   const pid_t child = ::fork();
   if (child == 0) {
     ::signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails with EFBIG instead
-    DiaryFiles faulty(faults(EXDEV, named));
+    DiaryFiles faulty(links_refused_with(EXDEV, named));
     const rlimit bound{1000, 1000};
     if (::setrlimit(RLIMIT_FSIZE, &bound) != 0) ::_exit(3);
     const std::uint16_t code = code_of([&] { operation(faulty.management); });
@@ -162,7 +162,7 @@ TEST_F(LinuxHostLinksTest, SymbolicLinkHistoryGetsARealBackupAndStaysALink) {
     ASSERT_EQ(::mkdir("store", 0777), 0);
     write_file("store/history.txt", "03-06-2027\r\n 185 \r\n");
     ASSERT_EQ(::symlink("store/history.txt", "KORVALTO.DAT"), 0);
-    DiaryFiles faulty(faults(refusal));
+    DiaryFiles faulty(links_refused_with(refusal));
 
     rotate_and_rewrite(faulty.management, faulty.channels, "03-07-2027");
     EXPECT_TRUE(S_ISLNK(mode_of("KORVALTO.DAT")));
@@ -192,7 +192,7 @@ TEST_F(LinuxHostLinksTest, LinkRaisesItsCodes) {
            Case{"bad name", "KORVALTO.DAT", "A|B.DAT", 64},
        }) {
     for (const int refusal : {0, EXDEV}) {
-      DiaryFiles faulty(faults(refusal));
+      DiaryFiles faulty(links_refused_with(refusal));
       write_file("KORVALTO.DAT", "history\r\n");
       write_file("korvalt2.dat", "backup\r\n");
       EXPECT_EQ(code_of([&] { faulty.management.link_file(c.old_name, c.new_name); }), c.link)
@@ -234,7 +234,7 @@ TEST_F(LinuxHostLinksTest, CopyStandsInWhereLinksAreRefused) {
       write_file("KORVALTO.DAT", history);
       ASSERT_EQ(::chmod("KORVALTO.DAT", 0640), 0);
       std::filesystem::remove("KORVALT2.DAT");
-      DiaryFiles faulty(faults(refusal, named));
+      DiaryFiles faulty(links_refused_with(refusal, named));
 
       faulty.management.link_file("KORVALTO.DAT", "KORVALT2.DAT");
       EXPECT_EQ(read_file("KORVALT2.DAT"), history);
@@ -255,9 +255,11 @@ TEST_F(LinuxHostLinksTest, BackupAppearingDuringTheCopyIsNeverOverwritten) {
     SCOPED_TRACE(named ? "named" : "unnamed");
     write_file("KORVALTO.DAT", "history\r\n");
     std::filesystem::remove("KORVALT2.DAT");
-    HostFileFaults racing_faults = faults(EXDEV, named);
-    racing_faults.before_copy_takes_its_name = [] { write_file("KORVALT2.DAT", "appeared\r\n"); };
-    DiaryFiles racing(racing_faults);
+    OtherFileSystem::Answers racing_answers = links_refused_with(EXDEV, named);
+    racing_answers.before_naming = [](const std::string& name) {
+      if (name == "KORVALT2.DAT") write_file("KORVALT2.DAT", "appeared\r\n");
+    };
+    DiaryFiles racing(std::move(racing_answers));
 
     EXPECT_EQ(code_of([&] { racing.management.link_file("KORVALTO.DAT", "KORVALT2.DAT"); }), 58);
     EXPECT_EQ(read_file("KORVALT2.DAT"), "appeared\r\n");
@@ -317,7 +319,7 @@ TEST_F(LinuxHostLinksTest, LinkOverPutsTheBackupInTheHistorysPlace) {
       write_file("KORVALT2.DAT", backup);
       ASSERT_EQ(::chmod("KORVALT2.DAT", 0640), 0);
       const ino_t backup_file = status_of("KORVALT2.DAT").st_ino;
-      DiaryFiles faulty(faults(refusal, named));
+      DiaryFiles faulty(links_refused_with(refusal, named));
 
       for (int call = 1; call <= 2; ++call) {
         faulty.management.link_file_over("korvalt2.dat", "korvalto.dat");
@@ -346,7 +348,7 @@ TEST_F(LinuxHostLinksTest, TheBackupTakesTheHistorysPlaceInOneStep) {
     SCOPED_TRACE(refusal == 0 ? "hard link" : "copy");
     write_file("KORVALT2.DAT", backup);
     write_file("KORVALTO.DAT", today);
-    DiaryFiles faulty(faults(refusal));
+    DiaryFiles faulty(links_refused_with(refusal));
     // The watcher has looked once before the rounds begin, however loaded the machine is.
     PipeEnds stop;
     PipeEnds ready;
@@ -404,9 +406,11 @@ TEST_F(LinuxHostLinksTest, TheHistoryStaysUntilTheCopyIsWhole) {
     write_file("KORVALT2.DAT", every_byte_history());
     write_file("KORVALTO.DAT", "03-07-2027\r\n 1820 \r\n");
     std::string seen;
-    HostFileFaults watched_faults = faults(EXDEV, named);
-    watched_faults.before_copy_takes_its_name = [&] { seen = read_file("KORVALTO.DAT"); };
-    DiaryFiles watched(watched_faults);
+    OtherFileSystem::Answers watched_answers = links_refused_with(EXDEV, named);
+    watched_answers.before_naming = [&](const std::string& name) {
+      if (name == "KORVALTO.DAT") seen = read_file("KORVALTO.DAT");
+    };
+    DiaryFiles watched(std::move(watched_answers));
     watched.management.link_file_over("KORVALT2.DAT", "KORVALTO.DAT");
     EXPECT_EQ(seen, "03-07-2027\r\n 1820 \r\n");
     EXPECT_EQ(read_file("KORVALTO.DAT"), every_byte_history());
@@ -423,7 +427,7 @@ TEST_F(LinuxHostLinksTest, LinkOverKeepsASymbolicLinkHistoryALink) {
     write_file("store/history.txt", "03-07-2027\r\n 1820 \r\n");
     write_file("KORVALT2.DAT", "03-06-2027\r\n 180 \r\n");
     ASSERT_EQ(::symlink("store/history.txt", "KORVALTO.DAT"), 0);
-    DiaryFiles faulty(faults(refusal));
+    DiaryFiles faulty(links_refused_with(refusal));
     faulty.management.link_file_over("KORVALT2.DAT", "KORVALTO.DAT");
     EXPECT_TRUE(S_ISLNK(mode_of("KORVALTO.DAT")));
     EXPECT_EQ(read_file("store/history.txt"), "03-06-2027\r\n 180 \r\n");
@@ -472,7 +476,7 @@ TEST_F(LinuxHostLinksTest, LinkOverRefusesWhatItMayNotReplace) {
       c.arrange();
       const struct stat history_before = status_of("KORVALTO.DAT");
       const Names names_before = directory_names();
-      DiaryFiles faulty(faults(refusal));
+      DiaryFiles faulty(links_refused_with(refusal));
       EXPECT_EQ(code_of([&] { faulty.management.link_file_over("KORVALT2.DAT", "KORVALTO.DAT"); }),
                 c.code);
       EXPECT_EQ(directory_names(), names_before);

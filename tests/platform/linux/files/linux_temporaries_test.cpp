@@ -16,6 +16,7 @@
 
 #include "files/channels.h"
 #include "platform/linux/files/linux_host_files.h"
+#include "platform/linux/files/other_file_system.h"
 #include "platform/linux/files/scratch_directory.h"
 #include "platform/linux/files/temporary_names.h"
 #include "platform/linux/pipe_ends.h"
@@ -31,11 +32,8 @@ using Names = std::vector<std::string>;
 
 const std::string old_history = "03-06-2027\r\n 185 \r\n";
 
-HostFileFaults named_temporaries() {
-  HostFileFaults faults;
-  faults.named_temporaries_only = true;
-  return faults;
-}
+// A file system without unnamed files: the host's temporaries are all named files there.
+const OtherFileSystem::Answers named_temporaries{.no_unnamed_files = true};
 
 // How the host refused `request`, or nothing where it did not.
 std::optional<HostAnswer> answer_of(const std::function<void()>& request) {
@@ -63,11 +61,12 @@ std::vector<std::string> open_files_of(pid_t process) {
   return targets;
 }
 
-// A child that has opened KORVALTO.DAT for output on a host with `faults`, written more than
-// a block to it, and now holds it open until it is killed.
+// A child that has opened KORVALTO.DAT for output on a file system that answers as `answers`
+// say (the real one by default), written more than a block to it, and now holds it open until
+// it is killed.
 class ChildHoldingOutput {
  public:
-  explicit ChildHoldingOutput(const HostFileFaults& faults) {
+  explicit ChildHoldingOutput(const OtherFileSystem::Answers& answers = {}) {
     PipeEnds ready;
     PipeEnds hold;
     if (!ready.writer.is_open() || !hold.writer.is_open()) return;
@@ -77,7 +76,8 @@ class ChildHoldingOutput {
       hold.writer.reset();
       // Nothing may leave the child but the kill: an exception ends it here.
       [&]() noexcept {
-        LinuxHostFiles child_host(faults);
+        const OtherFileSystem file_system(answers);
+        LinuxHostFiles child_host;
         Channels child_channels(child_host);
         child_channels.open("KORVALTO.DAT", FileMode::output);
         for (int line = 0; line < 200; ++line) child_channels.write_text_line("new content");
@@ -141,9 +141,11 @@ void set_age(const std::string& path, long seconds) {
   ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
 }
 
-// Reads the history's date as the once-a-day gate does.
-std::string gate_read(const HostFileFaults& faults = {}) {
-  LinuxHostFiles host(faults);
+// Reads the history's date as the once-a-day gate does, on a file system that answers as
+// `answers` say (the real one by default).
+std::string gate_read(const OtherFileSystem::Answers& answers = {}) {
+  const OtherFileSystem file_system(answers);
+  LinuxHostFiles host;
   Channels channels(host);
   channels.open("KORVALTO.DAT", FileMode::input);
   std::string date = channels.read_text_item();
@@ -151,8 +153,10 @@ std::string gate_read(const HostFileFaults& faults = {}) {
   return date;
 }
 
-void write_history(const std::string& content, const HostFileFaults& faults = {}) {
-  LinuxHostFiles host(faults);
+// Writes a history of the one line `content`, on a file system that answers as `answers` say.
+void write_history(const std::string& content, const OtherFileSystem::Answers& answers = {}) {
+  const OtherFileSystem file_system(answers);
+  LinuxHostFiles host;
   Channels channels(host);
   channels.open("KORVALTO.DAT", FileMode::output);
   channels.write_text_line(content);
@@ -189,7 +193,7 @@ TEST(TemporaryNames, AreTheDiarysOwn) {
 TEST_F(LinuxTemporariesTest, KillWhileWritingLeavesNothingWhereFilesCanBeUnnamed) {
   if (!has_unnamed_files(".")) GTEST_SKIP() << "the scratch file system has no O_TMPFILE";
   write_file("KORVALTO.DAT", old_history);
-  ChildHoldingOutput child({});
+  ChildHoldingOutput child;
   ASSERT_TRUE(child.holding());
   EXPECT_EQ(directory_names(), Names{"KORVALTO.DAT"});
   // The child writes to a file of this directory that has no name.
@@ -226,12 +230,14 @@ TEST(StagedNames, AreOnePerTargetAndNoTemporarys) {
 }
 
 // Stages the configuration in a child that a SIGKILL then ends: the last file of a set, named
-// and durable, waiting for a commit that never comes.
-void stage_and_die(const HostFileFaults& faults) {
+// and durable, waiting for a commit that never comes; on a file system that answers as
+// `answers` say.
+void stage_and_die(const OtherFileSystem::Answers& answers) {
   const pid_t child = ::fork();
   if (child == 0) {
     [&]() noexcept {
-      LinuxHostFiles child_host(faults);
+      const OtherFileSystem file_system(answers);
+      LinuxHostFiles child_host;
       Channels child_channels(child_host);
       child_channels.hold_closes();
       child_channels.open("KORVALTO.CFG", FileMode::output);
@@ -253,18 +259,19 @@ void stage_and_die(const HostFileFaults& faults) {
 TEST_F(LinuxTemporariesTest, AStagedFileOutlivesItsRunUntilOneTakesItsPlace) {
   for (const bool named : {false, true}) {
     SCOPED_TRACE(named ? "named" : "unnamed");
-    const HostFileFaults faults = named ? named_temporaries() : HostFileFaults{};
-    stage_and_die(faults);
+    const OtherFileSystem::Answers answers{.no_unnamed_files = named};
+    stage_and_die(answers);
     const std::string staged = ".KORVALTO.CFG.korvalto-staged";
     ASSERT_EQ(directory_names(), Names{staged});
     EXPECT_EQ(read_file(staged), "Jane\r\n");
-    LinuxHostFiles host(faults);
+    LinuxHostFiles host;
     EXPECT_EQ(host.staged("KORVALTO.CFG").kind, StagedKind::file);
     EXPECT_EQ(host.staged("KORVALTO.DAT").kind, StagedKind::none);
 
-    write_history("03-07-2027", faults);
+    write_history("03-07-2027", answers);
     EXPECT_EQ(directory_names(), (Names{staged, "KORVALTO.DAT"}));
 
+    const OtherFileSystem file_system(answers);
     Channels channels(host);
     channels.hold_closes();
     channels.open("KORVALTO.CFG", FileMode::output);
@@ -352,7 +359,7 @@ TEST_F(LinuxTemporariesTest, AStagedNameIsToldByItsKindAndReadOnlyWhereItIsAnOrd
 // the next run that writes in the directory removes it.
 TEST_F(LinuxTemporariesTest, NamedTemporaryLeftByAKillIsRemovedByTheNextWritingRun) {
   write_file("KORVALTO.DAT", old_history);
-  ChildHoldingOutput child(named_temporaries());
+  ChildHoldingOutput child(named_temporaries);
   ASSERT_TRUE(child.holding());
   const pid_t killed = child.process();
   ASSERT_TRUE(child.kill());
@@ -365,10 +372,10 @@ TEST_F(LinuxTemporariesTest, NamedTemporaryLeftByAKillIsRemovedByTheNextWritingR
   EXPECT_EQ(read_file("KORVALTO.DAT"), old_history);
 
   EXPECT_EQ(gate_read(), "03-06-2027");
-  EXPECT_EQ(gate_read(named_temporaries()), "03-06-2027");
+  EXPECT_EQ(gate_read(named_temporaries), "03-06-2027");
   EXPECT_EQ(directory_names(), (Names{left, "KORVALTO.DAT"}));
 
-  write_history("03-07-2027", named_temporaries());
+  write_history("03-07-2027", named_temporaries);
   EXPECT_EQ(directory_names(), Names{"KORVALTO.DAT"});
   EXPECT_EQ(read_file("KORVALTO.DAT"), "03-07-2027\r\n");
 }
@@ -379,7 +386,7 @@ TEST_F(LinuxTemporariesTest, NamedTemporaryLeftByAKillIsRemovedByTheNextWritingR
 TEST_F(LinuxTemporariesTest, RemovalOfLeftTemporariesTouchesNothingElse) {
   write_file("KORVALTO.DAT", old_history);
   const std::string gone = std::to_string(gone_process());
-  ChildHoldingOutput living(named_temporaries());
+  ChildHoldingOutput living(named_temporaries);
   ASSERT_TRUE(living.holding());
   const std::string alive = std::to_string(living.process());
   const std::string self = std::to_string(::getpid());
@@ -426,7 +433,8 @@ TEST_F(LinuxTemporariesTest, RemovalOfLeftTemporariesTouchesNothingElse) {
   EXPECT_EQ(gate_read(), "03-06-2027");
   EXPECT_EQ(directory_names(), everything);
 
-  LinuxHostFiles host(named_temporaries());
+  const OtherFileSystem file_system(named_temporaries);
+  LinuxHostFiles host;
   Channels channels(host);
   channels.open("NEW.DAT", FileMode::output);
   channels.close();
@@ -445,14 +453,14 @@ TEST_F(LinuxTemporariesTest, NoFileIsWrittenInPlace) {
       SCOPED_TRACE(std::string(named ? "named" : "unnamed") +
                    (second_name ? ", with a second name" : ", of one name"));
       as_ordinary_user([&] {
-        const HostFileFaults faults = named ? named_temporaries() : HostFileFaults{};
+        const OtherFileSystem file_system({.no_unnamed_files = named});
         write_file("KORVALTO.DAT", old_history);
         if (second_name) {
           ASSERT_EQ(::link("KORVALTO.DAT", "KORVALT2.DAT"), 0);
         }
         const Names before = directory_names();
         ASSERT_EQ(::chmod(".", 0555), 0);
-        LinuxHostFiles host(faults);
+        LinuxHostFiles host;
         Channels channels(host);
         EXPECT_EQ(code_of([&] { channels.open("KORVALTO.DAT", FileMode::output); }), 75);
         channels.close_all();
