@@ -174,11 +174,13 @@ TEST_F(CommandLineRun, TheHelpInTheTerminalShowsAsLines) {
   weighed_in_today();
   PtyOptions options = diary();
   options.arguments = {"--help"};
+  options.rows = 40;  // the whole help, nothing scrolled away
   PtySession session(options);
   ASSERT_TRUE(session.wait_for_exit());
   EXPECT_EQ(session.exit_code(), 0);
   EXPECT_EQ(session.row_text(1), "Usage: korvalto [OPTION]");
-  EXPECT_EQ(session.row_text(8), "  -h, --help     print this help and exit");
+  EXPECT_EQ(session.row_text(2), "  or:  korvalto --import FILE");
+  EXPECT_EQ(session.row_text(9), "  -h, --help     print this help and exit");
   expect_terminal_given_back(session);
 }
 

@@ -188,6 +188,7 @@ TEST_F(TwoRuns, HelpAndVersionAnswerWhileTheDiaryIsInUse) {
     SCOPED_TRACE(option);
     PtyOptions options = diary();
     options.arguments = {option};
+    options.rows = 40;  // the whole help, nothing scrolled away
     PtySession session(options);
     finish(session);
     EXPECT_EQ(session.exit_code(), 0);

@@ -76,11 +76,15 @@ OptionsRead read_options(std::span<char* const> arguments, std::span<const Optio
     if (!index) continue;
     FoundOption option{*index, {}, {}};
     const bool argument_apart = optarg != nullptr && optind >= 2 && optarg == at(1);
-    if (value >= first_long_value) {
-      option.written = argument_apart ? std::string(at(2)) + " " + optarg : std::string(at(1));
+    // Appended piece by piece: g++ 12 sees overlapping copies in a sum of strings.
+    if (value < first_long_value) {
+      option.written = {'-', static_cast<char>(value)};
     } else {
-      option.written = std::string{'-', static_cast<char>(value)};
-      if (optarg != nullptr) option.written += (argument_apart ? " " : "") + std::string(optarg);
+      option.written = at(argument_apart ? 2 : 1);
+    }
+    if (argument_apart) option.written.append(" ");
+    if (optarg != nullptr && (argument_apart || value < first_long_value)) {
+      option.written.append(optarg);
     }
     if (optarg != nullptr) option.argument = optarg;
     read.found.push_back(std::move(option));
