@@ -28,6 +28,10 @@ namespace fs = std::filesystem;
 // The journal of Jane's diary before each import: one weigh-in, yesterday's.
 constexpr const char* yesterdays_journal = "date,weight\r\n2027-03-06,180\r\n";
 
+void write_file(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
 class ImportRun : public FaultRun {
  protected:
   void SetUp() override {
@@ -50,7 +54,7 @@ class ImportRun : public FaultRun {
   }
 
   void write_outside(const std::string& name, const std::string& bytes) const {
-    std::ofstream(outside / name, std::ios::binary) << bytes;
+    write_file(outside / name, bytes);
   }
   std::string read_outside(const std::string& name) const {
     std::ifstream in(outside / name, std::ios::binary);
@@ -310,10 +314,6 @@ void PrintTo(const Refusal& refusal, std::ostream* out) {
   *out << refusal.what;
 }
 
-void write_file(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
 class RefusalRun : public ImportRun, public ::testing::WithParamInterface<Refusal> {};
 
 const Refusal refusals[] = {
@@ -431,23 +431,24 @@ TEST_F(ImportRun, ASignalWhileTheJournalIsWrittenLeavesItAsItWas) {
 }
 
 // FILE is taken from the directory the start was made in, not from KORVALTO_DIR's, which holds
-// a file of the same name.
+// a file of the same name; nothing is made where the start was made.
 TEST_F(ImportRun, TheFileIsTakenFromWhereTheStartWasMade) {
   janes_diary();
-  write_outside("export.csv", "date,weight\n2027-01-01,180\n");
+  const fs::path here = outside / "here";
+  fs::create_directory(here);
+  write_file(here / "export.csv", "date,weight\n2027-01-01,180\n");
   write("export.csv", "date,weight\n2027-01-02,170\n");
-  fs::create_directory(outside / "here");
   for (const bool relative : {false, true}) {
     SCOPED_TRACE(relative ? "KORVALTO_DIR relative" : "KORVALTO_DIR absolute");
     write("KORVALTO.CSV", yesterdays_journal);
-    PtyOptions options = importing("../export.csv");
-    options.working_directory = (outside / "here").string();
+    PtyOptions options = importing("export.csv");
+    options.working_directory = here.string();
     options.environment.back() = {
         "KORVALTO_DIR", relative ? "../../" + directory.filename().string() : directory.string()};
     const Ran ran = run(options);
     EXPECT_EQ(ran.exit_code, 0);
     EXPECT_EQ(read("KORVALTO.CSV"), "date,weight\r\n2027-01-01,180\r\n2027-03-06,180\r\n");
-    EXPECT_TRUE(fs::is_empty(outside / "here"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(here), fs::directory_iterator()), 1);
   }
 }
 
@@ -458,6 +459,10 @@ struct KillCase {
   const char* moment;
   bool next_is_a_day;
 };
+
+void PrintTo(const KillCase& c, std::ostream* out) {
+  *out << c.moment << (c.next_is_a_day ? ", then a day" : ", then an import");
+}
 
 std::string kill_case_name(const ::testing::TestParamInfo<KillCase>& info) {
   return test_name_of(info.param.moment) + (info.param.next_is_a_day ? "_then_a_day" : "");
