@@ -132,6 +132,19 @@ TEST_F(CommandLineRun, ABadOptionGetsOneLineOnStandardErrorAndExitCode2) {
   }
 }
 
+// --import without its FILE, wherever it stands, refuses the command line.
+TEST_F(CommandLineRun, AnImportWithoutItsFileGetsOneLineOnStandardErrorAndExitCode2) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--import"}, {"--help", "--imp"}, {"-V", "word", "--import"}}) {
+    SCOPED_TRACE(::testing::PrintToString(arguments));
+    const Answer answer = run(arguments);
+    EXPECT_EQ(answer.exit_code, 2);
+    EXPECT_EQ(answer.standard_output, "");
+    EXPECT_EQ(answer.terminal, "korvalto: option '" + arguments.back() +
+                                   "' needs a FILE after it; try 'korvalto --help'\r\n");
+  }
+}
+
 // Two options that each choose a different run are refused together, named as written; one
 // given twice is one run.
 TEST_F(CommandLineRun, TwoRunsAreRefusedTogetherWithExitCode2) {
@@ -142,6 +155,8 @@ TEST_F(CommandLineRun, TwoRunsAreRefusedTogetherWithExitCode2) {
       {{"--trend", "--csv"}, "--trend", "--csv"},
       {{"--csv", "--again"}, "--csv", "--again"},
       {{"--ag", "words", "--again", "--t"}, "--ag", "--t"},
+      {{"--import", "a.csv", "--trend"}, "--import a.csv", "--trend"},
+      {{"--import=a.csv", "--import", "b.csv"}, "--import=a.csv", "--import b.csv"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
