@@ -108,8 +108,11 @@ void JournalReader::feed(std::string_view bytes) {
           longest_journal_line + 1 + (first_line_ ? byte_order_mark.size() : 0);
       if (line_.size() + piece.size() > room) {
         overlong_ = true;
+        // A byte-order mark may lie across the line read so far and this piece.
+        const std::size_t taken = first_line_ ? std::min(piece.size(), byte_order_mark.size()) : 0;
+        line_ += piece.substr(0, taken);
         pass_on_overlong(line_without_mark());
-        pass_on_overlong(piece);
+        pass_on_overlong(piece.substr(taken));
         line_.clear();
       } else {
         line_ += piece;
