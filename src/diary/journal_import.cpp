@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <utility>
@@ -246,6 +247,10 @@ ImportOutput import_weigh_ins(std::string_view file_name, platform::OutsideFile 
     return output;
   } catch (const Refused& refusal) {
     return refused(refusal.line);
+  } catch (const std::bad_alloc&) {
+    // More dates than memory holds: a new journal not committed is dropped.
+    return refused("cannot import " + shown + ": out of memory; " +
+                   std::string(long_view::journal_name) + " is as it was");
   }
 }
 

@@ -32,7 +32,8 @@ struct ImportOutput {
 // error; exit code 0. Refuses, with one line on standard error, exit code 1 and no file
 // touched: a file that cannot be opened or read, or that the reader refuses; a directory
 // without a diary; a diary another run holds; a journal that cannot be read or written; a
-// SIGINT, SIGTERM or SIGHUP that comes while the new journal is written. Every text from
+// SIGINT, SIGTERM or SIGHUP that comes while the new journal is written; more dates than
+// memory holds. Every text from
 // outside (the file's name, its rows, its column's name) is shown as glyphs or made safe for
 // a terminal.
 ImportOutput import_weigh_ins(std::string_view file_name, platform::OutsideFile file,

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -450,6 +452,44 @@ TEST_F(ImportRun, TheFileIsTakenFromWhereTheStartWasMade) {
     EXPECT_EQ(read("KORVALTO.CSV"), "date,weight\r\n2027-01-01,180\r\n2027-03-06,180\r\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(here), fs::directory_iterator()), 1);
   }
+}
+
+// The file is read as a stream and the journal's lines without a weigh-in are copied through as
+// one, so that neither costs memory in proportion to its bytes: a file of 48 MiB of rows that
+// cannot be read, and a journal with a line of 48 MiB, under an address space of 32 MiB. The
+// sanitizers' run-time reserves more address space than any such limit, so their build runs
+// without one.
+TEST_F(ImportRun, ALargeFileAndALargeJournalCostLittleMemory) {
+#ifdef KORVALTO_SANITIZED
+  constexpr std::uint64_t limit = 0;
+#else
+  constexpr std::uint64_t limit = std::uint64_t{32} << 20;
+#endif
+  constexpr std::size_t size = std::size_t{48} << 20;
+  constexpr std::chrono::seconds reading_it_all{120};  // a sanitized build on a busy machine
+  const std::string long_line(size, 'x');
+  janes_diary(std::string(yesterdays_journal) + long_line + "\r\n");
+  std::string rows;
+  const std::string row = "2027-01-01,no weight\n";
+  rows.reserve(size + 100);
+  rows = "date,weight\n";
+  while (rows.size() < size) rows += row;
+  rows += "2027-01-02,181\n";
+  write_outside("big.csv", rows);
+  PtyOptions options = importing("big.csv");
+  options.address_space_limit = limit;
+  PtySession session(options);
+  ASSERT_TRUE(session.wait_for_exit(reading_it_all));
+  EXPECT_EQ(session.exit_code(), 0);
+  EXPECT_EQ(read_outside("stdout"),
+            "korvalto: imported 1 weigh-in (2027-01-02) from the column \"weight\" of big.csv; 1 "
+            "line of the journal without a weigh-in was kept at its end\n");
+  EXPECT_TRUE(read_outside("stderr").starts_with(
+      "korvalto: big.csv: " + std::to_string((size + row.size() - 13) / row.size()) +
+      " rows could not be read and were skipped:\n"))
+      << read_outside("stderr").substr(0, 200);
+  EXPECT_TRUE(read("KORVALTO.CSV") ==
+              "date,weight\r\n2027-01-02,181\r\n2027-03-06,180\r\n" + long_line + "\r\n");
 }
 
 // A SIGKILL at every step of the write, as a power cut would: the journal is the old one or the
