@@ -432,6 +432,33 @@ TEST_F(ImportRun, ASignalWhileTheJournalIsWrittenLeavesItAsItWas) {
   expect_no_temporaries();
 }
 
+// A write of the new journal that fails (a full disk at the flush, no inode left for the new
+// file, a device failing as it takes its place) leaves the journal as it was, and says so.
+TEST_F(ImportRun, AFailedWriteLeavesTheJournalAsItWas) {
+  const struct {
+    const char* faults;
+    const char* reason;
+  } cases[] = {
+      {"fsync=ENOSPC", "Disk full"},
+      {"inode=ENOSPC", "Too many files"},
+      {"rename=EIO", "Path/File access error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.faults);
+    janes_diary();
+    write_outside("export.csv", "date,weight\n2027-01-01,180\n");
+    const Files before = all_files();
+    const Ran ran = run(with_faults(importing("export.csv"), c.faults));
+    EXPECT_EQ(ran.exit_code, 1);
+    EXPECT_EQ(ran.standard_error, std::string("korvalto: cannot import: KORVALTO.CSV cannot be "
+                                              "written (") +
+                                      c.reason + "); it is as it was\n");
+    EXPECT_EQ(ran.standard_output, "");
+    EXPECT_EQ(all_files(), before);
+    expect_no_temporaries();
+  }
+}
+
 // FILE is taken from the directory the start was made in, not from KORVALTO_DIR's, which holds
 // a file of the same name; nothing is made where the start was made.
 TEST_F(ImportRun, TheFileIsTakenFromWhereTheStartWasMade) {
