@@ -143,6 +143,11 @@ std::string skipped_text(const long_view::SkippedRows& rows, const std::string& 
   return text;
 }
 
+Refused unwritten(files::FileOperation operation, platform::HostAnswer answer) {
+  return Refused{"cannot import: " + std::string(long_view::journal_name) + " cannot be written (" +
+                 host_words(operation, answer) + "); it is as it was"};
+}
+
 // The new journal written whole beside the old one, which it replaces at the commit. A signal
 // to end the run that comes meanwhile (noted from the opening on) drops it.
 void write_the_journal(const long_view::JournalMerge& merge, platform::HostFiles& files,
@@ -151,24 +156,19 @@ void write_the_journal(const long_view::JournalMerge& merge, platform::HostFiles
   std::unique_ptr<platform::WritableFile> out;
   try {
     out = files.open_for_writing(name);
-    long_view::write_journal(*out, merge.weigh_ins, files);
   } catch (const platform::HostError& failure) {
-    if (out) out->discard();
-    throw Refused{"cannot import: " + name + " cannot be written (" +
-                  host_words(files::FileOperation::write_block, failure.answer()) +
-                  "); it is as it was"};
-  }
-  if (process.take_signal() != platform::Signal::none) {
-    out->discard();
-    throw Refused{"the import was interrupted; " + name + " is as it was"};
+    throw unwritten(files::FileOperation::open_for_output, failure.answer());
   }
   try {
+    long_view::write_journal(*out, merge.weigh_ins, files);
+    if (process.take_signal() != platform::Signal::none) {
+      out->discard();
+      throw Refused{"the import was interrupted; " + name + " is as it was"};
+    }
     out->commit();
   } catch (const platform::HostError& failure) {
     out->discard();
-    throw Refused{"cannot import: " + name + " cannot be written (" +
-                  host_words(files::FileOperation::write_block, failure.answer()) +
-                  "); it is as it was"};
+    throw unwritten(files::FileOperation::write_block, failure.answer());
   }
 }
 

@@ -441,7 +441,7 @@ TEST_F(ImportRun, AFailedWriteLeavesTheJournalAsItWas) {
   } cases[] = {
       {"fsync=ENOSPC", "Disk full"},
       {"inode=ENOSPC", "Too many files"},
-      {"rename=EIO", "Path/File access error"},
+      {"rename=EIO", "Device I/O error"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.faults);
