@@ -258,19 +258,20 @@ TEST_F(ImportRun, TheDiarysOwnCsvMovesAJournalToAnotherDiary) {
 
 // The journal's own dates keep its weights, the rest come in date order, its lines without a
 // weigh-in stay after them (the earlier line of a date given twice goes, as its reader passes
-// over it); a second import changes nothing, and the long view shows the past brought in.
+// over it; an append cut short stays last and unfinished); a second import changes nothing,
+// and the long view shows the past brought in.
 TEST_F(ImportRun, MergesIntoTheJournalKeepingItsOwn) {
   janes_diary(
       "\xEF\xBB\xBF"
       "date,weight\r\n2027-02-01,180\r\nweighed at the gym\r\n2027-02-03,179.5\n"
-      "\r\n2027-02-03,179\r\n2027-03-06,178\r\n2027-03-0");
+      "\r\n2027-02-03,179\r\n2027-03-06,178\r\n2027-03-06,17");
   write_outside("export.csv",
                 "date,weight\n2027-02-04,177\n2027-01-30,182\n2027-02-01,181\n2027-01-31,181.5\n"
                 "2027-02-02,180.5\n2027-02-03,180\n");
   const std::string merged =
       "date,weight\r\n2027-01-30,182\r\n2027-01-31,181.5\r\n2027-02-01,180\r\n"
       "2027-02-02,180.5\r\n2027-02-03,179\r\n2027-02-04,177\r\n2027-03-06,178\r\n"
-      "weighed at the gym\r\n2027-03-0\r\n";
+      "weighed at the gym\r\n2027-03-06,17";
   const Ran first = run(importing("export.csv"));
   EXPECT_EQ(first.exit_code, 0);
   EXPECT_EQ(first.standard_output,
@@ -295,6 +296,9 @@ TEST_F(ImportRun, MergesIntoTheJournalKeepingItsOwn) {
   EXPECT_EQ(csv.exit_code, 0);
   EXPECT_EQ(csv.standard_output, long_view::trend_csv(long_view::read_journal(merged).weigh_ins));
   EXPECT_TRUE(csv.standard_output.starts_with("date,weight,trend\r\n2027-01-30,182,"))
+      << csv.standard_output;
+  // The append cut short stays unfinished, no weigh-in of 17 in place of the day's 178.
+  EXPECT_NE(csv.standard_output.find("\r\n2027-03-06,178,"), std::string::npos)
       << csv.standard_output;
   const Ran trend = run(started({"--trend"}));
   EXPECT_EQ(trend.exit_code, 0);
