@@ -69,10 +69,14 @@ void write_journal(platform::WritableFile& out, std::span<const WeighIn> weigh_i
   writer.add(journal_header);
   writer.add("\r\n");
   for (const WeighIn& weigh_in : weigh_ins) writer.add(journal_line(weigh_in));
+  // A last line without its line end stays so: ended, a line cut short of a weigh-in
+  // ("2027-03-07,17" of an append of 179) would read as one, and as the later line of its date
+  // win.
+  bool last_line_unfinished = false;
   JournalReader reader(JournalReader::Start::file_start,
-                       [&writer](std::string_view bytes, bool line_ends) {
+                       [&](std::string_view bytes, bool line_ends) {
                          writer.add(bytes);
-                         if (line_ends) writer.add("\r\n");
+                         if (line_ends && !last_line_unfinished) writer.add("\r\n");
                        });
   if (const auto file = open_journal(host)) {
     std::vector<std::byte> block(block_size);
@@ -80,6 +84,8 @@ void write_journal(platform::WritableFile& out, std::span<const WeighIn> weigh_i
       reader.feed(text_of(std::span(block).first(count)));
     }
   }
+  // Only such a line is handed over by finish().
+  last_line_unfinished = true;
   reader.finish();
   writer.flush();
 }
