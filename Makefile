@@ -39,8 +39,9 @@ BENCH_PACKAGES := libbenchmark-dev libvterm-dev strace libasound2
 BENCH_DIR ?= build-bench
 # The tests also build the Debian package and check it with lintian, and check the manual page
 # with groff and man; the fuzz build needs clang-14, which only recommends libclang-rt-14-dev,
-# the home of libFuzzer and the sanitizers' run-time.
-TEST_PACKAGES := libvterm-dev faketime clang-format libasound2 groff-base man-db \
+# the home of libFuzzer and the sanitizers' run-time. The import's tests place instants in
+# Europe/Berlin and America/New_York, from tzdata, which a minimal Debian 12 lacks.
+TEST_PACKAGES := libvterm-dev faketime tzdata clang-format libasound2 groff-base man-db \
                  $(PACKAGE_PACKAGES) lintian clang-14 libclang-rt-14-dev
 
 # `make test-arm64` and `make package-arm64`: Debian's cross compiler, which brings its own arm64

@@ -3,16 +3,21 @@
 // bad option, or two options that choose different runs, are refused; --help and --version
 // answer and end; every other run enters the diary's directory first, and is refused there
 // where it cannot be entered; --trend and --csv read the diary and print its long view;
-// --again starts the day with today's weigh-in undone; and any other argument is ignored, so
-// that a run with words on its command line is the diary itself.
+// --again starts the day with today's weigh-in undone; --import FILE opens FILE where the
+// start was made, before the diary's directory is entered, and brings its weigh-ins into the
+// journal; and any other argument is ignored, so that a run with words on its command line is
+// the diary itself.
 #include <unistd.h>
 
 #include <cstring>
 #include <new>
+#include <optional>
 #include <span>
+#include <utility>
 
 #include "diary/command_line.h"
 #include "diary/diary.h"
+#include "diary/journal_import.h"
 #include "errors/message_table.h"
 #include "long_view/diary_directory.h"
 #include "long_view/long_view.h"
@@ -58,7 +63,10 @@ int main(int argc, char** argv) {
     case Request::version:
       return write_text(STDOUT_FILENO, korvalto::diary::version_text(KORVALTO_VERSION)) ? 0 : 1;
     case Request::bad_option:
-      write_text(STDERR_FILENO, korvalto::diary::bad_option_text(command_line.refused[0]));
+      write_text(STDERR_FILENO,
+                 command_line.argument_missing
+                     ? korvalto::diary::missing_argument_text(command_line.refused[0])
+                     : korvalto::diary::bad_option_text(command_line.refused[0]));
       return korvalto::diary::refused_command_line_exit_code;
     case Request::two_runs:
       write_text(STDERR_FILENO,
@@ -68,7 +76,13 @@ int main(int argc, char** argv) {
     case Request::csv:
     case Request::diary:
     case Request::again:
+    case Request::import_weigh_ins:
       break;
+  }
+  // FILE is named from where the start was made: it is opened before anything else.
+  std::optional<OutsideFile> imported;
+  if (command_line.request == Request::import_weigh_ins) {
+    imported = linux_host::LinuxHostFiles().open_outside(command_line.import_file);
   }
   // Every run from here on is one of the diary's, in its directory.
   const linux_host::DiaryDirectory entered = linux_host::enter_diary_directory();
@@ -85,6 +99,16 @@ int main(int argc, char** argv) {
                                                              : korvalto::long_view::View::csv;
     const korvalto::long_view::ViewOutput output =
         korvalto::long_view::long_view(view, files, process);
+    write_text(STDERR_FILENO, output.standard_error);
+    return write_text(STDOUT_FILENO, output.standard_output) ? output.exit_code : 1;
+  }
+  if (imported) {
+    // No terminal and no screen: the journal, under the lock, and a line on what was done.
+    linux_host::LinuxProcess process;
+    linux_host::LinuxHostFiles files;
+    linux_host::LinuxClock clock;
+    const korvalto::diary::ImportOutput output = korvalto::diary::import_weigh_ins(
+        command_line.import_file, std::move(*imported), files, clock, process);
     write_text(STDERR_FILENO, output.standard_error);
     return write_text(STDOUT_FILENO, output.standard_output) ? output.exit_code : 1;
   }

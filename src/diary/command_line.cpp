@@ -27,6 +27,7 @@ constexpr OptionRow option_table[] = {
     {{'\0', "trend"}, Request::trend, OptionRole::run},
     {{'\0', "csv"}, Request::csv, OptionRole::run},
     {{'\0', "again"}, Request::again, OptionRole::run},
+    {{'\0', "import", true}, Request::import_weigh_ins, OptionRole::run},
 };
 
 const OptionRow& row_of(const platform::FoundOption& found) {
@@ -45,7 +46,7 @@ std::span<const platform::OptionName> option_names() {
 }
 
 CommandLine read_command_line(const platform::OptionsRead& read) {
-  if (read.refused) return {Request::bad_option, {*read.refused}};
+  if (read.refused) return {Request::bad_option, {*read.refused}, read.argument_missing, {}};
   const platform::FoundOption* answer = nullptr;
   for (const platform::FoundOption& found : read.found) {
     if (row_of(found).role != OptionRole::answer) continue;
@@ -57,16 +58,17 @@ CommandLine read_command_line(const platform::OptionsRead& read) {
     if (row_of(found).role != OptionRole::run) continue;
     if (run == nullptr) {
       run = &found;
-    } else if (row_of(found).request != row_of(*run).request) {
+    } else if (row_of(found).request != row_of(*run).request || found.argument != run->argument) {
       return {Request::two_runs, {run->written, found.written}};
     }
   }
-  if (run != nullptr) return {row_of(*run).request, {}};
+  if (run != nullptr) return {row_of(*run).request, {}, false, run->argument.value_or("")};
   return {};
 }
 
 std::string help_text() {
   return "Usage: korvalto [OPTION]\n"
+         "  or:  korvalto --import FILE\n"
          "A daily weight diary for the terminal. Start it in the directory that holds\n"
          "its files: the first start of a day asks for today's weight and shows a\n"
          "report, every later start that day ends at once without output. Where there\n"
@@ -86,12 +88,17 @@ std::string help_text() {
          "      --csv      print KORVALTO.CSV with the trend as a third column, and exit\n"
          "      --again    weigh in again today, after a mistyped weight: put back the\n"
          "                 history as it was before today's weigh-in and ask again\n"
+         "      --import FILE\n"
+         "                 bring the weigh-ins of FILE (a scale's or an app's export, a\n"
+         "                 spreadsheet's CSV, another diary's --csv), in the diary's\n"
+         "                 unit, into KORVALTO.CSV, and exit; FILE is named from where\n"
+         "                 korvalto is started, and the dates the journal has stay\n"
          "\n"
          "The whole command line is read before anything runs: an unknown option is\n"
          "refused; otherwise --help, then --version, answers whatever else is given;\n"
-         "otherwise one of --trend, --csv and --again may be given, not two. Words that\n"
-         "are not options are ignored. The keys, the files and the exit codes are in\n"
-         "the manual page korvalto(1).\n";
+         "otherwise one of --trend, --csv, --again and --import may be given, not two.\n"
+         "Words that are not options are ignored. The keys, the files, the files\n"
+         "--import reads and the exit codes are in the manual page korvalto(1).\n";
 }
 
 std::string version_text(std::string_view version) {
@@ -100,6 +107,11 @@ std::string version_text(std::string_view version) {
 
 std::string bad_option_text(std::string_view option) {
   return "korvalto: unknown option '" + files::terminal_safe(option) + "'; try 'korvalto --help'\n";
+}
+
+std::string missing_argument_text(std::string_view option) {
+  return "korvalto: option '" + files::terminal_safe(option) +
+         "' needs a FILE after it; try 'korvalto --help'\n";
 }
 
 std::string two_runs_text(std::string_view first, std::string_view second) {

@@ -91,19 +91,28 @@ const WeighIn* JournalReading::on(CalendarDay day) const {
   return found != weigh_ins.end() && found->day == day ? &*found : nullptr;
 }
 
-JournalReader::JournalReader(Start start)
-    : piece_of_a_line_(start == Start::inside_file), first_line_(start == Start::file_start) {}
+JournalReader::JournalReader(Start start, PassedOver passed_over)
+    : piece_of_a_line_(start == Start::inside_file),
+      first_line_(start == Start::file_start),
+      passed_over_(std::move(passed_over)) {}
 
 void JournalReader::feed(std::string_view bytes) {
   while (!bytes.empty()) {
     const std::size_t end = bytes.find('\n');
     const std::string_view piece = bytes.substr(0, end);
-    if (!overlong_ && !piece_of_a_line_) {
+    if (overlong_) {
+      pass_on_overlong(piece);
+    } else if (!piece_of_a_line_) {
       // Room for a carriage return after the longest line, and a byte-order mark before it.
       const std::size_t room =
           longest_journal_line + 1 + (first_line_ ? byte_order_mark.size() : 0);
       if (line_.size() + piece.size() > room) {
         overlong_ = true;
+        // A byte-order mark may lie across the line read so far and this piece.
+        const std::size_t taken = first_line_ ? std::min(piece.size(), byte_order_mark.size()) : 0;
+        line_ += piece.substr(0, taken);
+        pass_on_overlong(line_without_mark());
+        pass_on_overlong(piece.substr(taken));
         line_.clear();
       } else {
         line_ += piece;
@@ -115,20 +124,44 @@ void JournalReader::feed(std::string_view bytes) {
   }
 }
 
+void JournalReader::pass_on_overlong(std::string_view piece) {
+  if (!passed_over_ || piece.empty()) return;
+  if (std::exchange(carriage_return_held_, false)) passed_over_("\r", false);
+  if (piece.ends_with('\r')) {
+    carriage_return_held_ = true;
+    piece.remove_suffix(1);
+  }
+  if (!piece.empty()) passed_over_(piece, false);
+}
+
+std::string_view JournalReader::line_without_mark() const {
+  std::string_view line = line_;
+  if (first_line_ && line.starts_with(byte_order_mark)) line.remove_prefix(byte_order_mark.size());
+  return line;
+}
+
 void JournalReader::end_line() {
   if (std::exchange(piece_of_a_line_, false)) return;
+  std::string_view line = line_without_mark();
   const bool header_place = std::exchange(first_line_, false);
-  std::string_view line = line_;
-  if (header_place && line.starts_with(byte_order_mark)) line.remove_prefix(byte_order_mark.size());
   if (line.ends_with('\r')) line.remove_suffix(1);
-  if (overlong_ || line.size() > longest_journal_line) {
+  bool passed_over = false;
+  if (overlong_) {
     ++skipped_lines_;
+    carriage_return_held_ = false;  // the line end's
+    if (passed_over_) passed_over_({}, true);
+  } else if (line.size() > longest_journal_line) {
+    passed_over = true;
   } else if (trimmed(line).empty() || (header_place && is_header(line))) {
     // no part of the journal's weigh-ins
   } else if (const auto weigh_in = weigh_in_of(line)) {
     by_day_[weigh_in->day] = weigh_in->weight;
   } else {
+    passed_over = true;
+  }
+  if (passed_over) {
     ++skipped_lines_;
+    if (passed_over_) passed_over_(line, true);
   }
   line_.clear();
   overlong_ = false;
@@ -137,11 +170,15 @@ void JournalReader::end_line() {
 JournalReading JournalReader::finish() {
   // A last line without its line end: an append cut short, or a hand edit not yet finished.
   if (!piece_of_a_line_) {
-    std::string_view line = line_;
-    if (first_line_ && line.starts_with(byte_order_mark)) {
-      line.remove_prefix(byte_order_mark.size());
+    std::string_view line = line_without_mark();
+    if (overlong_) {
+      ++skipped_lines_;
+      if (passed_over_) passed_over_({}, true);
+    } else if (!trimmed(line).empty() && line != "\r") {
+      ++skipped_lines_;
+      if (line.ends_with('\r')) line.remove_suffix(1);
+      if (passed_over_) passed_over_(line, true);
     }
-    if (overlong_ || (!trimmed(line).empty() && line != "\r")) ++skipped_lines_;
   }
   JournalReading reading;
   reading.skipped_lines = skipped_lines_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -55,7 +56,14 @@ class JournalReader {
                   // first line end is a piece of a line, passed over without a count, and no
                   // header is looked for
   };
-  explicit JournalReader(Start start = Start::file_start);
+  // Takes each line that the reader passes over (every one skipped_lines counts, none else)
+  // as it is read: its bytes without the line end (CR LF, LF, or at the end of the bytes a
+  // carriage return alone) and without a byte-order mark, in one or more pieces, the last
+  // with `line_ends` true. A line longer than longest_journal_line comes piece by piece as it
+  // is fed, never held whole.
+  using PassedOver = std::function<void(std::string_view bytes, bool line_ends)>;
+
+  explicit JournalReader(Start start = Start::file_start, PassedOver passed_over = {});
 
   // Takes the next bytes of the journal, cut anywhere.
   void feed(std::string_view bytes);
@@ -66,6 +74,11 @@ class JournalReader {
  private:
   // The line that has just ended (line_ without its line feed).
   void end_line();
+  // Hands a piece of a line too long to hold to passed_over_, a carriage return at its end
+  // held back until the next piece tells whether it ends the line.
+  void pass_on_overlong(std::string_view piece);
+  // The line read so far without a byte-order mark where it is the file's first.
+  std::string_view line_without_mark() const;
 
   std::string line_;       // the line read so far, while it is not too long
   bool overlong_ = false;  // the line read so far is longer than longest_journal_line
@@ -73,6 +86,8 @@ class JournalReader {
   bool first_line_;        // the line read so far is the file's first
   std::map<CalendarDay, float> by_day_;
   int skipped_lines_ = 0;
+  PassedOver passed_over_;
+  bool carriage_return_held_ = false;  // a too long line's last piece ended in one
 };
 
 // Reads `bytes`, a whole journal, as the reader does.

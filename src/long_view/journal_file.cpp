@@ -1,5 +1,6 @@
 #include "long_view/journal_file.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <span>
@@ -26,6 +27,29 @@ std::string_view text_of(std::span<const std::byte> bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
+// Text for a file being written, handed over a block at a time.
+class BlockWriter {
+ public:
+  explicit BlockWriter(platform::WritableFile& out) : out_(out) { held_.reserve(block_size); }
+  void add(std::string_view text) {
+    while (!text.empty()) {
+      const std::size_t room = block_size - held_.size();
+      held_ += text.substr(0, room);
+      text.remove_prefix(std::min(room, text.size()));
+      if (held_.size() == block_size) flush();
+    }
+  }
+  void flush() {
+    if (held_.empty()) return;
+    out_.write(std::as_bytes(std::span(held_)));
+    held_.clear();
+  }
+
+ private:
+  platform::WritableFile& out_;
+  std::string held_;
+};
+
 }  // namespace
 
 JournalReading read_journal_file(platform::HostFiles& host) {
@@ -37,6 +61,33 @@ JournalReading read_journal_file(platform::HostFiles& host) {
     }
   }
   return reader.finish();
+}
+
+void write_journal(platform::WritableFile& out, std::span<const WeighIn> weigh_ins,
+                   platform::HostFiles& host) {
+  BlockWriter writer(out);
+  writer.add(journal_header);
+  writer.add("\r\n");
+  for (const WeighIn& weigh_in : weigh_ins) writer.add(journal_line(weigh_in));
+  // A last line without its line end stays so: ended, a line cut short of a weigh-in
+  // ("2027-03-07,17" of an append of 179) would read as one, and as the later line of its date
+  // win.
+  bool last_line_unfinished = false;
+  JournalReader reader(JournalReader::Start::file_start,
+                       [&](std::string_view bytes, bool line_ends) {
+                         writer.add(bytes);
+                         if (line_ends && !last_line_unfinished) writer.add("\r\n");
+                       });
+  if (const auto file = open_journal(host)) {
+    std::vector<std::byte> block(block_size);
+    while (const std::size_t count = file->read(block)) {
+      reader.feed(text_of(std::span(block).first(count)));
+    }
+  }
+  // Only such a line is handed over by finish().
+  last_line_unfinished = true;
+  reader.finish();
+  writer.flush();
 }
 
 JournalEnd read_journal_end(platform::HostFiles& host) {

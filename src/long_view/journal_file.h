@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 
 #include "long_view/journal.h"
 #include "platform/host_files.h"
@@ -28,5 +29,14 @@ struct JournalEnd {
 // Reads no more than journal_end_size bytes however large the journal is. Throws
 // platform::HostError for a journal that is there but cannot be read.
 JournalEnd read_journal_end(platform::HostFiles& host);
+
+// Writes a whole new journal to `out` (which the caller commits): its header line, journal_line()
+// of each of `weigh_ins`, then every line that the reader passes over in the journal on disk
+// (a note written by hand, a line it cannot read), in their order, each ended by CR LF, but for
+// a last line without its line end (an append cut short), which stays last without one. The journal
+// on disk is read again for them, as a stream, and `out` is written a block at a time, so that
+// a journal of any size costs a block, a line and the weigh-ins. Throws platform::HostError.
+void write_journal(platform::WritableFile& out, std::span<const WeighIn> weigh_ins,
+                   platform::HostFiles& host);
 
 }  // namespace korvalto::long_view

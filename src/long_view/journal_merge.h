@@ -29,7 +29,8 @@ struct JournalMerge {
 
 // `imported` (in date order, one for each date, as ImportReading::weigh_ins) brought into
 // `journal`: a date the journal holds keeps what was weighed in the diary. Lines the journal's
-// reader passed over (JournalReading::skipped_lines) have no part in the new journal.
+// reader passed over (JournalReading::skipped_lines) have no part in these weigh-ins; the import
+// keeps them after them (write_journal(), journal_file.h).
 JournalMerge merged_journal(const JournalReading& journal, std::span<const WeighIn> imported);
 
 // The whole journal of `weigh_ins`: its header line "date,weight", then journal_line() of each,

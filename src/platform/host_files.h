@@ -85,6 +85,14 @@ class ReadableFile {
   virtual std::optional<FileIdentity> identity() const = 0;
 };
 
+// A file from outside the diary opened for reading, or why it is not.
+struct OutsideFile {
+  std::unique_ptr<ReadableFile> file;  // nothing where it is refused
+  // Where it is refused, the host's words for why ("No such file or directory", "Permission
+  // denied", "Is a directory"); empty where it is open.
+  std::string refusal;
+};
+
 // A file being written. What is written is kept apart from the old file (a temporary file
 // beside it) and takes its place at commit(), so the old content stays whole until then. A
 // file is never written in place: where the host cannot keep the new content apart (a
@@ -178,6 +186,12 @@ class HostFiles {
   // leads to; nothing happens where nothing is there. A directory is refused with
   // access_denied and stays, as does anything the host keeps from removal (with its answer).
   virtual void remove_staged(const std::string& name) = 0;
+  // Opens the file at `path` for reading as the user named it, a file from outside the diary
+  // (one to import): by that path exactly, taken from the current directory where it is
+  // relative, never by the diary's names found without regard to case. Anything but an
+  // ordinary file (a directory, a FIFO, a device) is refused without being read or waited
+  // for. Never throws.
+  virtual OutsideFile open_outside(const std::string& path) = 0;
   // Takes the advisory lock of the diary's directory (the current one), without waiting, and
   // holds it for the rest of the run: two runs in one directory never both get past it. Adds
   // no file to the directory. A second call while it is held answers held. Never throws.

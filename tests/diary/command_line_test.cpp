@@ -15,6 +15,8 @@ namespace korvalto::diary {
 void PrintTo(const CommandLine& read, std::ostream* out) {
   *out << "request " << static_cast<int>(read.request);
   for (const std::string& refused : read.refused) *out << " '" << refused << "'";
+  if (read.argument_missing) *out << " without its argument";
+  if (!read.import_file.empty()) *out << " file '" << read.import_file << "'";
 }
 
 namespace {
@@ -45,6 +47,12 @@ CommandLine bad_option(const std::string& option) {
 }
 CommandLine two_runs(const std::string& first, const std::string& second) {
   return {Request::two_runs, {first, second}};
+}
+CommandLine imports(const std::string& file) {
+  return {Request::import_weigh_ins, {}, false, file};
+}
+CommandLine without_its_file(const std::string& option) {
+  return {Request::bad_option, {option}, true, {}};
 }
 
 class ReadCommandLine : public ::testing::TestWithParam<ArgumentsCase> {};
@@ -114,7 +122,21 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentsCase{{"--", "--help", "-x"}, asks(Request::diary)},
         ArgumentsCase{{"word", "--", "-x"}, asks(Request::diary)},
         ArgumentsCase{{"--trend", "--", "--csv", "-x"}, asks(Request::trend)},
-        ArgumentsCase{{"-V", "--"}, asks(Request::version)}));
+        ArgumentsCase{{"-V", "--"}, asks(Request::version)},
+        // --import takes FILE, after it or in it; without one it is refused, an answer still
+        // wins over it, and it is a run as the others are. Two FILEs are two runs.
+        ArgumentsCase{{"--import", "export.csv"}, imports("export.csv")},
+        ArgumentsCase{{"--import=my weights.csv"}, imports("my weights.csv")},
+        ArgumentsCase{{"word", "--imp", "-"}, imports("-")},
+        ArgumentsCase{{"--import", "--trend"}, imports("--trend")},
+        ArgumentsCase{{"--import"}, without_its_file("--import")},
+        ArgumentsCase{{"--help", "--import"}, without_its_file("--import")},
+        ArgumentsCase{{"--import", "a.csv", "--help"}, asks(Request::help)},
+        ArgumentsCase{{"--import", "a.csv", "--trend"}, two_runs("--import a.csv", "--trend")},
+        ArgumentsCase{{"--again", "--import=a.csv"}, two_runs("--again", "--import=a.csv")},
+        ArgumentsCase{{"--import", "a.csv", "--import=b.csv"},
+                      two_runs("--import a.csv", "--import=b.csv")},
+        ArgumentsCase{{"--import", "a.csv", "--import=a.csv"}, imports("a.csv")}));
 
 // POSIXLY_CORRECT asks for the options before the first word only, as every GNU tool does.
 TEST(ReadCommandLineUnderPosixlyCorrect, StopsAtTheFirstWord) {
@@ -136,6 +158,8 @@ TEST(CommandLineTexts, TheHelpNamesBothOptionsAndTheManualPage) {
   EXPECT_NE(help.find("      --trend "), std::string::npos);
   EXPECT_NE(help.find("      --csv "), std::string::npos);
   EXPECT_NE(help.find("      --again "), std::string::npos);
+  EXPECT_NE(help.find("\n  or:  korvalto --import FILE\n"), std::string::npos);
+  EXPECT_NE(help.find("\n      --import FILE\n"), std::string::npos);
   // When the goal gets its date.
   EXPECT_NE(help.find("first and last weigh-ins are 14 days\n"), std::string::npos);
   EXPECT_NE(help.find("\nSet KORVALTO_DIR to the diary's directory"), std::string::npos);
@@ -160,6 +184,14 @@ TEST(CommandLineTexts, TwoRunsAreNamedOnOneLineThatPointsAtHelp) {
                           "-\x1b"
                           "c"),
             "korvalto: '--ag' and '-?c' cannot be given together; try 'korvalto --help'\n");
+}
+
+TEST(CommandLineTexts, AnOptionWithoutItsFileIsNamedOnOneLineThatPointsAtHelp) {
+  EXPECT_EQ(missing_argument_text("--imp"),
+            "korvalto: option '--imp' needs a FILE after it; try 'korvalto --help'\n");
+  EXPECT_EQ(missing_argument_text("--imp\x1b"
+                                  "c"),
+            "korvalto: option '--imp?c' needs a FILE after it; try 'korvalto --help'\n");
 }
 
 TEST(CommandLineTexts, TheVersionIsOneLine) {

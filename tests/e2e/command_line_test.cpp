@@ -132,6 +132,19 @@ TEST_F(CommandLineRun, ABadOptionGetsOneLineOnStandardErrorAndExitCode2) {
   }
 }
 
+// --import without its FILE, wherever it stands, refuses the command line.
+TEST_F(CommandLineRun, AnImportWithoutItsFileGetsOneLineOnStandardErrorAndExitCode2) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--import"}, {"--help", "--imp"}, {"-V", "word", "--import"}}) {
+    SCOPED_TRACE(::testing::PrintToString(arguments));
+    const Answer answer = run(arguments);
+    EXPECT_EQ(answer.exit_code, 2);
+    EXPECT_EQ(answer.standard_output, "");
+    EXPECT_EQ(answer.terminal, "korvalto: option '" + arguments.back() +
+                                   "' needs a FILE after it; try 'korvalto --help'\r\n");
+  }
+}
+
 // Two options that each choose a different run are refused together, named as written; one
 // given twice is one run.
 TEST_F(CommandLineRun, TwoRunsAreRefusedTogetherWithExitCode2) {
@@ -142,6 +155,8 @@ TEST_F(CommandLineRun, TwoRunsAreRefusedTogetherWithExitCode2) {
       {{"--trend", "--csv"}, "--trend", "--csv"},
       {{"--csv", "--again"}, "--csv", "--again"},
       {{"--ag", "words", "--again", "--t"}, "--ag", "--t"},
+      {{"--import", "a.csv", "--trend"}, "--import a.csv", "--trend"},
+      {{"--import=a.csv", "--import", "b.csv"}, "--import=a.csv", "--import b.csv"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -174,11 +189,13 @@ TEST_F(CommandLineRun, TheHelpInTheTerminalShowsAsLines) {
   weighed_in_today();
   PtyOptions options = diary();
   options.arguments = {"--help"};
+  options.rows = 40;  // the whole help, nothing scrolled away
   PtySession session(options);
   ASSERT_TRUE(session.wait_for_exit());
   EXPECT_EQ(session.exit_code(), 0);
   EXPECT_EQ(session.row_text(1), "Usage: korvalto [OPTION]");
-  EXPECT_EQ(session.row_text(8), "  -h, --help     print this help and exit");
+  EXPECT_EQ(session.row_text(2), "  or:  korvalto --import FILE");
+  EXPECT_EQ(session.row_text(9), "  -h, --help     print this help and exit");
   expect_terminal_given_back(session);
 }
 

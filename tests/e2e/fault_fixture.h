@@ -1,8 +1,12 @@
 #pragma once
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +41,21 @@ inline PtyOptions killed_at(PtyOptions options, const std::string& moment) {
   }
   return with_signal_at(options, moment, SIGKILL);
 }
+
+// Holds the lock of the diary's directory as another run would, from the test.
+class HeldLock {
+ public:
+  explicit HeldLock(const std::filesystem::path& directory)
+      : fd_(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    EXPECT_EQ(::flock(fd_, LOCK_EX | LOCK_NB), 0) << std::strerror(errno);
+  }
+  ~HeldLock() { ::close(fd_); }
+  HeldLock(const HeldLock&) = delete;
+  HeldLock& operator=(const HeldLock&) = delete;
+
+ private:
+  int fd_;
+};
 
 // Whole days of the built diary under a fault: the files, the screen and the next start
 // afterwards. Every byte a run writes to its terminal is checked against the sequences the

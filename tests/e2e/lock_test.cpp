@@ -27,21 +27,6 @@ class TwoRuns : public FaultRun {
     return options;
   }
 
-  // Holds the diary's lock as another run would, from this test.
-  class HeldLock {
-   public:
-    explicit HeldLock(const std::filesystem::path& directory)
-        : fd_(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-      EXPECT_EQ(::flock(fd_, LOCK_EX | LOCK_NB), 0) << std::strerror(errno);
-    }
-    ~HeldLock() { ::close(fd_); }
-    HeldLock(const HeldLock&) = delete;
-    HeldLock& operator=(const HeldLock&) = delete;
-
-   private:
-    int fd_;
-  };
-
   // Starts two runs at once and waits until each shows `prompt` or has ended; returns the
   // one that went on (the other must have ended at once, with its line and nothing drawn).
   PtySession& the_one_that_goes_on(std::optional<PtySession>& first,
@@ -188,6 +173,7 @@ TEST_F(TwoRuns, HelpAndVersionAnswerWhileTheDiaryIsInUse) {
     SCOPED_TRACE(option);
     PtyOptions options = diary();
     options.arguments = {option};
+    options.rows = 40;  // the whole help, nothing scrolled away
     PtySession session(options);
     finish(session);
     EXPECT_EQ(session.exit_code(), 0);

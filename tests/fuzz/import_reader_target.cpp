@@ -5,7 +5,9 @@
 // are the first of their count, in line order, their text bounded and without a line end.
 // Brought into an empty journal and into the input read as a journal, the weigh-ins merge
 // into a journal in date order that keeps the journal's own, and the same again adds nothing;
-// the new journal's text reads back as its weigh-ins.
+// the new journal's text reads back as its weigh-ins. The whole import, on files in memory with
+// the input as the file and as the journal, leaves a journal that reads as the merge, its lines
+// without a weigh-in no weigh-ins still, and a second import changes nothing.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -15,11 +17,14 @@
 #include <string_view>
 #include <vector>
 
+#include "diary/journal_import.h"
 #include "fuzz_check.h"
 #include "fuzz_target.h"
 #include "long_view/import_reader.h"
 #include "long_view/journal.h"
 #include "long_view/journal_merge.h"
+#include "support/fake_platform.h"
+#include "support/memory_host_files.h"
 
 namespace korvalto::fuzz {
 namespace {
@@ -117,6 +122,48 @@ void check_merge(const long_view::JournalReading& journal, std::span<const Weigh
         "the same weigh-ins brought in again add nothing");
 }
 
+// The import of `bytes` into a diary whose journal is `bytes` too, twice, in a zone `offset`
+// hours from UTC that places every instant.
+void check_import(std::string_view bytes, std::chrono::hours offset) {
+  const std::string journal_name(long_view::journal_name);
+  testing::MemoryHostFiles files;
+  files.put("KORVALTO.CFG", "Jane\r\n 5 \r\nFat Albert\r\n 150 \r\n 1 \r\n");
+  files.put(journal_name, std::string(bytes));
+  files.put_outside("export.csv", std::string(bytes));
+  testing::FixedClock clock;
+  clock.utc_offset = offset;
+  testing::FakeProcess process;
+  const long_view::JournalReading journal = long_view::read_journal(bytes);
+  const auto everywhere = [offset](std::chrono::sys_seconds instant) {
+    const auto local = instant + offset;
+    const auto day = std::chrono::floor<std::chrono::days>(local);
+    return std::optional<long_view::LocalTime>{long_view::LocalTime{day, local - day}};
+  };
+  const ImportReading reading = long_view::read_import(bytes, today, everywhere);
+  const auto run = [&] {
+    return diary::import_weigh_ins("export.csv", files.open_outside("export.csv"), files, clock,
+                                   process);
+  };
+  const diary::ImportOutput first = run();
+  const std::string after = files.bytes(journal_name).value_or("");
+  if (reading.refusal != long_view::ImportRefusal::none) {
+    check(first.exit_code == 1 && after == bytes, "a refused import touches no journal");
+    return;
+  }
+  check(first.exit_code == 0, "a file that reads is imported");
+  const long_view::JournalMerge merge = long_view::merged_journal(journal, reading.weigh_ins);
+  if (merge.nothing_added()) {
+    check(after == bytes, "an import that adds nothing leaves the journal as it was");
+  }
+  const long_view::JournalReading written = long_view::read_journal(after);
+  check(written.weigh_ins == merge.weigh_ins, "the new journal reads as the merge");
+  check(merge.nothing_added() || written.skipped_lines == journal.skipped_lines,
+        "the journal's lines without a weigh-in are kept, and stay no weigh-ins");
+  const diary::ImportOutput second = run();
+  check(second.exit_code == 0 && files.bytes(journal_name).value_or("") == after,
+        "a second import changes nothing");
+}
+
 }  // namespace
 }  // namespace korvalto::fuzz
 
@@ -140,5 +187,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   fuzz::check_merge(long_view::read_journal(""), whole.weigh_ins);
   fuzz::check_merge(long_view::read_journal(bytes), whole.weigh_ins);
+  fuzz::check_import(bytes, std::chrono::hours{offset});
   return 0;
 }

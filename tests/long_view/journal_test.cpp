@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -144,6 +145,71 @@ TEST(JournalReader, PassesOverALineTooLongToHold) {
       const JournalReading reading = reader.finish();
       EXPECT_EQ(reading.weigh_ins, c.weigh_ins) << "blocks of " << block;
       EXPECT_EQ(reading.skipped_lines, c.skipped_lines) << "blocks of " << block;
+    }
+  }
+}
+
+// The lines passed over, each whole as the pieces handed over make it, fed to a reader cut into
+// pieces of `block` bytes (the first piece cut at `first` bytes).
+std::vector<std::string> passed_over_lines(std::string_view bytes, std::size_t first,
+                                           std::size_t block, int& skipped_lines) {
+  std::vector<std::string> lines;
+  std::string line;
+  JournalReader reader(JournalReader::Start::file_start,
+                       [&](std::string_view piece, bool line_ends) {
+                         line += piece;
+                         if (!line_ends) return;
+                         lines.push_back(line);
+                         line.clear();
+                       });
+  reader.feed(bytes.substr(0, first));
+  for (std::size_t at = first; at < bytes.size(); at += block) reader.feed(bytes.substr(at, block));
+  skipped_lines = reader.finish().skipped_lines;
+  EXPECT_EQ(line, "") << "a line handed over without its end";
+  return lines;
+}
+
+// Every line that the reader counts as passed over is handed over as it stands in the file,
+// without its line end and a byte-order mark, and no other: so the import can keep them.
+TEST(JournalReader, HandsOverTheLinesItPassesOver) {
+  const std::string too_long = "note " + std::string(longest_journal_line, 'x') + "\r end";
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"as the diary writes it", "date,weight\r\n2027-03-01,185\r\n", {}},
+      {"a line of text, a header further on and a torn last line",
+       "date,weight\r\n2027-03-01,185\r\nweighed at the gym\r\n\r\ndate,weight\n"
+       "2027-03-02,184\r\n2027-03-03,18",
+       {"weighed at the gym", "date,weight", "2027-03-03,18"}},
+      {"a first line of text after a byte-order mark",
+       "\xEF\xBB\xBF"
+       "my weights\r\n2027-03-01,185\r\n",
+       {"my weights"}},
+      {"a last line cut after its carriage return", "2027-03-01,185\r\nhalf\r", {"half"}},
+      {"a carriage return inside a line", "a\rb\r\n2027-03-01,185\n", {"a\rb"}},
+      {"a line too long to hold, with a carriage return inside",
+       "2027-03-01,185\r\n" + too_long + "\r\n2027-03-02,184\r\n",
+       {too_long}},
+      {"a first line too long to hold after a byte-order mark",
+       "\xEF\xBB\xBF" + too_long + "\n",
+       {too_long}},
+      {"a last line too long to hold, without its line end",
+       "2027-03-01,185\r\n" + too_long,
+       {too_long}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const JournalReading whole = read_journal(c.bytes);
+    ASSERT_EQ(whole.skipped_lines, static_cast<int>(c.lines.size()));
+    for (const std::size_t block : {std::size_t{1}, std::size_t{7}, c.bytes.size() + 1}) {
+      for (std::size_t first = 0; first <= std::min<std::size_t>(c.bytes.size(), 40); ++first) {
+        int skipped = 0;
+        EXPECT_EQ(passed_over_lines(c.bytes, first, block, skipped), c.lines)
+            << "blocks of " << block << ", the first of " << first;
+        EXPECT_EQ(skipped, whole.skipped_lines);
+      }
     }
   }
 }

@@ -108,4 +108,14 @@ platform::Signal FakeProcess::take_signal() {
   return next;
 }
 
+std::optional<platform::LocalDateTime> FixedClock::local_time(std::chrono::sys_seconds instant) {
+  const auto local = instant + utc_offset;
+  const auto day = std::chrono::floor<std::chrono::days>(local);
+  const std::chrono::year_month_day local_date{day};
+  return platform::LocalDateTime{{static_cast<int>(local_date.year()),
+                                  static_cast<int>(static_cast<unsigned>(local_date.month())),
+                                  static_cast<int>(static_cast<unsigned>(local_date.day()))},
+                                 static_cast<int>((local - day).count())};
+}
+
 }  // namespace korvalto::testing

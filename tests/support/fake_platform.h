@@ -79,11 +79,14 @@ class ScriptedKeys : public platform::KeyInput {
 class FixedClock : public platform::Clock {
  public:
   platform::Date date{2027, 3, 7};
+  // The user's time zone: this far east of UTC.
+  std::chrono::seconds utc_offset{0};
   std::chrono::nanoseconds paused{0};
   // Called at each pause: what the user sees while it lasts.
   std::function<void()> on_pause;
 
   platform::Date today() override { return date; }
+  std::optional<platform::LocalDateTime> local_time(std::chrono::sys_seconds instant) override;
   void pause(std::chrono::nanoseconds duration) override {
     paused += duration;
     if (on_pause) on_pause();

@@ -233,6 +233,23 @@ void MemoryHostFiles::remove_staged(const std::string& name) {
   staged_.erase(found);
 }
 
+void MemoryHostFiles::put_outside(const std::string& path, std::string bytes) {
+  outside_[path] = std::move(bytes);
+}
+
+void MemoryHostFiles::refuse_outside(const std::string& path, std::string refusal) {
+  outside_refusals_[path] = std::move(refusal);
+}
+
+platform::OutsideFile MemoryHostFiles::open_outside(const std::string& path) {
+  if (const auto refused = outside_refusals_.find(path); refused != outside_refusals_.end()) {
+    return {nullptr, refused->second};
+  }
+  const auto found = outside_.find(path);
+  if (found == outside_.end()) return {nullptr, "No such file or directory"};
+  return {std::make_unique<Reader>(*this, path, found->second, 0), {}};
+}
+
 platform::DirectoryLock MemoryHostFiles::lock_directory() {
   ++lock_requests_;
   lock_held_ = lock_answer_ == platform::DirectoryLock::held;

@@ -46,6 +46,10 @@ class MemoryHostFiles : public platform::HostFiles {
   // Puts something of `kind` at the staged name of `name`, as a run or a user may have left
   // it: an ordinary file with `bytes`, a directory, or another kind of thing.
   void put_staged(const std::string& name, platform::StagedKind kind, std::string bytes = {});
+  // A file outside the diary at `path`, as given (no case folded), for open_outside(); or,
+  // with `refusal`, one that open_outside() refuses in those words.
+  void put_outside(const std::string& path, std::string bytes);
+  void refuse_outside(const std::string& path, std::string refusal);
   // Every later `operation` on `name` (for the links, the old name) fails with `answer`,
   // until clear_failures().
   void fail(Operation operation, const std::string& name, platform::HostAnswer answer);
@@ -88,6 +92,9 @@ class MemoryHostFiles : public platform::HostFiles {
   std::unique_ptr<platform::ReadableFile> open_staged(const std::string& name) override;
   // A directory is refused with access_denied.
   void remove_staged(const std::string& name) override;
+  // The file put_outside() put at exactly `path`; "No such file or directory" for any other.
+  // Its reads count as the files' do, and fail as Operation::read on `path` does.
+  platform::OutsideFile open_outside(const std::string& path) override;
   platform::DirectoryLock lock_directory() override;
 
  private:
@@ -108,7 +115,10 @@ class MemoryHostFiles : public platform::HostFiles {
     platform::StagedKind kind = platform::StagedKind::file;
     std::string bytes;  // an ordinary file's
   };
-  std::map<std::string, Staged> staged_;  // under the upper-case name of its target
+  std::map<std::string, Staged> staged_;
+  std::map<std::string, std::string> outside_;  // by path: the bytes
+  std::map<std::string, std::string>
+      outside_refusals_;  // by path: the words  // under the upper-case name of its target
   std::vector<std::pair<std::pair<Operation, std::string>, platform::HostAnswer>> failures_;
   std::map<std::string, std::vector<std::size_t>> write_sizes_;
   std::uint64_t last_number_ = 0;

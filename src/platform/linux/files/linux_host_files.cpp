@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "platform/file_name_case.h"
@@ -295,6 +296,18 @@ void LinuxHostFiles::remove_staged(const std::string& name) {
   if (::unlink(staged_path_for(name).c_str()) != 0 && errno != ENOENT) {
     throw_host_error(errno, HostStep::naming);
   }
+}
+
+OutsideFile LinuxHostFiles::open_outside(const std::string& path) {
+  // Without waiting, so that a FIFO does not hold the run, and never as its terminal: what is
+  // not an ordinary file is refused before anything of it is read.
+  Descriptor opened(::open(path.c_str(), ordinary_file_open | O_RDONLY));
+  if (!opened.is_open()) return {nullptr, std::strerror(errno)};
+  struct stat status {};
+  if (::fstat(opened.get(), &status) != 0) return {nullptr, std::strerror(errno)};
+  if (S_ISDIR(status.st_mode)) return {nullptr, std::strerror(EISDIR)};
+  if (!S_ISREG(status.st_mode)) return {nullptr, "Not an ordinary file"};
+  return {std::make_unique<HostReadableFile>(std::move(opened)), {}};
 }
 
 DirectoryLock LinuxHostFiles::lock_directory() {

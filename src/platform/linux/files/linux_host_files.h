@@ -40,6 +40,9 @@ class LinuxHostFiles : public HostFiles {
   std::unique_ptr<ReadableFile> open_staged(const std::string& name) override;
   // unlink(2).
   void remove_staged(const std::string& name) override;
+  // open(2) of the path as given, without waiting; an ordinary file only, a directory
+  // refused as EISDIR. The refusal is strerror()'s words.
+  OutsideFile open_outside(const std::string& path) override;
   // The current directory's lock (directory_lock.h), held until this object goes.
   DirectoryLock lock_directory() override;
 

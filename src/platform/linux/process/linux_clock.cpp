@@ -12,6 +12,10 @@ Date LinuxClock::today() {
   return local_date();
 }
 
+std::optional<LocalDateTime> LinuxClock::local_time(std::chrono::sys_seconds instant) {
+  return local_time_of(instant.time_since_epoch().count());
+}
+
 void LinuxClock::pause(std::chrono::nanoseconds duration) {
   if (duration <= std::chrono::nanoseconds::zero()) return;
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(duration);

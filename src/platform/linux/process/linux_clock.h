@@ -9,6 +9,8 @@ namespace korvalto::platform::linux_host {
 class LinuxClock : public Clock {
  public:
   Date today() override;
+  // localtime_r() under TZ (local_date.h).
+  std::optional<LocalDateTime> local_time(std::chrono::sys_seconds instant) override;
   void pause(std::chrono::nanoseconds duration) override;
 };
 

@@ -11,17 +11,22 @@ namespace korvalto::platform {
 
 // Found beside OptionsRead, for the failures' messages.
 void PrintTo(const OptionsRead& read, std::ostream* out) {
-  for (const FoundOption& found : read.found) *out << found.index << " '" << found.written << "' ";
+  for (const FoundOption& found : read.found) {
+    *out << found.index << " '" << found.written << "'";
+    if (found.argument) *out << " with '" << *found.argument << "'";
+    *out << " ";
+  }
   if (read.refused) *out << "refused '" << *read.refused << "'";
+  if (read.argument_missing) *out << " without its argument";
 }
 
 namespace linux_host {
 namespace {
 
 // A table with what the diary's lacks: names that share a start, one a start of another, a
-// short name alone and a long name alone.
+// short name alone and a long name alone, and a short name for an option with an argument.
 constexpr OptionName names[] = {
-    {'a', "again"}, {'\0', "all"}, {'t', "trend"}, {'\0', "trends"}, {'q', ""},
+    {'a', "again"}, {'\0', "all"}, {'t', "trend"}, {'\0', "trends"}, {'q', ""}, {'f', "file", true},
 };
 
 struct ReaderCase {
@@ -55,6 +60,9 @@ OptionsRead found(std::vector<FoundOption> options) {
 OptionsRead refused_after(std::vector<FoundOption> options, const std::string& refused) {
   return {std::move(options), refused};
 }
+OptionsRead without_its_argument(std::vector<FoundOption> options, const std::string& refused) {
+  return {std::move(options), refused, true};
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadOptions,
@@ -76,7 +84,22 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{{"--all=yes", "-a"}, refused_after({}, "--all=yes")},
         ReaderCase{{"w", "--ag", "x", "--trend", "-l"},
                    refused_after({{0, "--ag"}, {2, "--trend"}}, "-l")},
-        ReaderCase{{"-a", "--", "-t"}, found({{0, "-a"}})}));
+        ReaderCase{{"-a", "--", "-t"}, found({{0, "-a"}})},
+        // An option's argument, given after it or in it, as written and on its own; the next
+        // argument is the option's whatever it looks like, and may be empty.
+        ReaderCase{{"--file", "a.csv"}, found({{5, "--file a.csv", "a.csv"}})},
+        ReaderCase{{"--file=a.csv"}, found({{5, "--file=a.csv", "a.csv"}})},
+        ReaderCase{{"--fi", "a b"}, found({{5, "--fi a b", "a b"}})},
+        ReaderCase{{"-fa.csv"}, found({{5, "-fa.csv", "a.csv"}})},
+        ReaderCase{{"-qf", "x"}, found({{4, "-q"}, {5, "-f x", "x"}})},
+        ReaderCase{{"word", "--file", "x", "--all"}, found({{5, "--file x", "x"}, {1, "--all"}})},
+        ReaderCase{{"--file", "--all"}, found({{5, "--file --all", "--all"}})},
+        ReaderCase{{"--file="}, found({{5, "--file=", ""}})},
+        // Without its argument it is refused as written; an argument to another stays refused.
+        ReaderCase{{"--file"}, without_its_argument({}, "--file")},
+        ReaderCase{{"-a", "--fil"}, without_its_argument({{0, "-a"}}, "--fil")},
+        ReaderCase{{"-t", "-f"}, without_its_argument({{2, "-t"}}, "-f")},
+        ReaderCase{{"--all=x", "--file"}, refused_after({}, "--all=x")}));
 
 }  // namespace
 }  // namespace linux_host
