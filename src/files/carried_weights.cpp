@@ -9,8 +9,8 @@
 
 #include "errors/raised_error.h"
 #include "files/item_bytes.h"
-#include "files/item_reader.h"
 #include "files/numeric_syntax.h"
+#include "files/weight_list.h"
 
 namespace korvalto::files {
 namespace {
