@@ -3,6 +3,7 @@
 #include "console/text_screen.h"
 #include "diary/diary.h"
 #include "errors/numeric_rules.h"
+#include "files/weight_list.h"
 
 namespace korvalto::diary {
 
@@ -31,7 +32,9 @@ std::vector<Step> Diary::report() {
       {s, "count the kept weights", [this] { state_.kept_count = state_.weight_count; }},
       {s, "keep at most 30",
        [this] {
-         if (state_.kept_count > 30) state_.kept_count = 30;
+         if (state_.kept_count > files::kept_weight_limit) {
+           state_.kept_count = files::kept_weight_limit;
+         }
        }},
       {s, "close the history", [this] { channels_.close(); }},
 

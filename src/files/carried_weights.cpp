@@ -54,7 +54,7 @@ class WeightLines {
     if (line_number_++ > 0 && line_.size() <= longest_weight_line) {
       if (const auto weight = weight_of(line_)) {
         weights_.push_back(*weight);
-        if (weights_.size() > carried_weight_limit) weights_.pop_front();
+        if (weights_.size() > static_cast<std::size_t>(kept_weight_limit)) weights_.pop_front();
       }
     }
     line_.clear();

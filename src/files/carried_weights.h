@@ -9,13 +9,10 @@
 
 namespace korvalto::files {
 
-// How many stored weights a diary carries from one history to the next.
-inline constexpr std::size_t carried_weight_limit = 30;
-
 // What a first run carries from a history file it finds beside a missing configuration.
 struct CarriedHistory {
   std::string date_line;  // line 1 without its bytes 0 and the spaces around it (65 bytes at most)
-  std::vector<errors::Single> weights;  // the latest 30, oldest first
+  std::vector<errors::Single> weights;  // the latest 30 (kept_weight_limit), oldest first
   bool unreadable = false;              // there, but it could not be opened
 };
 

@@ -9,7 +9,12 @@ namespace korvalto::files {
 // The history's weight list, the lines after its date, as every reader of the history's weights
 // reads it: the day's channel (item_reader.h), the korvalto command's gate (file_start_items.h)
 // and the first run's carry-over of an old history (carried_weights.h).
-//
+
+// How many stored weights a history keeps: the write-back writes the latest 30 of them and
+// today's weight into the new history, and a first run carries the latest 30 of an old history
+// into its new one. (The day's scan reads every stored weight, up to 42.)
+inline constexpr int kept_weight_limit = 30;
+
 // The weight list holds no blank lines: a line with nothing but blanks (spaces and tabs) and
 // bytes 0 between the weights or at the end is no weight, where the item syntax alone would read
 // it as a 0 (editors leave such a line at the end, "\r\r\n" line ends one after each line, and a
