@@ -14,6 +14,9 @@ struct ScannedNumber {
   // blanks after it not); the caller decides what may follow. A sign or a point alone is
   // taken; a word is not (length 0).
   std::size_t length = 0;
+  // Whether the number has a digit: a sign, a point, a type mark or "&H" alone reads as 0
+  // without one.
+  bool has_digit = false;
 };
 
 // The number at the start of a text, or the error the syntax refuses it with.
