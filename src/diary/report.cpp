@@ -36,7 +36,8 @@ std::vector<Step> Diary::report() {
            state_.kept_count = files::kept_weight_limit;
          }
        }},
-      {s, "close the history", [this] { channels_.close(); }},
+      // The last of the history's steps on the channel (history_scan.cpp).
+      history_channel_steps().close,
 
       {s, "place the first blanks", [this] { screen_.place_cursor(6, 3); }},
       {s, "blank the request", [this] { screen_.print_text(report_blanks, LineEnd::yes); }},
