@@ -4,7 +4,6 @@
 #include "console/text_screen.h"
 #include "diary/diary.h"
 #include "errors/numeric_rules.h"
-#include "files/date_characters.h"
 #include "files/date_text.h"
 #include "long_view/journal_append.h"
 
