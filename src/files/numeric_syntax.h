@@ -32,7 +32,9 @@ struct NumberReading {
 // numbers by the same rule as the diary.
 NumberReading read_numeric_text(std::string_view text);
 
-// The same, the failure raised as the diary's error (6 or 13).
+// The same, the failure raised as the diary's error (6 or 13). It is defined apart, in
+// scan_number.cpp: the korvalto command builds numeric_syntax.cpp without exceptions, and this
+// raises.
 ScannedNumber scan_number(std::string_view text);
 
 }  // namespace korvalto::files
