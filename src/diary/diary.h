@@ -69,6 +69,14 @@ class Diary {
   std::vector<errors::Step> error_handler();
   // The day's program: the parts in their order, each built when the flow first reaches it.
   std::vector<errors::Routine::Part> day();
+  // The steps that hold the history on the channel through the day, kept beside the scan that
+  // reads its weights: the start-up opens it and reads its date, the report closes it.
+  struct HistoryChannelSteps {
+    errors::Step open;
+    errors::Step read_the_date;
+    errors::Step close;
+  };
+  HistoryChannelSteps history_channel_steps();
 
   // Checks made before the first step: NO87.
   void start_up_checks();

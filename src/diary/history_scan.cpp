@@ -1,4 +1,6 @@
-// Every stored weight of the history, for the lowest, the highest, their sum and their count.
+// The history on the channel, from its open to its close: its date, read at the start-up for
+// the once-a-day gate, and every stored weight, for the lowest, the highest, their sum and
+// their count, which the report has once the history is closed.
 #include "diary/diary.h"
 #include "errors/numeric_rules.h"
 
@@ -8,6 +10,17 @@ using errors::Single;
 using errors::Step;
 using errors::store;
 namespace stage = errors::stage;
+
+Diary::HistoryChannelSteps Diary::history_channel_steps() {
+  return {
+      {stage::history, "open the history",
+       [this] { channels_.open("KORVALTO.DAT", files::FileMode::input); }},
+      {stage::history, "read the stored date",
+       [this] { state_.stored_date = channels_.read_text_item(); }},
+      // After the report's figures: the average and the kept count.
+      {stage::day, "close the history", [this] { channels_.close(); }},
+  };
+}
 
 std::vector<Step> Diary::history_scan() {
   auto latest = [this]() -> Single& { return state_.weight_list.entry(state_.weight_count); };

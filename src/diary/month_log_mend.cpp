@@ -7,7 +7,7 @@
 #include "diary/diary.h"
 #include "diary/history_weights.h"
 #include "errors/raised_error.h"
-#include "files/date_characters.h"
+#include "files/date_text.h"
 #include "files/month_log_line.h"
 
 namespace korvalto::diary {

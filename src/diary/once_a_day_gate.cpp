@@ -8,7 +8,7 @@
 
 #include "errors/numeric_rules.h"
 #include "files/configuration_items.h"
-#include "files/date_characters.h"
+#include "files/date_text.h"
 #include "files/file_start_items.h"
 #include "files/month_log_line.h"
 #include "files/numeric_syntax.h"

@@ -3,6 +3,7 @@
 #include "console/text_screen.h"
 #include "diary/diary.h"
 #include "errors/numeric_rules.h"
+#include "files/weight_list.h"
 
 namespace korvalto::diary {
 
@@ -31,9 +32,12 @@ std::vector<Step> Diary::report() {
       {s, "count the kept weights", [this] { state_.kept_count = state_.weight_count; }},
       {s, "keep at most 30",
        [this] {
-         if (state_.kept_count > 30) state_.kept_count = 30;
+         if (state_.kept_count > files::kept_weight_limit) {
+           state_.kept_count = files::kept_weight_limit;
+         }
        }},
-      {s, "close the history", [this] { channels_.close(); }},
+      // The last of the history's steps on the channel (history_scan.cpp).
+      history_channel_steps().close,
 
       {s, "place the first blanks", [this] { screen_.place_cursor(6, 3); }},
       {s, "blank the request", [this] { screen_.print_text(report_blanks, LineEnd::yes); }},

@@ -9,6 +9,7 @@ using errors::Step;
 namespace stage = errors::stage;
 
 std::vector<Step> Diary::start_up() {
+  const HistoryChannelSteps history = history_channel_steps();
   return {
       {stage::first_steps, "install the error handler",
        [this] { engine_.install_handler(handler_); }},
@@ -45,10 +46,9 @@ std::vector<Step> Diary::start_up() {
       // Before the gate, so that a later start of the day mends a month log out of step with
       // the history too; it shows nothing and stops nothing.
       {stage::history, "mend the month log", [this] { mend_the_month_log(); }},
-      {stage::history, "open the history",
-       [this] { channels_.open("KORVALTO.DAT", files::FileMode::input); }},
-      {stage::history, "read the stored date",
-       [this] { state_.stored_date = channels_.read_text_item(); }},
+      // The history's steps on the channel stand beside its scan (history_scan.cpp).
+      history.open,
+      history.read_the_date,
       // Later starts on the same day end here: nothing shown, nothing written. The dates are
       // compared byte for byte, without case folding or trimming.
       {stage::history, "once-a-day gate",

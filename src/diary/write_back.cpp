@@ -4,7 +4,6 @@
 #include "console/text_screen.h"
 #include "diary/diary.h"
 #include "errors/numeric_rules.h"
-#include "files/date_characters.h"
 #include "files/date_text.h"
 #include "long_view/journal_append.h"
 
@@ -26,8 +25,9 @@ std::vector<Step> Diary::write_back() {
       {s, "pause",
        [this] { busy_wait(state_.pause_counter, 7000, std::chrono::milliseconds(1000)); }},
 
-      // The rolling window of the latest kept weights, worked out once: a retry of the rewrite
-      // after error 55 writes the same range.
+      // The rolling window of the latest kept weights (the kept count, at most
+      // files::kept_weight_limit), worked out once: a retry of the rewrite after error 55 writes
+      // the same range.
       {s, "first weight to keep",
        [this] { state_.rewrite_start = store(state_.weight_count - state_.kept_count + 1); }},
       {s, "last weight to keep", [this] { state_.rewrite_end = state_.weight_count; }},

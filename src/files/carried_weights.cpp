@@ -5,44 +5,58 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <span>
 #include <string_view>
 
-#include "errors/raised_error.h"
 #include "files/item_bytes.h"
-#include "files/item_reader.h"
+#include "files/item_scanner.h"
 #include "files/numeric_syntax.h"
+#include "files/text_bounds.h"
+#include "files/weight_list.h"
 
 namespace korvalto::files {
 namespace {
 
 // Longer lines hold no weight a diary wrote; they are dropped without being kept.
 constexpr std::size_t longest_weight_line = 64;
-constexpr std::byte end_of_file_byte{26};
 
-using item_bytes::is_blank;
+std::span<const std::uint8_t> bytes_of(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
 
-// The weight of one line, or nothing: a blank line is no weight, for the day's reading too.
-std::optional<errors::Single> weight_of(std::string_view line) {
+// The weight carried from `line`, a line of the weight list without its line end and its bytes
+// 0 (carried_weights.h): the one weight the day reads from it (its first number item, then the
+// end test of the weight list), where that is all the line holds.
+std::optional<errors::Single> carried_weight(std::string_view line) {
   if (is_blank_line(line)) return std::nullopt;
-  while (!line.empty() && is_blank(line.front())) line.remove_prefix(1);
-  while (!line.empty() && is_blank(line.back())) line.remove_suffix(1);
-  try {
-    const ScannedNumber number = scan_number(line);
-    if (number.length != line.size()) return std::nullopt;
-    return errors::Single(number.value);
-  } catch (const errors::RaisedError&) {
-    return std::nullopt;  // beyond a single, or a type mark that does not fit
+  ItemScanner scanner(ItemKind::number);
+  std::string_view after_the_item = line;
+  while (!scanner.finished()) {
+    if (after_the_item.empty()) {
+      scanner.end_of_file();
+      break;
+    }
+    after_the_item.remove_prefix(scanner.scan(bytes_of(after_the_item)).consumed);
   }
+  if (scanner.failure() != 0 || !is_blank_line(after_the_item)) return std::nullopt;
+  // The line is that item, blanks around it, and the item a number with a digit: the day's
+  // weight, read by the same syntax.
+  const NumberReading number = read_numeric_text(line);
+  if (number.failure != 0 || !number.number.has_digit ||
+      !is_blank_line(line.substr(number.number.length))) {
+    return std::nullopt;
+  }
+  return errors::Single(number.number.value);
 }
 
 // Collects the lines of a file one by one, keeping the latest weights.
 class WeightLines {
  public:
-  void take(std::span<const std::byte> bytes) {
-    for (const std::byte byte : bytes) {
-      if (item_bytes::is_line_end(static_cast<std::uint8_t>(byte))) {
+  void take(std::span<const std::uint8_t> bytes) {
+    for (const std::uint8_t byte : bytes) {
+      if (item_bytes::is_line_end(byte)) {
         end_line();
-      } else if (item_bytes::is_dropped(static_cast<std::uint8_t>(byte))) {
+      } else if (item_bytes::is_dropped(byte)) {
         // Nothing, as for the diary's reading: "1\08\00" is 180 there too.
       } else if (line_.size() <= longest_weight_line) {
         line_ += static_cast<char>(byte);
@@ -52,9 +66,9 @@ class WeightLines {
   void end_line() {
     if (line_number_ == 0) date_line_ = trimmed(line_);
     if (line_number_++ > 0 && line_.size() <= longest_weight_line) {
-      if (const auto weight = weight_of(line_)) {
+      if (const auto weight = carried_weight(line_)) {
         weights_.push_back(*weight);
-        if (weights_.size() > carried_weight_limit) weights_.pop_front();
+        if (weights_.size() > static_cast<std::size_t>(kept_weight_limit)) weights_.pop_front();
       }
     }
     line_.clear();
@@ -98,17 +112,11 @@ std::optional<CarriedHistory> carried_weights(platform::HostFiles& host, const s
     for (;;) {
       const std::size_t count = file->read(block);
       if (count == 0) break;
-      std::span<const std::byte> bytes(block.data(), count);
-      bool ended = false;
-      for (std::size_t i = 0; i < count; ++i) {
-        if (bytes[i] == end_of_file_byte) {
-          bytes = bytes.first(i);
-          ended = true;
-          break;
-        }
-      }
-      lines.take(bytes);
-      if (ended) break;
+      const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(block.data()),
+                                                count);
+      const std::size_t text_length = length_before_end_of_file_byte(bytes);
+      lines.take(bytes.first(text_length));
+      if (text_length < count) break;
     }
   } catch (const platform::HostError&) {
     // What was read stays; the rest of the file is out of reach.

@@ -61,7 +61,7 @@ class Channels {
   // True when no byte is left before the logical end of the file; consumes nothing. Raises 52
   // for a channel that is not open and 54 for an output channel.
   bool end_of_file();
-  // The end test of the history's weight list: skips the blank lines ahead (item_reader.h),
+  // The end test of the history's weight list: skips the blank lines ahead (weight_list.h),
   // then tests for the end of the file as end_of_file() does. Raises as end_of_file() does,
   // and what reading bytes raises.
   bool end_of_weight_list();

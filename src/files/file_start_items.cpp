@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "files/item_bytes.h"
 #include "files/text_bounds.h"
+#include "files/weight_list.h"
 
 namespace korvalto::files {
 
@@ -45,39 +45,26 @@ FileStartItems::Item FileStartItems::read(ItemKind kind, std::span<char> room) {
 }
 
 std::optional<bool> FileStartItems::end_of_weight_list() {
-  using namespace item_bytes;
   if (lost_) return std::nullopt;
-  // Where the bytes at hand run out: the end of the file, or nothing known.
-  const std::optional<bool> at_the_last_byte =
-      whole_ ? std::optional<bool>(true) : std::optional<bool>();
-  std::size_t at = 0;
-  for (;;) {
-    // Spaces at a line's start are skipped by every read of an item as well, and bytes 0
-    // there dropped as an item's own are.
-    while (at < rest_.size() && (rest_[at] == space || is_dropped(rest_[at]))) ++at;
-    if (at == rest_.size()) return at_the_last_byte;
-    // A line end's partner that follows is a line end of its own here, passed over as well.
-    if (is_line_end(rest_[at])) {
-      rest_ = rest_.subspan(at + 1);
-      at = 0;
-      continue;
+  BlankLines blank_lines;
+  // The blanks held belong to the line that starts here; the bytes before it are passed over.
+  std::size_t line_start = 0;
+  for (std::size_t at = 0; at < rest_.size(); ++at) {
+    switch (blank_lines.take(rest_[at])) {
+      case BlankLines::Byte::passed:
+        line_start = at + 1;
+        break;
+      case BlankLines::Byte::held:
+      case BlankLines::Byte::dropped:
+        break;
+      case BlankLines::Byte::line_holds_something:
+        rest_ = rest_.subspan(line_start);
+        return false;
     }
-    if (rest_[at] != tab) return false;
-    // A line that starts with a tab is blank where only blanks and bytes 0 follow up to its
-    // end, no more blanks than an item may hold (the tab counted); otherwise it is read as it
-    // stands.
-    std::size_t blank_end = at + 1;
-    std::size_t blanks = 1;
-    while (blank_end < rest_.size() && is_blank_line_byte(rest_[blank_end]) &&
-           blanks < longest_item) {
-      if (!is_dropped(rest_[blank_end])) ++blanks;
-      ++blank_end;
-    }
-    if (blank_end == rest_.size()) return at_the_last_byte;
-    if (!is_line_end(rest_[blank_end])) return false;
-    rest_ = rest_.subspan(blank_end + 1);
-    at = 0;
   }
+  // The bytes at hand run out: at the end of the file, or where nothing is known.
+  rest_ = rest_.subspan(line_start);
+  return whole_ ? std::optional<bool>(true) : std::nullopt;
 }
 
 }  // namespace korvalto::files

@@ -29,7 +29,7 @@ constexpr bool is_dropped(std::uint8_t byte) {
 }
 
 // What a blank line holds besides its line end: blanks and bytes 0. In the history's weight
-// list such a line is no weight (item_reader.h).
+// list such a line is no weight (weight_list.h).
 constexpr bool is_blank_line_byte(std::uint8_t byte) {
   return is_blank(byte) || is_dropped(byte);
 }

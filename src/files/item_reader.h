@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "files/input_buffer.h"
 
@@ -21,17 +20,9 @@ std::string read_text_item(InputBuffer& input);
 // ignored, a word reads as 0). Raises 6 or 13 as the syntax does.
 float read_number_item(InputBuffer& input);
 
-// The history's weight list holds no blank lines: a line with nothing but blanks (spaces and
-// tabs) and bytes 0 between the weights or at the end is no weight, where the item syntax alone
-// would read it as a 0 (editors leave such a line at the end, "\r\r\n" line ends one after each
-// line, and a file padded with bytes 0 or saved as UTF-16 one at its end). The diary never
-// writes one. Every reader of the history's weights follows this rule.
-bool is_blank_line(std::string_view line);
-// From a line's start (where a read of a weight leaves the read position): skips every blank
-// line up to the next line that holds something else, or to the logical end. On that line the
-// bytes 0 before its first item are dropped as the item's own are, so "\0 180" is the weight
-// 180 (a line saved as UTF-16 starts so); its other bytes are read as they stand, so it gives
-// the items it always gave. Raises what reading bytes raises.
+// From a line's start (where a read of a weight leaves the read position): passes over the
+// blank lines of the history's weight list (weight_list.h) up to the next line that holds
+// something, or to the logical end. Raises what reading bytes raises.
 void skip_blank_lines(InputBuffer& input);
 
 }  // namespace korvalto::files

@@ -64,11 +64,12 @@ std::size_t apply_type_mark(std::string_view text, std::size_t position, const N
 }
 
 // `value` rounded to the nearest single, ties to even (the default rounding of the conversion),
-// with its length; 6 when the rounded magnitude is beyond the largest finite single.
-NumberReading to_single(double value, std::size_t length) {
+// with its length and whether it has a digit; 6 when the rounded magnitude is beyond the
+// largest finite single.
+NumberReading to_single(double value, std::size_t length, bool has_digit) {
   const float single = static_cast<float>(value);
   if (std::isinf(single)) return {{}, errors::code::overflow};
-  return {{single == 0.0f ? 0.0f : single, length}, 0};  // no negative zero
+  return {{single == 0.0f ? 0.0f : single, length, has_digit}, 0};  // no negative zero
 }
 
 // "&H" hexadecimal, "&O" or "&" octal: a whole number, no blanks inside. A value that fits
@@ -82,6 +83,7 @@ NumberReading read_radix_number(std::string_view text, std::size_t ampersand) {
   } else if (position < text.size() && (text[position] == 'O' || text[position] == 'o')) {
     ++position;
   }
+  const std::size_t digits_start = position;
   std::uint64_t magnitude = 0;
   for (; position < text.size() && digit_value(text[position], radix) >= 0; ++position) {
     magnitude = magnitude * static_cast<std::uint64_t>(radix) +
@@ -98,7 +100,7 @@ NumberReading read_radix_number(std::string_view text, std::size_t ampersand) {
   std::uint16_t failure = 0;
   const std::size_t length = apply_type_mark(text, position, shape, failure);
   if (failure != 0) return {{}, failure};
-  return to_single(shape.value, length);
+  return to_single(shape.value, length, position > digits_start);
 }
 
 // The powers of ten that a double holds exactly.
@@ -216,7 +218,7 @@ NumberReading read_numeric_text(std::string_view text) {
   std::uint16_t failure = 0;
   const std::size_t length = apply_type_mark(text, end, shape, failure);
   if (failure != 0) return {{}, failure};
-  return to_single(value, length);
+  return to_single(value, length, any_digit);
 }
 
 }  // namespace korvalto::files

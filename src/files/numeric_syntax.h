@@ -14,6 +14,9 @@ struct ScannedNumber {
   // blanks after it not); the caller decides what may follow. A sign or a point alone is
   // taken; a word is not (length 0).
   std::size_t length = 0;
+  // Whether the number has a digit: a sign, a point, a type mark or "&H" alone reads as 0
+  // without one.
+  bool has_digit = false;
 };
 
 // The number at the start of a text, or the error the syntax refuses it with.
@@ -29,7 +32,9 @@ struct NumberReading {
 // numbers by the same rule as the diary.
 NumberReading read_numeric_text(std::string_view text);
 
-// The same, the failure raised as the diary's error (6 or 13).
+// The same, the failure raised as the diary's error (6 or 13). It is defined apart, in
+// scan_number.cpp: the korvalto command builds numeric_syntax.cpp without exceptions, and this
+// raises.
 ScannedNumber scan_number(std::string_view text);
 
 }  // namespace korvalto::files

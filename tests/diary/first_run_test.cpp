@@ -212,6 +212,11 @@ TEST_F(FirstRunTest, AnOldDiaryKeepsItsWeights) {
       {"a history of forty weights", forty, std::nullopt, latest_thirty + " 180 \r\n", forty},
       {"a history of garbage", "not a diary\r\nat all\r\n", std::nullopt, " 180 \r\n",
        "not a diary\r\nat all\r\n"},
+      // Lines the day reads as 180 and 0, as 1, 8 and 5, and as 0: none was a weight typed.
+      {"a history with words and loose digits",
+       "03-01-2027\r\n 181 \r\n180 lbs\r\n 1 8 5 \r\n+\r\n 182.5 \r\n", std::nullopt,
+       " 181 \r\n 182.5 \r\n 180 \r\n",
+       "03-01-2027\r\n 181 \r\n180 lbs\r\n 1 8 5 \r\n+\r\n 182.5 \r\n"},
       // What a first run of another day left, cut short after its backup took its place.
       {"a backup of a date and no weight", std::nullopt, "03-01-2027\r\n",
        " 180 \r\n 180 \r\n 180 \r\n 180 \r\n 180 \r\n", std::string(today) + "\r\n"},

@@ -37,7 +37,16 @@ TEST(CarriedWeights, OnlyLinesHoldingOneNumberAreWeights) {
       {"every other line dropped",
        "03-06-2027\r\n\r\n  \r\nlbs\r\n180 lbs\r\n185,190\r\n1E39\r\n12%x\r\n 170 \r\n",
        {170.0f}},
-      {"a number whose blanks are inside it", "x\r\n 1 8 5 \r\n", {185.0f}},
+      // The day reads 1, 8 and 5, then 180 and 181, then 0 (a tab starts a number item) and 180:
+      // no line is a weight as it was typed.
+      {"lines the day reads as more than one weight",
+       "x\r\n 1 8 5 \r\n180 181\r\n\t 180\r\n 170 \r\n",
+       {170.0f}},
+      // The day reads each of them as 0.
+      {"numbers without a digit", "x\r\n+\r\n.\r\n-\r\n%\r\n&H\r\n 170 \r\n", {170.0f}},
+      {"blanks around a weight, and its other forms",
+       "x\r\n\t180\t\r\n180 \t\r\n &HB5 \r\n1.8E2\r\n",
+       {180.0f, 180.0f, 181.0f, 180.0f}},
       // Bytes 0 are nothing, as for the day's reading: a line of them and blanks is blank.
       {"lines of bytes 0 and blanks, and a tail of bytes 0",
        "x\r\n 180 \r\n\0\r\n \0\t\0 \r\n 181 \r\n"s + std::string(600, '\0'),

@@ -227,11 +227,19 @@ TEST(FileStartItemsWeightList, GivesTheChannelsWeightsAndItsEndAsFarAsTheBytesTe
     }
   }
   // A line of blanks that starts with a tab is blank up to the length of an item, the tab
-  // counted; a longer one is read as it stands.
-  for (const std::size_t blanks : {longest_item, longest_item + 1}) {
+  // counted; a longer one is read as it stands, its tab a number item of its own.
+  const struct {
+    std::size_t blanks;
+    std::vector<Read> weights;
+  } tab_lines[] = {
+      {longest_item, {{number_value(180)}, {"end"}}},
+      {longest_item + 1, {{number_value(0)}, {number_value(180)}, {"end"}}},
+  };
+  for (const auto& [blanks, weights] : tab_lines) {
     SCOPED_TRACE(blanks);
     const std::string content = "04-01-2027\r\n\t" + std::string(blanks - 1, ' ') + "\r\n 180 \r\n";
     const std::vector<Read> expected = channel_weights(content);
+    EXPECT_EQ(expected, weights);
     const std::vector<std::optional<Read>> whole = start_weights(content, true);
     ASSERT_EQ(whole.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(whole[i], expected[i]) << i;

@@ -69,6 +69,18 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"7.1E-46", std::nextafter(0.0f, 1.0f), 7}, ScanCase{"7E-46", 0, 5},
         ScanCase{"1E-99999", 0, 8}, ScanCase{"1.17549435E-38", FLT_MIN, 14}));
 
+// Whether a number has a digit, in any of its forms: a sign, a point, a type mark or "&H" alone
+// reads as 0 without one.
+TEST(ScanNumber, TellsWhetherTheNumberHasADigit) {
+  for (const char* with : {"0", "185", "-.5", ".5", "12E", "007%", "&HFF", "&O7", "&17", " - 1"}) {
+    EXPECT_TRUE(read_numeric_text(with).number.has_digit) << with;
+  }
+  for (const char* without :
+       {"", "lbs", "-", "+", ".", "-.", "%", "!", "#", "&", "&H", "&O", "E5"}) {
+    EXPECT_FALSE(read_numeric_text(without).number.has_digit) << without;
+  }
+}
+
 struct FailureCase {
   std::string text;
   std::uint16_t code;

@@ -7,7 +7,6 @@
 #include "errors/raised_error.h"
 #include "files/date_text.h"
 #include "files/qualified_name.h"
-#include "files/text_operations.h"
 #include "support/fake_platform.h"
 #include "support/raised_code.h"
 
@@ -31,23 +30,6 @@ TEST(DateText, IsMonthDayYearWithLeadingZeros) {
   testing::FixedClock clock;
   clock.date = {2027, 3, 7};
   EXPECT_EQ(today_date_text(clock), "03-07-2027");
-}
-
-TEST(Substring, TakesCharactersFromOne) {
-  struct Case {
-    const char* text;
-    int start;
-    int length;
-    const char* part;
-  };
-  for (const Case& c : {Case{"03-07-1991", 4, 2, "07"}, Case{"01-01-2000", 4, 2, "01"},
-                        Case{"03-07-1991", 1, 10, "03-07-1991"}, Case{"03-07-1991", 9, 5, "91"},
-                        Case{"03-07-1991", 11, 2, ""}, Case{"03-07-1991", 40, 0, ""},
-                        Case{"03-07-1991", 4, 0, ""}, Case{"", 1, 2, ""}}) {
-    EXPECT_EQ(substring(c.text, c.start, c.length), c.part) << c.text << " " << c.start;
-  }
-  EXPECT_EQ(code_of([] { substring("03-07-1991", 0, 2); }), 5);
-  EXPECT_EQ(code_of([] { substring("03-07-1991", 4, -1); }), 5);
 }
 
 TEST(QualifiedName, FoldsAndResolvesTheGivenName) {
