@@ -40,7 +40,7 @@ std::vector<Step> Diary::error_handler() {
           s, "file already open?",
           [this] { return engine_.last_error_code() == code::file_already_open; },
           "file not found during the write-back?"),
-      {s, "close the channel in the way", [this] { channels_.close(); }},
+      {s, "close the channel in the way", [this] { channel_.close(); }},
       {s, "retry the rewrite", [this] { engine_.resume_at(program_.step(history_rewrite_entry)); }},
       {s, "file not found during the write-back?",
        [this] {

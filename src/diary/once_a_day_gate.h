@@ -21,7 +21,7 @@ struct FileStart {
 // fat-person name, the goal weight, the colour flag) read without an error, the history's date
 // item is today's date text, and on the first of a month the month log needs no mending: its
 // line is not of the history's date with a weight other than the history's last (see
-// Diary::mend_the_month_log()). The files are read as the day's channels read them, with the
+// Diary::mend_the_month_log()). The files are read as the day's channel reads them, with the
 // same item scanner and numeric syntax, so for whole files the answer is the day's. False where
 // the bytes that are not the whole file end before the answer is known, or an item the answer
 // needs is longer than 4096 bytes (the command reads no more of a file): the day's program then

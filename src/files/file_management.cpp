@@ -17,16 +17,16 @@ QualifiedName qualify_managed(std::string_view name) {
 }
 
 // A name of a link: not open.
-QualifiedName qualify_for_link(std::string_view name, const Channels& channels) {
+QualifiedName qualify_for_link(std::string_view name, const Channel& channel) {
   QualifiedName qualified = qualify_managed(name);
-  if (channels.is_open(qualified)) errors::raise(errors::code::file_already_open);
+  if (channel.is_open(qualified)) errors::raise(errors::code::file_already_open);
   return qualified;
 }
 
 }  // namespace
 
-FileManagement::FileManagement(platform::HostFiles& host, const Channels& channels)
-    : host_(host), channels_(channels) {}
+FileManagement::FileManagement(platform::HostFiles& host, const Channel& channel)
+    : host_(host), channel_(channel) {}
 
 void FileManagement::delete_file(std::string_view name) {
   const QualifiedName qualified = qualify_managed(name);
@@ -37,7 +37,7 @@ void FileManagement::delete_file(std::string_view name) {
     raise_for(FileOperation::search_files, failure.answer());
   }
   if (matches.empty()) errors::raise(errors::code::file_not_found);
-  if (channels_.is_open(qualified)) errors::raise(errors::code::file_already_open);
+  if (channel_.is_open(qualified)) errors::raise(errors::code::file_already_open);
 
   const std::string directory = qualified.directory_part();
   for (const std::string& match : matches) {
@@ -50,8 +50,8 @@ void FileManagement::delete_file(std::string_view name) {
 }
 
 void FileManagement::link_file(std::string_view old_name, std::string_view new_name) {
-  const QualifiedName new_qualified = qualify_for_link(new_name, channels_);
-  const QualifiedName old_qualified = qualify_for_link(old_name, channels_);
+  const QualifiedName new_qualified = qualify_for_link(new_name, channel_);
+  const QualifiedName old_qualified = qualify_for_link(old_name, channel_);
   try {
     host_.link(old_qualified.text, new_qualified.text);
   } catch (const platform::HostError& failure) {
@@ -60,8 +60,8 @@ void FileManagement::link_file(std::string_view old_name, std::string_view new_n
 }
 
 void FileManagement::link_file_over(std::string_view old_name, std::string_view new_name) {
-  const QualifiedName new_qualified = qualify_for_link(new_name, channels_);
-  const QualifiedName old_qualified = qualify_for_link(old_name, channels_);
+  const QualifiedName new_qualified = qualify_for_link(new_name, channel_);
+  const QualifiedName old_qualified = qualify_for_link(old_name, channel_);
   try {
     host_.link_over(old_qualified.text, new_qualified.text);
   } catch (const platform::HostError& failure) {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "files/channels.h"
+#include "files/channel.h"
 #include "platform/host_files.h"
 
 namespace korvalto::files {
@@ -11,7 +11,7 @@ namespace korvalto::files {
 // the channel.
 class FileManagement {
  public:
-  FileManagement(platform::HostFiles& host, const Channels& channels);
+  FileManagement(platform::HostFiles& host, const Channel& channel);
 
   // Deletes the ordinary file `name`, found without regard to case (each of them, where the
   // host holds names that differ in case alone); a directory or anything else of the name is
@@ -50,7 +50,7 @@ class FileManagement {
 
  private:
   platform::HostFiles& host_;
-  const Channels& channels_;
+  const Channel& channel_;
 };
 
 }  // namespace korvalto::files

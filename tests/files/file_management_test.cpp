@@ -29,8 +29,8 @@ class FileManagementTest : public ::testing::Test {
   }
 
   MemoryHostFiles host;
-  Channels channels{host};
-  FileManagement management{host, channels};
+  Channel channel{host};
+  FileManagement management{host, channel};
 };
 
 TEST_F(FileManagementTest, DeletesByNameWithoutRegardToCase) {
@@ -58,7 +58,7 @@ TEST_F(FileManagementTest, DeletesTheFileOfTheNameInItsDirectory) {
 }
 
 TEST_F(FileManagementTest, DeleteOfAnOpenFileRaises55AndDeletesNothing) {
-  channels.open("KORVALTO.DAT", FileMode::input);
+  channel.open("KORVALTO.DAT", FileMode::input);
   EXPECT_EQ(code_of([&] { management.delete_file("korvalto.dat"); }), 55);
   EXPECT_EQ(host.names(), (Names{"KORVALT2.DAT", "KORVALTO.CFG", "KORVALTO.DAT"}));
 }
@@ -97,14 +97,14 @@ TEST_F(FileManagementTest, LinksTheHistoryAsTheBackupAndKeepsTheHistory) {
   EXPECT_EQ(host.bytes("KORVALTO.DAT"), "history\r\n");
   // Two names of one file: open under one, it is open under the other.
   EXPECT_EQ(host.identify("KORVALT2.DAT"), host.identify("KORVALTO.DAT"));
-  channels.open("KORVALTO.DAT", FileMode::input);
+  channel.open("KORVALTO.DAT", FileMode::input);
   EXPECT_EQ(code_of([&] { management.delete_file("KORVALT2.DAT"); }), 55);
-  channels.close();
+  channel.close();
 
   // The rewrite puts a new file in the history's place; the backup keeps the old one.
-  channels.open("KORVALTO.DAT", FileMode::output);
-  channels.write_text_line("today");
-  channels.close();
+  channel.open("KORVALTO.DAT", FileMode::output);
+  channel.write_text_line("today");
+  channel.close();
   EXPECT_EQ(host.bytes("KORVALTO.DAT"), "today\r\n");
   EXPECT_EQ(host.bytes("KORVALT2.DAT"), "history\r\n");
   EXPECT_NE(host.identify("KORVALT2.DAT"), host.identify("KORVALTO.DAT"));
@@ -152,12 +152,12 @@ TEST_F(FileManagementTest, LinkRaisesItsCodesAndTheCopys) {
 TEST_F(FileManagementTest, LinkRefusesOpenFilesBeforeAskingTheHost) {
   management.delete_file("KORVALT2.DAT");
   host.fail(Operation::link, "KORVALTO.DAT", HostAnswer::device_error);
-  channels.open("KORVALTO.DAT", FileMode::input);
+  channel.open("KORVALTO.DAT", FileMode::input);
   EXPECT_EQ(code_of([&] { management.link_file("korvalto.dat", "KORVALT2.DAT"); }), 55);
-  channels.close();
-  channels.open("KORVALT2.DAT", FileMode::output);
+  channel.close();
+  channel.open("KORVALT2.DAT", FileMode::output);
   EXPECT_EQ(code_of([&] { management.link_file("KORVALTO.DAT", "korvalt2.dat"); }), 55);
-  channels.close();
+  channel.close();
   EXPECT_EQ(code_of([&] { management.link_file("KORVALTO.DAT", "KORVALT3.DAT"); }), 57);
   EXPECT_EQ(host.names(), (Names{"KORVALT2.DAT", "KORVALTO.CFG", "KORVALTO.DAT"}));
   EXPECT_EQ(host.bytes("KORVALTO.DAT"), "history\r\n");

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "errors/raised_error.h"
-#include "files/channels.h"
+#include "files/channel.h"
 #include "files/file_management.h"
 #include "platform/linux/files/linux_host_files.h"
 #include "platform/linux/files/other_file_system.h"
@@ -28,7 +28,7 @@
 namespace korvalto::platform::linux_host {
 namespace {
 
-using files::Channels;
+using files::Channel;
 using files::FileMode;
 using testing::code_of;
 using Names = std::vector<std::string>;
@@ -50,13 +50,13 @@ OtherFileSystem::Answers links_refused_with(int refusal, bool named = false) {
 }
 
 // The diary's files on a file system that answers as `answers` say, while they live: the
-// host, its channels and its file management.
+// host, its channel and its file management.
 struct DiaryFiles {
   explicit DiaryFiles(OtherFileSystem::Answers answers) : file_system(std::move(answers)) {}
   const OtherFileSystem file_system;
   LinuxHostFiles host;
-  Channels channels{host};
-  files::FileManagement management{host, channels};
+  Channel channel{host};
+  files::FileManagement management{host, channel};
 };
 
 // Runs `operation` on a host that copies where it would link, with named temporaries when
@@ -82,7 +82,7 @@ class LinuxHostLinksTest : public ScratchDirectoryTest {
  protected:
   // Runs the write-back's rotation and rewrite as the diary does: the backup deleted, the
   // history given the backup's name as well, a new history written.
-  static void rotate_and_rewrite(files::FileManagement& management, Channels& channels,
+  static void rotate_and_rewrite(files::FileManagement& management, Channel& channel,
                                  const std::string& today) {
     try {
       management.delete_file("KORVALT2.DAT");
@@ -90,14 +90,14 @@ class LinuxHostLinksTest : public ScratchDirectoryTest {
       // No backup yet.
     }
     management.link_file("KORVALTO.DAT", "KORVALT2.DAT");
-    channels.open("KORVALTO.DAT", FileMode::output);
-    channels.write_text_line(today);
-    channels.close();
+    channel.open("KORVALTO.DAT", FileMode::output);
+    channel.write_text_line(today);
+    channel.close();
   }
 
   LinuxHostFiles host;
-  Channels channels{host};
-  files::FileManagement management{host, channels};
+  Channel channel{host};
+  files::FileManagement management{host, channel};
 };
 
 TEST_F(LinuxHostLinksTest, BackupIsAHardLinkThatKeepsTheOldHistory) {
@@ -109,10 +109,10 @@ TEST_F(LinuxHostLinksTest, BackupIsAHardLinkThatKeepsTheOldHistory) {
   EXPECT_EQ(status_of("KORVALTO.DAT").st_nlink, 2u);
   EXPECT_EQ(read_file("KORVALT2.DAT"), "03-06-2027\r\n 185 \r\n");
 
-  channels.open("KORVALTO.DAT", FileMode::output);
-  channels.write_text_line("03-07-2027");
-  channels.write_number_line(183);
-  channels.close();
+  channel.open("KORVALTO.DAT", FileMode::output);
+  channel.write_text_line("03-07-2027");
+  channel.write_number_line(183);
+  channel.close();
   EXPECT_EQ(read_file("KORVALTO.DAT"), "03-07-2027\r\n 183 \r\n");
   EXPECT_EQ(read_file("KORVALT2.DAT"), "03-06-2027\r\n 185 \r\n");
   EXPECT_EQ(status_of("KORVALT2.DAT").st_ino, history);
@@ -139,7 +139,7 @@ TEST_F(LinuxHostLinksTest, HistoryNameNeverDisappears) {
   }
   stop.reader.reset();
   for (int day = 0; day < 300; ++day) {
-    rotate_and_rewrite(management, channels, "day " + std::to_string(day));
+    rotate_and_rewrite(management, channel, "day " + std::to_string(day));
   }
   ASSERT_EQ(::write(stop.writer.get(), "x", 1), 1);
   stop.writer.reset();
@@ -164,7 +164,7 @@ TEST_F(LinuxHostLinksTest, SymbolicLinkHistoryGetsARealBackupAndStaysALink) {
     ASSERT_EQ(::symlink("store/history.txt", "KORVALTO.DAT"), 0);
     DiaryFiles faulty(links_refused_with(refusal));
 
-    rotate_and_rewrite(faulty.management, faulty.channels, "03-07-2027");
+    rotate_and_rewrite(faulty.management, faulty.channel, "03-07-2027");
     EXPECT_TRUE(S_ISLNK(mode_of("KORVALTO.DAT")));
     EXPECT_TRUE(S_ISREG(mode_of("KORVALT2.DAT")));
     EXPECT_EQ(read_file("KORVALT2.DAT"), "03-06-2027\r\n 185 \r\n");
@@ -203,12 +203,12 @@ TEST_F(LinuxHostLinksTest, LinkRaisesItsCodes) {
     }
   }
 
-  channels.open("KORVALTO.DAT", FileMode::input);
+  channel.open("KORVALTO.DAT", FileMode::input);
   EXPECT_EQ(code_of([&] { management.link_file("KORVALTO.DAT", "NEW.DAT"); }), 55);
-  channels.close();
-  channels.open("NEW.DAT", FileMode::output);
+  channel.close();
+  channel.open("NEW.DAT", FileMode::output);
   EXPECT_EQ(code_of([&] { management.link_file("KORVALTO.DAT", "NEW.DAT"); }), 55);
-  channels.close_all();
+  channel.close_all();
   EXPECT_EQ(read_file("NEW.DAT"), "");
   EXPECT_EQ(status_of("KORVALTO.DAT").st_nlink, 1u);
 
@@ -330,7 +330,7 @@ TEST_F(LinuxHostLinksTest, LinkOverPutsTheBackupInTheHistorysPlace) {
         EXPECT_EQ(mode_of("KORVALTO.DAT") & 07777, 0640u);
         EXPECT_EQ(directory_names(), (Names{"KORVALT2.DAT", "KORVALTO.DAT"}));
       }
-      rotate_and_rewrite(faulty.management, faulty.channels, "03-07-2027");
+      rotate_and_rewrite(faulty.management, faulty.channel, "03-07-2027");
       EXPECT_EQ(read_file("KORVALTO.DAT"), "03-07-2027\r\n");
       EXPECT_EQ(read_file("KORVALT2.DAT"), backup);
       EXPECT_EQ(directory_names(), (Names{"KORVALT2.DAT", "KORVALTO.DAT"}));
@@ -379,11 +379,11 @@ TEST_F(LinuxHostLinksTest, TheBackupTakesTheHistorysPlaceInOneStep) {
     ready.reader.reset();
     for (int round = 0; round < 200; ++round) {
       faulty.management.link_file_over("KORVALT2.DAT", "KORVALTO.DAT");
-      faulty.channels.open("KORVALTO.DAT", FileMode::output);
-      faulty.channels.write_text_line("03-07-2027");
-      faulty.channels.write_number_line(180);
-      faulty.channels.write_number_line(1820);
-      faulty.channels.close();
+      faulty.channel.open("KORVALTO.DAT", FileMode::output);
+      faulty.channel.write_text_line("03-07-2027");
+      faulty.channel.write_number_line(180);
+      faulty.channel.write_number_line(1820);
+      faulty.channel.close();
     }
     // A watcher that has ended already reports why through its exit status, not SIGPIPE.
     const auto pipe_handling = ::signal(SIGPIPE, SIG_IGN);
@@ -488,9 +488,9 @@ TEST_F(LinuxHostLinksTest, LinkOverRefusesWhatItMayNotReplace) {
   }
   std::filesystem::remove_all("KORVALTO.DAT");
   write_file("KORVALTO.DAT", "03-07-2027\r\n 1820 \r\n");
-  channels.open("KORVALTO.DAT", FileMode::input);
+  channel.open("KORVALTO.DAT", FileMode::input);
   EXPECT_EQ(code_of([&] { management.link_file_over("KORVALT2.DAT", "KORVALTO.DAT"); }), 55);
-  channels.close();
+  channel.close();
   EXPECT_EQ(read_file("KORVALTO.DAT"), "03-07-2027\r\n 1820 \r\n");
 }
 
