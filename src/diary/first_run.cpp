@@ -241,7 +241,7 @@ std::vector<Step> Diary::first_run() {
            } catch (const errors::RaisedError& error) {
              if (error.code() != errors::code::file_not_found) throw;
            }
-           file_management_.link_file("KORVALTO.DAT", "KORVALT2.DAT");
+           file_management_.copy_to_new_name("KORVALTO.DAT", "KORVALT2.DAT");
          }
          // The old history's last weigh-in goes into the journal now: once the configuration
          // is staged, a run after this one cut short takes no weigh-in from the history.

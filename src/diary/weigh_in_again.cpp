@@ -98,7 +98,7 @@ void Diary::undo_todays_weigh_in() {
   // The history's name never disappears: the backup takes it in one step, and a run cut short
   // leaves the history of today or of before today, whole.
   try {
-    file_management_.link_file_over("KORVALT2.DAT", "KORVALTO.DAT");
+    file_management_.copy_over_in_one_step("KORVALT2.DAT", "KORVALTO.DAT");
   } catch (const errors::RaisedError& error) {
     refuse("cannot weigh in again: KORVALT2.DAT cannot be put back as KORVALTO.DAT" +
            because(error) + "; both are as they were");

@@ -17,10 +17,10 @@ std::vector<Step> Diary::write_back() {
   return {
       // A missing backup raises 53, which the handler passes over.
       {s, "delete the backup", [this] { file_management_.delete_file("KORVALT2.DAT"); }},
-      // The backup is a second name of the history, never a rename: the history's name never
+      // The backup is a copy of the history, never a rename: the history's name never
       // disappears, and a run cut short anywhere below leaves it old or new, but whole.
       {s, "back up the history",
-       [this] { file_management_.link_file("KORVALTO.DAT", "KORVALT2.DAT"); }},
+       [this] { file_management_.copy_to_new_name("KORVALTO.DAT", "KORVALT2.DAT"); }},
       {s, "place the cursor below the frame", [this] { screen_.place_cursor(22, 1); }},
       {s, "pause",
        [this] { busy_wait(state_.pause_counter, 7000, std::chrono::milliseconds(1000)); }},

@@ -89,7 +89,7 @@ TEST_F(LinuxHostFilesTest, AFifoOrADeviceIsRefusedAtOnceWith75) {
       EXPECT_EQ(code_of([&] { channel.open(name, mode); }), 75);
       channel.close_all();
     }
-    EXPECT_EQ(code_of([&] { management.link_file(name, "KORVALT2.DAT"); }), 58);
+    EXPECT_EQ(code_of([&] { management.copy_to_new_name(name, "KORVALT2.DAT"); }), 58);
   }
   ::alarm(0);
   EXPECT_TRUE(S_ISFIFO(mode_of("PIPE.DAT")));
@@ -411,10 +411,11 @@ TEST_F(LinuxHostFilesTest, OpenFileIsKnownByEveryNameThatLeadsToIt) {
     channel.open(c.opened, c.mode);
     if (c.mode == FileMode::output) channel.write_text_line("written");
 
-    EXPECT_EQ(code_of([&] { management.link_file("SPARE.DAT", c.other_name); }), 55) << what;
+    EXPECT_EQ(code_of([&] { management.copy_to_new_name("SPARE.DAT", c.other_name); }), 55) << what;
     if (c.exists) {
       EXPECT_EQ(code_of([&] { management.delete_file(c.other_name); }), 55) << what;
-      EXPECT_EQ(code_of([&] { management.link_file(c.other_name, "MOVED.DAT"); }), 55) << what;
+      EXPECT_EQ(code_of([&] { management.copy_to_new_name(c.other_name, "MOVED.DAT"); }), 55)
+          << what;
     }
     channel.close_all();
 
@@ -441,9 +442,9 @@ TEST_F(LinuxHostFilesTest, TheSameNameInAnotherDirectoryIsAnotherFile) {
     write_file("../Other/" + name, "other\r\n");
     channel.open(name, FileMode::output);
     channel.write_text_line("written");
-    management.link_file("../Other/" + name, "../Other/KORVALT2.DAT");
+    management.copy_to_new_name("../Other/" + name, "../Other/KORVALT2.DAT");
     management.delete_file("../Other/" + name);
-    EXPECT_EQ(code_of([&] { management.link_file(name, "KORVALT2.DAT"); }), 55);
+    EXPECT_EQ(code_of([&] { management.copy_to_new_name(name, "KORVALT2.DAT"); }), 55);
     channel.close();
     EXPECT_EQ(read_file(name), "written\r\n");
     EXPECT_EQ(read_file("../Other/KORVALT2.DAT"), "other\r\n");
@@ -504,22 +505,22 @@ TEST_F(LinuxHostFilesTest, NoRequestLeavesADescriptorOpenHoweverItEnds) {
          file->commit();
        }},
       {"a file written and discarded", [&] { host.open_for_writing("KORVAYR.DAT")->write(line); }},
-      {"a second name", [&] { host.link("KORVALTO.DAT", "KORVALT2.DAT"); }},
-      {"a copy for a second name",
+      {"a copy to a new name", [&] { host.copy_to_new_name("KORVALTO.DAT", "KORVALT2.DAT"); }},
+      {"a copy of the bytes to a new name",
        [&] {
          const OtherFileSystem file_system(no_links);
-         host.link("KORVALTO.DAT", "KORVALT4.DAT");
+         host.copy_to_new_name("KORVALTO.DAT", "KORVALT4.DAT");
        }},
-      {"a copy whose name is taken before it takes it",
+      {"a copy of the bytes whose name is taken before it takes it",
        [&] {
          const OtherFileSystem file_system(name_taken);
-         EXPECT_THROW(host.link("KORVALTO.DAT", "KORVALT3.DAT"), HostError);
+         EXPECT_THROW(host.copy_to_new_name("KORVALTO.DAT", "KORVALT3.DAT"), HostError);
        }},
-      {"a second name over a file", [&] { host.link_over("KORVALT2.DAT", "KORVALT4.DAT"); }},
-      {"a copy over a file",
+      {"a copy over a file", [&] { host.copy_over_in_one_step("KORVALT2.DAT", "KORVALT4.DAT"); }},
+      {"a copy of the bytes over a file",
        [&] {
          const OtherFileSystem file_system(no_links);
-         host.link_over("KORVALTO.DAT", "KORVALT4.DAT");
+         host.copy_over_in_one_step("KORVALTO.DAT", "KORVALT4.DAT");
        }},
       {"an append", [&] { host.append("KORVALTO.CSV", line); }},
       {"a refused append", [&] { EXPECT_THROW(host.append("READONLY.DAT", line), HostError); }},
@@ -569,26 +570,26 @@ TEST(HostErrorMap, GivesTheDiaryCodes) {
            Case{EROFS, HostStep::naming, FileOperation::search_files, 70},
            Case{EACCES, HostStep::naming, FileOperation::delete_file, 75},
            Case{ENOENT, HostStep::naming, FileOperation::delete_file, 53},
-           Case{EEXIST, HostStep::naming, FileOperation::link_file, 58},
-           Case{EACCES, HostStep::naming, FileOperation::link_file, 58},
-           Case{ENOENT, HostStep::naming, FileOperation::link_file, 53},
-           Case{ENOTDIR, HostStep::naming, FileOperation::link_file, 76},
-           Case{EROFS, HostStep::naming, FileOperation::link_file, 70},
-           Case{EIO, HostStep::naming, FileOperation::link_file, 57},
-           Case{EIO, HostStep::data, FileOperation::link_file, 57},
-           Case{ENOSPC, HostStep::naming, FileOperation::link_file, 67},
-           Case{EMFILE, HostStep::naming, FileOperation::link_file, 67},
-           Case{ENOSPC, HostStep::data, FileOperation::link_file, 61},
-           Case{EFBIG, HostStep::data, FileOperation::link_file, 61},
-           Case{EINVAL, HostStep::data, FileOperation::link_file, 75},
-           Case{EACCES, HostStep::naming, FileOperation::link_over, 75},
-           Case{ENOENT, HostStep::naming, FileOperation::link_over, 53},
-           Case{ENOTDIR, HostStep::naming, FileOperation::link_over, 76},
-           Case{EROFS, HostStep::naming, FileOperation::link_over, 70},
-           Case{EIO, HostStep::naming, FileOperation::link_over, 57},
-           Case{ENOSPC, HostStep::naming, FileOperation::link_over, 67},
-           Case{ENOSPC, HostStep::data, FileOperation::link_over, 61},
-           Case{EINVAL, HostStep::data, FileOperation::link_over, 75},
+           Case{EEXIST, HostStep::naming, FileOperation::copy_to_new_name, 58},
+           Case{EACCES, HostStep::naming, FileOperation::copy_to_new_name, 58},
+           Case{ENOENT, HostStep::naming, FileOperation::copy_to_new_name, 53},
+           Case{ENOTDIR, HostStep::naming, FileOperation::copy_to_new_name, 76},
+           Case{EROFS, HostStep::naming, FileOperation::copy_to_new_name, 70},
+           Case{EIO, HostStep::naming, FileOperation::copy_to_new_name, 57},
+           Case{EIO, HostStep::data, FileOperation::copy_to_new_name, 57},
+           Case{ENOSPC, HostStep::naming, FileOperation::copy_to_new_name, 67},
+           Case{EMFILE, HostStep::naming, FileOperation::copy_to_new_name, 67},
+           Case{ENOSPC, HostStep::data, FileOperation::copy_to_new_name, 61},
+           Case{EFBIG, HostStep::data, FileOperation::copy_to_new_name, 61},
+           Case{EINVAL, HostStep::data, FileOperation::copy_to_new_name, 75},
+           Case{EACCES, HostStep::naming, FileOperation::copy_over_in_one_step, 75},
+           Case{ENOENT, HostStep::naming, FileOperation::copy_over_in_one_step, 53},
+           Case{ENOTDIR, HostStep::naming, FileOperation::copy_over_in_one_step, 76},
+           Case{EROFS, HostStep::naming, FileOperation::copy_over_in_one_step, 70},
+           Case{EIO, HostStep::naming, FileOperation::copy_over_in_one_step, 57},
+           Case{ENOSPC, HostStep::naming, FileOperation::copy_over_in_one_step, 67},
+           Case{ENOSPC, HostStep::data, FileOperation::copy_over_in_one_step, 61},
+           Case{EINVAL, HostStep::data, FileOperation::copy_over_in_one_step, 75},
        }) {
     EXPECT_EQ(files::error_code_for(c.operation, host_answer_for(c.error_number, c.step)), c.code)
         << "errno " << c.error_number;
