@@ -14,8 +14,8 @@
 #include "errors/raised_error.h"
 #include "files/date_text.h"
 #include "long_view/calendar_day.h"
+#include "long_view/configuration_and_history.h"
 #include "long_view/diary_directory.h"
-#include "long_view/diary_files.h"
 
 namespace korvalto::diary {
 namespace {

@@ -1,6 +1,6 @@
 #include "diary/day_fixture.h"
 #include "files/carried_weights.h"
-#include "long_view/diary_files.h"
+#include "long_view/configuration_and_history.h"
 #include "support/utf16_text.h"
 
 namespace korvalto::diary {

@@ -1,4 +1,4 @@
-#include "long_view/diary_files.h"
+#include "long_view/configuration_and_history.h"
 
 #include "errors/raised_error.h"
 #include "files/configuration_items.h"

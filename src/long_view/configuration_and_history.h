@@ -6,6 +6,9 @@
 
 namespace korvalto::long_view {
 
+// The configuration and the history as the long view reads them: the goal and the colour flag,
+// and the weights. (The journal has a file of its own: journal_file.h.)
+
 // What the long view takes from the configuration.
 struct Configuration {
   float goal_weight = 0;
