@@ -3,7 +3,7 @@
 // above all, whose month log then holds the weight it undid) leaves the month log out of step
 // with the history of its day. The next start writes it again before the once-a-day gate: the
 // day's silent start, the next day's weigh-in and a --again alike. The korvalto command's gate
-// (once_a_day_gate.h) leaves such a start to the day.
+// (command_gate.h) leaves such a start to the day.
 #include "diary/diary.h"
 #include "diary/history_weights.h"
 #include "errors/raised_error.h"
