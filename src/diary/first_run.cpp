@@ -34,7 +34,7 @@ namespace korvalto::diary {
 
 using console::LineEnd;
 using console::QuestionMark;
-using errors::block_if;
+using errors::block_if_step;
 using errors::Step;
 
 namespace {
@@ -219,7 +219,7 @@ std::vector<Step> Diary::first_run() {
        }},
       {s, "close the first history", [this] { channel_.close(); }},
 
-      block_if(
+      block_if_step(
           s, "a new backup?",
           [this] { return !state_.old_history_found && !state_.old_backup_found; },
           "close the last file"),

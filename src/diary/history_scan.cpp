@@ -32,7 +32,7 @@ std::vector<Step> Diary::history_scan() {
       {stage::day, "start the weight count", [this] { state_.weight_count = 0; }},
       // The whole file is read, not only the latest 30 weights; a 43rd weight raises 9. Blank
       // lines are no weights.
-      errors::test(
+      errors::test_step(
           stage::day, "end of the history?", [this] { return channel_.end_of_weight_list(); },
           "work out the average"),
       {stage::day, "count the weight",
@@ -54,7 +54,7 @@ std::vector<Step> Diary::history_scan() {
        }},
       {stage::day, "add to the weight sum",
        [this, latest] { state_.weight_sum = store(state_.weight_sum + latest()); }},
-      errors::go_to(stage::day, "next weight", "end of the history?"),
+      errors::go_to_step(stage::day, "next weight", "end of the history?"),
   };
 }
 

@@ -64,7 +64,7 @@ std::vector<Step> Diary::write_back() {
                                    {state_.date_text_copy, state_.todays_weight.value()});
        }},
 
-      errors::block_if(
+      errors::block_if_step(
           s, "first of the month?",
           [this] { return files::is_first_of_a_month(state_.date_text_copy); }, "end of the day"),
       {s, "open the month log", [this] { channel_.open("KORVAYR.DAT", files::FileMode::output); }},
