@@ -62,7 +62,7 @@ ARM64_CMAKE_OPTIONS = -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.c
 # `make fuzz`: how long each fuzz target runs, in seconds, and which targets.
 FUZZ_SECONDS ?= 600
 FUZZ_TARGETS ?= item_reader numeric_syntax printed_number key_decoder line_editor \
-                once_a_day_gate import_reader extended_arithmetic
+                command_gate import_reader extended_arithmetic
 
 # libfaketime is preloaded into sanitized programs by the end-to-end tests.
 SANITIZER_OPTIONS := ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1 \

@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdlib>
 
-#include "diary/once_a_day_gate.h"
+#include "diary/command_gate.h"
 #include "platform/linux/files/directory_lock.h"
 #include "platform/linux/files/ordinary_files.h"
 #include "platform/linux/process/day_program.h"
@@ -30,7 +30,7 @@ korvalto::diary::FileStart file_start(const char* name, std::array<char, read_si
 
 // Whether this start ends here. The lock is taken as the day takes it, so no other run changes
 // the files while they are read; where another run holds it, the day's program says so.
-bool ends_at_the_gate(DirectoryLockHolder& lock) {
+bool ends_at_the_command_gate(DirectoryLockHolder& lock) {
   // A start with NO87 set shows its value first, which the day's program does.
   const char* const no87 = std::getenv("NO87");
   if (no87 != nullptr && *no87 != '\0') return false;
@@ -44,8 +44,8 @@ bool ends_at_the_gate(DirectoryLockHolder& lock) {
   const korvalto::diary::FileStart month_log_start = korvalto::diary::needs_the_month_log(today)
                                                          ? file_start("KORVAYR.DAT", month_log)
                                                          : korvalto::diary::FileStart{};
-  return korvalto::diary::surely_ends_at_the_gate(configuration_start, history_start,
-                                                  month_log_start, today);
+  return korvalto::diary::day_surely_ends_at_its_gate(configuration_start, history_start,
+                                                      month_log_start, today);
 }
 
 }  // namespace
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     if (entered.refusal == 0) {
       {
         DirectoryLockHolder lock;
-        if (ends_at_the_gate(lock)) return 0;
+        if (ends_at_the_command_gate(lock)) return 0;
       }
       keep_entered_diary_directory(entered);
     }

@@ -37,14 +37,14 @@ std::vector<errors::Step> DoubleLineFrame::frame_steps() {
       {s, "bottom right corner", [this] { screen_.print_text(glyph(bottom_right), LineEnd::no); }},
       {s, "last side row", [this] { at_.last_side_row = whole_number(at_.bottom - 1); }},
       {s, "first side row", [this] { at_.row = whole_number(at_.top + 1); }},
-      errors::test(
+      errors::test_step(
           s, "sides done?", [this] { return at_.row > at_.last_side_row; }, "edge string"),
       {s, "left side", [this] { screen_.place_cursor(at_.row, at_.left); }},
       {s, "left side bar", [this] { screen_.print_text(glyph(side), LineEnd::no); }},
       {s, "right side", [this] { screen_.place_cursor(at_.row, at_.right); }},
       {s, "right side bar", [this] { screen_.print_text(glyph(side), LineEnd::no); }},
       {s, "next side row", [this] { at_.row = whole_number(at_.row + 1); }},
-      errors::go_to(s, "more sides", "sides done?"),
+      errors::go_to_step(s, "more sides", "sides done?"),
       {s, "edge string",
        [this] { at_.edge = repeated_characters(whole_number(at_.right - at_.left - 1), edge); }},
       {s, "top edge", [this] { screen_.place_cursor(at_.top, whole_number(at_.left + 1)); }},

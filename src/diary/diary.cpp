@@ -16,9 +16,9 @@ Diary::Diary(platform::Platform& platform, Start start)
       keyboard_(key_reader_, platform.process, screen_, output_, printer_echo_),
       editor_(screen_, keyboard_),
       input_(screen_, editor_),
-      channels_(platform.files),
-      file_management_(platform.files, channels_),
-      engine_({[this] { keyboard_.step_hook(); }, [this] { return !channels_.output_open(); },
+      channel_(platform.files),
+      file_management_(platform.files, channel_),
+      engine_({[this] { keyboard_.step_hook(); }, [this] { return !channel_.output_open(); },
                [this](std::uint16_t code, errors::Stage stage, errors::FailingPoint point) {
                  fatal_report(code, stage, point);
                }}),

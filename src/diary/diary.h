@@ -18,7 +18,7 @@
 #include "errors/standard_output.h"
 #include "errors/step.h"
 #include "errors/step_engine.h"
-#include "files/channels.h"
+#include "files/channel.h"
 #include "files/file_management.h"
 #include "platform/platform.h"
 #include "platform/terminal/key_reader.h"
@@ -120,7 +120,7 @@ class Diary {
   errors::KeyboardWatch keyboard_;
   console::LineEditor editor_;
   console::PromptedInput input_;
-  files::Channels channels_;
+  files::Channel channel_;
   files::FileManagement file_management_;
   errors::StepEngine engine_;
   console::DoubleLineFrame frame_;

@@ -19,7 +19,7 @@ int Diary::end_of_program(Ending how) {
   // ends.
   for (;;) {
     try {
-      channels_.close_all();
+      channel_.close_all();
       break;
     } catch (const errors::RaisedError& error) {
       output_.line_end();

@@ -11,7 +11,7 @@
 namespace korvalto::diary {
 
 using console::LineEnd;
-using errors::block_if;
+using errors::block_if_step;
 using errors::Step;
 namespace code = errors::code;
 namespace stage = errors::stage;
@@ -24,7 +24,7 @@ std::vector<Step> Diary::error_handler() {
          screen_.print_text("Error number = ", LineEnd::no);
          screen_.print_integer(static_cast<std::int16_t>(engine_.last_error_code()), LineEnd::no);
        }},
-      block_if(
+      block_if_step(
           s, "no configuration yet?",
           [this] {
             return engine_.last_error_stage() == stage::configuration &&
@@ -36,11 +36,11 @@ std::vector<Step> Diary::error_handler() {
   steps.insert(steps.end(), std::make_move_iterator(questionnaire.begin()),
                std::make_move_iterator(questionnaire.end()));
   std::vector<Step> rest = {
-      block_if(
+      block_if_step(
           s, "file already open?",
           [this] { return engine_.last_error_code() == code::file_already_open; },
           "file not found during the write-back?"),
-      {s, "close the channel in the way", [this] { channels_.close(); }},
+      {s, "close the channel in the way", [this] { channel_.close(); }},
       {s, "retry the rewrite", [this] { engine_.resume_at(program_.step(history_rewrite_entry)); }},
       {s, "file not found during the write-back?",
        [this] {

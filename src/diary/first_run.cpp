@@ -34,7 +34,7 @@ namespace korvalto::diary {
 
 using console::LineEnd;
 using console::QuestionMark;
-using errors::block_if;
+using errors::block_if_step;
 using errors::Step;
 
 namespace {
@@ -147,18 +147,18 @@ std::vector<Step> Diary::first_run() {
        }},
 
       // From here on the files are held back until the last close puts them all in place.
-      {s, "hold the new diary", [this] { channels_.hold_closes(); }},
+      {s, "hold the new diary", [this] { channel_.hold_closes(); }},
       {s, "open the new configuration",
-       [this] { channels_.open("KORVALTO.CFG", files::FileMode::output); }},
+       [this] { channel_.open("KORVALTO.CFG", files::FileMode::output); }},
       {s, "write the answers",
        [this] {
          // Each name in the form that reads back as typed: a name with a comma in quotes.
-         channels_.write_text_line(files::readable_text_line(state_.user_name).value());
-         channels_.write_number_line(state_.clothes_allowance);
-         channels_.write_text_line(files::readable_text_line(state_.fat_person_name).value());
-         channels_.write_number_line(state_.goal_weight);
-         channels_.write_number_line(state_.colour_flag);
-         for (std::string_view line : configuration_explanation) channels_.write_text_line(line);
+         channel_.write_text_line(files::readable_text_line(state_.user_name).value());
+         channel_.write_number_line(state_.clothes_allowance);
+         channel_.write_text_line(files::readable_text_line(state_.fat_person_name).value());
+         channel_.write_number_line(state_.goal_weight);
+         channel_.write_number_line(state_.colour_flag);
+         for (std::string_view line : configuration_explanation) channel_.write_text_line(line);
        }},
       {s, "show the publisher",
        [print_line] {
@@ -166,9 +166,9 @@ std::vector<Step> Diary::first_run() {
        }},
       {s, "write the publisher",
        [this] {
-         for (std::string_view line : publisher_and_donation) channels_.write_text_line(line);
+         for (std::string_view line : publisher_and_donation) channel_.write_text_line(line);
        }},
-      {s, "close the new configuration", [this] { channels_.close(); }},
+      {s, "close the new configuration", [this] { channel_.close(); }},
 
       {s, "look for an old diary",
        [this] {
@@ -193,12 +193,12 @@ std::vector<Step> Diary::first_run() {
          state_.found_weigh_in = long_view::latest_weigh_in(history);
        }},
       {s, "open the first history",
-       [this] { channels_.open("KORVALTO.DAT", files::FileMode::output); }},
+       [this] { channel_.open("KORVALTO.DAT", files::FileMode::output); }},
       {s, "write the first date",
        [this] {
          state_.date_text_copy = files::today_date_text(platform_.clock);
          state_.first_history_date = state_.date_text_copy;
-         channels_.write_text_line(state_.date_text_copy);
+         channel_.write_text_line(state_.date_text_copy);
        }},
       {s, "ask the present weight",
        [this] {
@@ -211,26 +211,26 @@ std::vector<Step> Diary::first_run() {
        [this] {
          const bool carried = state_.old_history_found || state_.old_backup_found;
          for (const errors::Single weight : state_.carried_weights) {
-           channels_.write_number_line(weight);
+           channel_.write_number_line(weight);
          }
          errors::Single written;
          errors::counting_loop(written, 1, carried ? 1 : 5,
-                               [this] { channels_.write_number_line(state_.present_weight); });
+                               [this] { channel_.write_number_line(state_.present_weight); });
        }},
-      {s, "close the first history", [this] { channels_.close(); }},
+      {s, "close the first history", [this] { channel_.close(); }},
 
-      block_if(
+      block_if_step(
           s, "a new backup?",
           [this] { return !state_.old_history_found && !state_.old_backup_found; },
           "close the last file"),
       {s, "open the first backup",
-       [this] { channels_.open("korvalt2.dat", files::FileMode::output); }},
+       [this] { channel_.open("korvalt2.dat", files::FileMode::output); }},
       {s, "write the backup's date",
        [this] {
          state_.date_text_copy = files::today_date_text(platform_.clock);
-         channels_.write_text_line(state_.date_text_copy);
+         channel_.write_text_line(state_.date_text_copy);
        }},
-      {s, "close the last file", [this] { channels_.close(); }},
+      {s, "close the last file", [this] { channel_.close(); }},
       {s, "put the new diary in place",
        [this] {
          if (state_.old_history_found) {
@@ -241,7 +241,7 @@ std::vector<Step> Diary::first_run() {
            } catch (const errors::RaisedError& error) {
              if (error.code() != errors::code::file_not_found) throw;
            }
-           file_management_.link_file("KORVALTO.DAT", "KORVALT2.DAT");
+           file_management_.copy_to_new_name("KORVALTO.DAT", "KORVALT2.DAT");
          }
          // The old history's last weigh-in goes into the journal now: once the configuration
          // is staged, a run after this one cut short takes no weigh-in from the history.
@@ -250,14 +250,14 @@ std::vector<Step> Diary::first_run() {
              {state_.first_history_date, state_.present_weight.value()});
          // From here until it takes its place last, the staged configuration tells a later
          // run that what the others leave is no old diary.
-         channels_.stage_held("KORVALTO.CFG");
-         channels_.commit_one_held("korvalt2.dat");
-         channels_.commit_one_held("KORVALTO.DAT");
+         channel_.stage_held("KORVALTO.CFG");
+         channel_.commit_one_held("korvalt2.dat");
+         channel_.commit_one_held("KORVALTO.DAT");
          // The journal gets the present weight once the history holds it, and before the
          // configuration makes the diary whole. It raises nothing.
          long_view::add_to_journal(platform_.files, state_.found_weigh_in,
                                    {state_.first_history_date, state_.present_weight.value()});
-         channels_.commit_held({"KORVALTO.CFG"});
+         channel_.commit_held({"KORVALTO.CFG"});
        }},
       {s, "end the first run",
        [this] {

@@ -14,11 +14,11 @@ namespace stage = errors::stage;
 Diary::HistoryChannelSteps Diary::history_channel_steps() {
   return {
       {stage::history, "open the history",
-       [this] { channels_.open("KORVALTO.DAT", files::FileMode::input); }},
+       [this] { channel_.open("KORVALTO.DAT", files::FileMode::input); }},
       {stage::history, "read the stored date",
-       [this] { state_.stored_date = channels_.read_text_item(); }},
+       [this] { state_.stored_date = channel_.read_text_item(); }},
       // After the report's figures: the average and the kept count.
-      {stage::day, "close the history", [this] { channels_.close(); }},
+      {stage::day, "close the history", [this] { channel_.close(); }},
   };
 }
 
@@ -32,8 +32,8 @@ std::vector<Step> Diary::history_scan() {
       {stage::day, "start the weight count", [this] { state_.weight_count = 0; }},
       // The whole file is read, not only the latest 30 weights; a 43rd weight raises 9. Blank
       // lines are no weights.
-      errors::test(
-          stage::day, "end of the history?", [this] { return channels_.end_of_weight_list(); },
+      errors::test_step(
+          stage::day, "end of the history?", [this] { return channel_.end_of_weight_list(); },
           "work out the average"),
       {stage::day, "count the weight",
        [this] { state_.weight_count = store(state_.weight_count + 1); }},
@@ -42,7 +42,7 @@ std::vector<Step> Diary::history_scan() {
       {stage::day, "read the weight",
        [this, latest] {
          Single& entry = latest();
-         entry = channels_.read_number_item();
+         entry = channel_.read_number_item();
        }},
       {stage::day, "lowest so far?",
        [this, latest] {
@@ -54,7 +54,7 @@ std::vector<Step> Diary::history_scan() {
        }},
       {stage::day, "add to the weight sum",
        [this, latest] { state_.weight_sum = store(state_.weight_sum + latest()); }},
-      errors::go_to(stage::day, "next weight", "end of the history?"),
+      errors::go_to_step(stage::day, "next weight", "end of the history?"),
   };
 }
 

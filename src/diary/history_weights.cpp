@@ -4,12 +4,12 @@
 
 namespace korvalto::diary {
 
-std::optional<errors::Single> read_the_last_weight(files::Channels& channels) {
+std::optional<errors::Single> read_the_last_weight(files::Channel& channel) {
   errors::WeightList list;
   int count = 0;
-  while (!channels.end_of_weight_list()) {
+  while (!channel.end_of_weight_list()) {
     errors::Single& entry = list.entry(++count);
-    entry = channels.read_number_item();
+    entry = channel.read_number_item();
   }
   if (count == 0) return std::nullopt;
   return list.entry(count);

@@ -14,12 +14,12 @@
 #include "diary/shown_as_glyphs.h"
 #include "errors/message_table.h"
 #include "errors/raised_error.h"
-#include "files/channels.h"
+#include "files/channel.h"
 #include "files/host_answer_codes.h"
 #include "files/terminal_safe_text.h"
 #include "long_view/calendar_day.h"
+#include "long_view/configuration_and_history.h"
 #include "long_view/diary_directory.h"
-#include "long_view/diary_files.h"
 #include "long_view/import_reader.h"
 #include "long_view/journal.h"
 #include "long_view/journal_file.h"
@@ -63,11 +63,11 @@ long_view::LocalTimeOf local_time_on(platform::Clock& clock) {
 
 // The diary of the current directory: a configuration that reads, as the day's start reads it.
 void check_the_diary(platform::HostFiles& files, const platform::Process& process) {
-  files::Channels channels(files);
+  files::Channel channel(files);
   try {
-    long_view::read_configuration(channels);
+    long_view::read_configuration(channel);
   } catch (const errors::RaisedError& error) {
-    channels.close();
+    channel.close();
     if (error.code() == errors::code::file_not_found) {
       throw Refused{long_view::no_diary_refusal(process)};
     }

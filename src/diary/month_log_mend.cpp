@@ -3,7 +3,7 @@
 // above all, whose month log then holds the weight it undid) leaves the month log out of step
 // with the history of its day. The next start writes it again before the once-a-day gate: the
 // day's silent start, the next day's weigh-in and a --again alike. The korvalto command's gate
-// (once_a_day_gate.h) leaves such a start to the day.
+// (command_gate.h) leaves such a start to the day.
 #include "diary/diary.h"
 #include "diary/history_weights.h"
 #include "errors/raised_error.h"
@@ -14,28 +14,28 @@ namespace korvalto::diary {
 
 void Diary::mend_the_month_log() {
   try {
-    channels_.open("KORVALTO.DAT", files::FileMode::input);
-    const std::string date = channels_.read_text_item();
+    channel_.open("KORVALTO.DAT", files::FileMode::input);
+    const std::string date = channel_.read_text_item();
     std::optional<errors::Single> last_weight;
-    if (files::is_first_of_a_month(date)) last_weight = read_the_last_weight(channels_);
-    channels_.close();
+    if (files::is_first_of_a_month(date)) last_weight = read_the_last_weight(channel_);
+    channel_.close();
     if (!last_weight) return;
 
-    channels_.open("KORVAYR.DAT", files::FileMode::input);
-    const std::string line = channels_.read_text_item();
-    channels_.close();
+    channel_.open("KORVAYR.DAT", files::FileMode::input);
+    const std::string line = channel_.read_text_item();
+    channel_.close();
     const std::optional<float> logged = files::month_log_weight(line, date);
     if (!logged || *logged == last_weight->value()) return;
 
     // Written as every file is: beside the old one, which it replaces only whole.
-    channels_.open("KORVAYR.DAT", files::FileMode::output);
+    channel_.open("KORVAYR.DAT", files::FileMode::output);
     write_the_months_line(date, *last_weight);
-    channels_.close();
+    channel_.close();
   } catch (const errors::RaisedError&) {
     // The file being read is let go. An output file is open here only for the line's writes,
     // which its buffer holds: a failure came at its open, or at its close, which closes it,
     // the old month log whole. The next start tries again.
-    channels_.close();
+    channel_.close();
   }
 }
 

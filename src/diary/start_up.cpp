@@ -30,18 +30,18 @@ std::vector<Step> Diary::start_up() {
        }},
 
       {stage::configuration, "open the configuration",
-       [this] { channels_.open("KORVALTO.CFG", files::FileMode::input); }},
+       [this] { channel_.open("KORVALTO.CFG", files::FileMode::input); }},
       {stage::configuration, "read the user name",
-       [this] { state_.user_name = channels_.read_text_item(); }},
+       [this] { state_.user_name = channel_.read_text_item(); }},
       {stage::configuration, "read the clothes allowance",
-       [this] { state_.clothes_allowance = channels_.read_number_item(); }},
+       [this] { state_.clothes_allowance = channel_.read_number_item(); }},
       {stage::configuration, "read the fat-person name",
-       [this] { state_.fat_person_name = channels_.read_text_item(); }},
+       [this] { state_.fat_person_name = channel_.read_text_item(); }},
       {stage::configuration, "read the goal weight",
-       [this] { state_.goal_weight = channels_.read_number_item(); }},
+       [this] { state_.goal_weight = channel_.read_number_item(); }},
       {stage::configuration, "read the colour flag",
-       [this] { state_.colour_flag = channels_.read_number_item(); }},
-      {stage::configuration, "close the configuration", [this] { channels_.close(); }},
+       [this] { state_.colour_flag = channel_.read_number_item(); }},
+      {stage::configuration, "close the configuration", [this] { channel_.close(); }},
 
       // Before the gate, so that a later start of the day mends a month log out of step with
       // the history too; it shows nothing and stops nothing.

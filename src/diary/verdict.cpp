@@ -8,7 +8,7 @@
 namespace korvalto::diary {
 
 using console::LineEnd;
-using errors::block_if;
+using errors::block_if_step;
 using errors::Step;
 namespace stage = errors::stage;
 
@@ -21,7 +21,7 @@ std::vector<Step> Diary::verdict() {
              errors::store(state_.todays_weight - state_.weight_list.entry(state_.weight_count));
        }},
 
-      block_if(
+      block_if_step(
           stage::day, "gained weight?", [this] { return state_.weight_change > 0; },
           "held weight?"),
       {stage::day, "place the scolding", [this] { screen_.place_cursor(17, 31); }},
@@ -42,21 +42,21 @@ std::vector<Step> Diary::verdict() {
       // Rows 15 to 18 enclose both lines, as the lost-weight frame does.
       {stage::day, "frame the scolding", [this] { frame_.draw(12, 68, 15, 18); }},
 
-      block_if(
+      block_if_step(
           stage::day, "held weight?", [this] { return state_.weight_change == 0; }, "lost weight?"),
       {stage::day, "place the encouragement", [this] { screen_.place_cursor(17, 23); }},
       {stage::day, "encourage the user",
        [this] { screen_.print_text("At least you are holding your own!", LineEnd::no); }},
 
-      block_if(
+      block_if_step(
           stage::day, "lost weight?", [this] { return state_.weight_change < 0; },
           "delete the backup"),
       {stage::lost_weight, "place the praise", [this] { screen_.place_cursor(17, 31); }},
-      block_if(
+      block_if_step(
           stage::lost_weight, "colour praise?", [this] { return state_.colour_flag != 0; },
           "monochrome praise"),
       {stage::lost_weight, "blinking yellow on blue", [this] { screen_.set_colours(30, 1); }},
-      errors::go_to(stage::lost_weight, "praise colour chosen", "praise the user"),
+      errors::go_to_step(stage::lost_weight, "praise colour chosen", "praise the user"),
       {stage::lost_weight_monochrome, "monochrome praise",
        [this] { screen_.set_colours(31); }},  // blinking bright white, the background kept
       {stage::lost_weight_praise, "praise the user",
@@ -67,7 +67,7 @@ std::vector<Step> Diary::verdict() {
        [this] { screen_.print_text("Keep up the good work.", LineEnd::no); }},
       {stage::lost_weight_praise, "frame the praise", [this] { frame_.draw(28, 52, 16, 19); }},
       {stage::lost_weight_praise, "end the blinking", [this] { screen_.set_colours(7, 0); }},
-      block_if(
+      block_if_step(
           stage::lost_weight_praise, "colour screen again?",
           [this] { return state_.colour_flag != 0; }, "delete the backup"),
       {stage::lost_weight_praise, "yellow on blue again", [this] { screen_.set_colours(14, 1); }},

@@ -14,8 +14,8 @@
 #include "errors/raised_error.h"
 #include "files/date_text.h"
 #include "long_view/calendar_day.h"
+#include "long_view/configuration_and_history.h"
 #include "long_view/diary_directory.h"
-#include "long_view/diary_files.h"
 
 namespace korvalto::diary {
 namespace {
@@ -30,12 +30,12 @@ std::string because(const errors::RaisedError& error) {
 
 // Reads the date item of the history file `name` on the channel and, with `weights`, every
 // weight after it as the day's scan reads them; returns the date.
-// Raises what the channels raise, and 9 for a 43rd weight.
-std::string read_history(files::Channels& channels, const std::string& name, bool weights) {
-  channels.open(name, files::FileMode::input);
-  std::string date = channels.read_text_item();
-  if (weights) read_the_last_weight(channels);
-  channels.close();
+// Raises what the channel raises, and 9 for a 43rd weight.
+std::string read_history(files::Channel& channel, const std::string& name, bool weights) {
+  channel.open(name, files::FileMode::input);
+  std::string date = channel.read_text_item();
+  if (weights) read_the_last_weight(channel);
+  channel.close();
   return date;
 }
 
@@ -43,13 +43,13 @@ std::string read_history(files::Channels& channels, const std::string& name, boo
 
 void Diary::undo_todays_weigh_in() {
   const auto refuse = [this](const std::string& why) {
-    channels_.close();
+    channel_.close();
     Diary::refuse(why);
   };
 
   // Only a diary whose day would run: a configuration that reads, a history that is there.
   try {
-    long_view::read_configuration(channels_);
+    long_view::read_configuration(channel_);
   } catch (const errors::RaisedError& error) {
     if (error.code() == errors::code::file_not_found) {
       refuse(long_view::no_diary_refusal(platform_.process));
@@ -58,7 +58,7 @@ void Diary::undo_todays_weigh_in() {
   }
   std::string history_date;
   try {
-    history_date = read_history(channels_, "KORVALTO.DAT", false);
+    history_date = read_history(channel_, "KORVALTO.DAT", false);
   } catch (const errors::RaisedError& error) {
     refuse("cannot weigh in again: KORVALTO.DAT cannot be read" + because(error));
   }
@@ -71,7 +71,7 @@ void Diary::undo_todays_weigh_in() {
   // today's date alone: today's weight is the first run's own, with nothing before it.
   std::string backup_date;
   try {
-    backup_date = read_history(channels_, "KORVALT2.DAT", true);
+    backup_date = read_history(channel_, "KORVALT2.DAT", true);
   } catch (const errors::RaisedError& error) {
     if (error.code() == errors::code::file_not_found) {
       refuse("cannot weigh in again: there is no KORVALT2.DAT, the history before today's" +
@@ -98,7 +98,7 @@ void Diary::undo_todays_weigh_in() {
   // The history's name never disappears: the backup takes it in one step, and a run cut short
   // leaves the history of today or of before today, whole.
   try {
-    file_management_.link_file_over("KORVALT2.DAT", "KORVALTO.DAT");
+    file_management_.copy_over_in_one_step("KORVALT2.DAT", "KORVALTO.DAT");
   } catch (const errors::RaisedError& error) {
     refuse("cannot weigh in again: KORVALT2.DAT cannot be put back as KORVALTO.DAT" +
            because(error) + "; both are as they were");

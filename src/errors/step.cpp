@@ -15,18 +15,18 @@ namespace {
 
 }  // namespace
 
-Step test(Stage stage, std::string_view name, std::function<bool()> holds,
-          std::string_view target) {
+Step test_step(Stage stage, std::string_view name, std::function<bool()> holds,
+               std::string_view target) {
   return {stage, name, std::move(holds), target};
 }
 
-Step go_to(Stage stage, std::string_view name, std::string_view target) {
+Step go_to_step(Stage stage, std::string_view name, std::string_view target) {
   return {stage, name, std::function<bool()>{}, target};
 }
 
-Step block_if(Stage stage, std::string_view name, std::function<bool()> holds,
-              std::string_view after_block) {
-  return test(
+Step block_if_step(Stage stage, std::string_view name, std::function<bool()> holds,
+                   std::string_view after_block) {
+  return test_step(
       stage, name, [holds = std::move(holds)] { return !holds(); }, after_block);
 }
 

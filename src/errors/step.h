@@ -54,14 +54,16 @@ struct Step {
   std::string_view target;
 };
 
+// The builders of the steps that test or go somewhere (an acting step is a Step as it is built).
 // A test step: when `holds` is true the flow goes on at `target`, else at the next step.
-Step test(Stage stage, std::string_view name, std::function<bool()> holds, std::string_view target);
+Step test_step(Stage stage, std::string_view name, std::function<bool()> holds,
+               std::string_view target);
 // A step that goes on at `target`.
-Step go_to(Stage stage, std::string_view name, std::string_view target);
+Step go_to_step(Stage stage, std::string_view name, std::string_view target);
 // The head of a block of steps: the steps from the next one up to `after_block` run only when
 // `holds` is true; otherwise the flow goes on at `after_block`.
-Step block_if(Stage stage, std::string_view name, std::function<bool()> holds,
-              std::string_view after_block);
+Step block_if_step(Stage stage, std::string_view name, std::function<bool()> holds,
+                   std::string_view after_block);
 
 class Routine;
 

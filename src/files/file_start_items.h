@@ -38,7 +38,7 @@ class FileStartItems {
   Item read(ItemKind kind, std::span<char> room);
 
   // The end test of the history's weight list, as the day's channel makes it
-  // (Channels::end_of_weight_list()): the blank lines ahead passed over (weight_list.h), whether
+  // (Channel::end_of_weight_list()): the blank lines ahead passed over (weight_list.h), whether
   // the logical end follows. Nothing where the bytes end before that is known, or after a read
   // that tells nothing.
   std::optional<bool> end_of_weight_list();

@@ -14,8 +14,8 @@ enum class FileOperation {
   write_block,   // the close's commit included
   search_files,  // the delete's directory search
   delete_file,
-  link_file,  // the backup's second name: a hard link, or a copy where the host takes none
-  link_over,  // the backup put back over the history: a second name or a copy, in one rename
+  copy_to_new_name,       // the backup made: a hard link, or the bytes where the host takes none
+  copy_over_in_one_step,  // the backup put back over the history: a hard link or the bytes, renamed
 };
 
 // The diary's error code for the host's answer to `operation`.

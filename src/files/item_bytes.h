@@ -5,7 +5,7 @@
 namespace korvalto::files::item_bytes {
 
 // The bytes that shape the lines and items of the diary's files, and the rules on them that
-// every reader of the files shares: the item scanner, the channels' skipping of blank lines and
+// every reader of the files shares: the item scanner, the channel's skipping of blank lines and
 // the first run's reading of an old history.
 
 inline constexpr std::uint8_t space = ' ';

@@ -14,7 +14,7 @@ enum class ItemKind { text, number };
 // that is not what the diary wrote (one line of a megabyte) costs no more memory than this.
 inline constexpr std::size_t longest_item = 32767;
 
-// The item syntax of the diary's files, the one grammar of every reader of them: the channels
+// The item syntax of the diary's files, the one grammar of every reader of them: the channel
 // (item_reader.h), the korvalto command's gate and the first run's choice of a name's line. It
 // raises nothing and allocates nothing, and it takes the bytes in pieces as its reader has them
 // at hand (a transfer buffer, the first bytes of a file), so it serves readers that may do
@@ -88,8 +88,8 @@ class ItemScanner {
 };
 
 // A text item's value from its text as scanned: an item that was not quoted without its leading
-// spaces, tabs and line feeds and its trailing spaces; a quoted item as it stands. (The channels
-// then read a UTF-8 item as code page 437: utf8_items.h.)
+// spaces, tabs and line feeds and its trailing spaces; a quoted item as it stands. (The channel
+// then reads a UTF-8 item as code page 437: utf8_items.h.)
 std::string_view text_item_value(std::string_view text, bool quoted);
 
 }  // namespace korvalto::files

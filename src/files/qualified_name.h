@@ -10,7 +10,7 @@ namespace korvalto::files {
 // file tree). It is the name the host is asked for; the host's own path of the current
 // directory is never part of it, so the name rules apply only to what the program gives.
 // Two names of one file differ here ("KORVALTO.DAT", "../DIARY/KORVALTO.DAT"): an open file
-// is found again by its host identity as well (see Channels::is_open).
+// is found again by its host identity as well (see Channel::is_open).
 struct QualifiedName {
   std::string text;  // "KORVALTO.DAT", "/HOME/J/KORVALTO.DAT", "../DIARY/KORVALTO.DAT"
 

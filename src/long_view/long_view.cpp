@@ -5,10 +5,10 @@
 
 #include "errors/message_table.h"
 #include "errors/raised_error.h"
-#include "files/channels.h"
+#include "files/channel.h"
 #include "files/host_answer_codes.h"
+#include "long_view/configuration_and_history.h"
 #include "long_view/diary_directory.h"
-#include "long_view/diary_files.h"
 #include "long_view/journal.h"
 #include "long_view/journal_file.h"
 #include "long_view/trend_report.h"
@@ -38,10 +38,10 @@ ChartStyle style_of(const platform::Process& process, const Configuration& confi
 }  // namespace
 
 ViewOutput long_view(View view, platform::HostFiles& files, const platform::Process& process) {
-  files::Channels channels(files);
+  files::Channel channel(files);
   std::string_view reading = configuration_name;
   try {
-    const Configuration configuration = read_configuration(channels);
+    const Configuration configuration = read_configuration(channel);
     reading = journal_name;
     const JournalReading journal = read_journal_file(files);
     ViewOutput output;
@@ -51,7 +51,7 @@ ViewOutput long_view(View view, platform::HostFiles& files, const platform::Proc
     std::vector<float> history;
     if (journal.weigh_ins.size() < (view == View::trend ? 2u : 1u)) {
       reading = history_name;
-      history = read_history_weights(channels);
+      history = read_history_weights(channel);
     }
     // A first run writes the present weight into the journal once and into the history five
     // times: copies of the journal's one weigh-in are no weights of their own. An old diary's

@@ -141,23 +141,25 @@ class HostFiles {
   virtual std::unique_ptr<WritableFile> open_for_writing(const std::string& name) = 0;
   // Deletes one file; a read-only file is refused with access_denied.
   virtual void remove(const std::string& name) = 0;
-  // Gives the file that `from` leads to (through symbolic links, which stay as they are) the
-  // second name `to`, and leaves `from` as it is. Never replaces a file: when `to` exists (in
-  // any case), or appears while the work goes on, the answer is access_denied and that file
-  // is not touched. A missing `from` is file_not_found, a directory access_denied. Where the
-  // host takes no second name for the file (another device, a file system without links,
-  // protected links, too many links), `to` becomes a copy of it instead, which takes the name
-  // only once it is whole and on the disk; the copy can fail as a write does (disk_full,
-  // no_directory_entry, device_error, other). Nothing is left under `to` after a failure.
-  virtual void link(const std::string& from, const std::string& to) = 0;
-  // Puts the file that `from` leads to in the place of the file `to` (through symbolic links,
-  // which stay as they are) in one step, and leaves `from` as it is: a second name of that
-  // file, or where the host takes none a copy that is whole and on the disk first, takes the
-  // name `to` from the file that had it (or takes the name where there is none). At every
-  // moment `to` names its old file or the new one, whole. A missing `from` is file_not_found;
-  // a `from` that is no ordinary file, or a `to` that is read-only or no ordinary file, is
-  // access_denied; the copy can fail as a write does. After a failure both are as they were.
-  virtual void link_over(const std::string& from, const std::string& to) = 0;
+  // Gives `to`, a name no file has, the content of the file that `from` leads to (through symbolic
+  // links, which stay as they are) whole, and leaves `from` as it is: `to` becomes a second name of
+  // that file (a hard link). Never replaces a file: when `to` exists (in any case), or appears
+  // while the work goes on, the answer is access_denied and that file is not touched. A missing
+  // `from` is file_not_found, a directory access_denied. Where the host takes no second name for
+  // the file (another device, a file system without links, protected links, too many links), the
+  // bytes are copied instead, and the copy takes the name `to` only once it is whole and on the
+  // disk; the copy can fail as a write does (disk_full, no_directory_entry, device_error, other).
+  // Nothing is left under `to` after a failure.
+  virtual void copy_to_new_name(const std::string& from, const std::string& to) = 0;
+  // Puts a copy of the file that `from` leads to in the place of the file `to` (through
+  // symbolic links, which stay as they are) in one step, and leaves `from` as it is: a second
+  // name of that file, or where the host takes none a copy of the bytes that is whole and on
+  // the disk first, takes the name `to` from the file that had it (or takes the name where
+  // there is none). At every moment `to` names its old file or the new one, whole. A missing
+  // `from` is file_not_found; a `from` that is no ordinary file, or a `to` that is read-only or
+  // no ordinary file, is access_denied; the copy can fail as a write does. After a failure
+  // both are as they were.
+  virtual void copy_over_in_one_step(const std::string& from, const std::string& to) = 0;
   // The names (as the host spells them, without directory part) of the ordinary files in the
   // directory of `name` that are named its last component without regard to case: one, or
   // more where the host holds names that differ in case alone. A directory or anything else

@@ -294,7 +294,7 @@ TEST_F(AgainTest, ABackupThatCannotBePutBackLeavesBothFiles) {
     weighed_yesterday();
     history(mistyped_today);
     files.clear_failures();
-    files.fail(Operation::link_over, "KORVALT2.DAT", answer);
+    files.fail(Operation::copy_over_in_one_step, "KORVALT2.DAT", answer);
     process.standard_error.clear();
     const Files before = all_files();
     EXPECT_EQ(run_again(), 1);

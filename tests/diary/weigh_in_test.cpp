@@ -1,6 +1,6 @@
 #include "diary/day_fixture.h"
 #include "files/carried_weights.h"
-#include "long_view/diary_files.h"
+#include "long_view/configuration_and_history.h"
 #include "support/utf16_text.h"
 
 namespace korvalto::diary {
@@ -122,8 +122,8 @@ TEST_F(WeighInTest, EveryReaderOfTheWeightsPassesOverBlankLines) {
     const auto carried = files::carried_weights(files, "KORVALTO.DAT");
     ASSERT_TRUE(carried.has_value());
     EXPECT_EQ(carried->weights, (std::vector<errors::Single>{150.0f, 151.0f}));
-    files::Channels channels(files);
-    EXPECT_EQ(long_view::read_history_weights(channels), both);
+    files::Channel channel(files);
+    EXPECT_EQ(long_view::read_history_weights(channel), both);
   }
 }
 

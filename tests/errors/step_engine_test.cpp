@@ -62,7 +62,7 @@ class StepEngineTest : public ::testing::Test {
                       step(0, "install", [this] { engine.install_handler(handler); }),
                       step(100, "open"),
                       step(100, "read"),
-                      test(
+                      test_step(
                           100, "skip the frame?", [this] { return skip_frame; }, "greet"),
                       step(300, "draw", [this] { engine.run(frame); }),
                       step(300, "greet"),
@@ -218,9 +218,9 @@ TEST_F(StepEngineTest, AGoToLoopsBackToItsTarget) {
   Routine loop{routine::day,
                "loop",
                {step(300, "count", [&] { ++passes; }),
-                test(
+                test_step(
                     300, "done?", [&] { return passes == 3; }, "after"),
-                go_to(300, "again", "count"), step(300, "after")}};
+                go_to_step(300, "again", "count"), step(300, "after")}};
   engine.run(loop);
   EXPECT_EQ(log, (std::vector<std::string>{"count", "count", "count", "after"}));
 }
@@ -273,7 +273,7 @@ TEST(StepTable, AFaultInALaterPartIsFoundWhenThatPartIsBuilt) {
   EXPECT_TRUE(faulty.has_step(0));
   EXPECT_THROW(faulty.has_step(1), std::logic_error);
   const Routine misspelt{routine::day, "misspelt", Routine::PartByPart{}, {[&] {
-                           return std::vector<Step>{go_to(100, "away", "nowhere")};
+                           return std::vector<Step>{go_to_step(100, "away", "nowhere")};
                          }}};
   EXPECT_THROW(misspelt.has_step(0), std::logic_error);
 }
@@ -283,12 +283,12 @@ TEST(StepTable, FaultsAreFoundWhenTheRoutineIsBuilt) {
   const auto act = [] {};
   const auto holds = [] { return true; };
   EXPECT_THROW(Routine(routine::day, "misspelt target",
-                       {test(300, "first", holds, "secnd"), Step(300, "second", act)}),
+                       {test_step(300, "first", holds, "secnd"), Step(300, "second", act)}),
                std::logic_error);
   EXPECT_THROW(Routine(routine::day, "two names alike",
                        {Step(300, "same", act), Step(300, "other", act), Step(300, "same", act)}),
                std::logic_error);
-  EXPECT_THROW(Routine(routine::day, "a go-to nowhere", {go_to(300, "away", "")}),
+  EXPECT_THROW(Routine(routine::day, "a go-to nowhere", {go_to_step(300, "away", "")}),
                std::logic_error);
   const Routine good(routine::day, "good", {Step(300, "only", act)});
   EXPECT_THROW(good.step("missing"), std::logic_error);

@@ -29,8 +29,8 @@ class FileManagementTest : public ::testing::Test {
   }
 
   MemoryHostFiles host;
-  Channels channels{host};
-  FileManagement management{host, channels};
+  Channel channel{host};
+  FileManagement management{host, channel};
 };
 
 TEST_F(FileManagementTest, DeletesByNameWithoutRegardToCase) {
@@ -58,7 +58,7 @@ TEST_F(FileManagementTest, DeletesTheFileOfTheNameInItsDirectory) {
 }
 
 TEST_F(FileManagementTest, DeleteOfAnOpenFileRaises55AndDeletesNothing) {
-  channels.open("KORVALTO.DAT", FileMode::input);
+  channel.open("KORVALTO.DAT", FileMode::input);
   EXPECT_EQ(code_of([&] { management.delete_file("korvalto.dat"); }), 55);
   EXPECT_EQ(host.names(), (Names{"KORVALT2.DAT", "KORVALTO.CFG", "KORVALTO.DAT"}));
 }
@@ -89,30 +89,30 @@ TEST_F(FileManagementTest, DeleteRaisesItsCodes) {
   EXPECT_EQ(code_of([&] { management.delete_file("KORVALTO.CFG"); }), 53);
 }
 
-TEST_F(FileManagementTest, LinksTheHistoryAsTheBackupAndKeepsTheHistory) {
+TEST_F(FileManagementTest, CopiesTheHistoryToTheBackupAndKeepsTheHistory) {
   management.delete_file("KORVALT2.DAT");
-  management.link_file("KORVALTO.DAT", "korvalt2.dat");
+  management.copy_to_new_name("KORVALTO.DAT", "korvalt2.dat");
   EXPECT_EQ(host.names(), (Names{"KORVALT2.DAT", "KORVALTO.CFG", "KORVALTO.DAT"}));
   EXPECT_EQ(host.bytes("KORVALT2.DAT"), "history\r\n");
   EXPECT_EQ(host.bytes("KORVALTO.DAT"), "history\r\n");
   // Two names of one file: open under one, it is open under the other.
   EXPECT_EQ(host.identify("KORVALT2.DAT"), host.identify("KORVALTO.DAT"));
-  channels.open("KORVALTO.DAT", FileMode::input);
+  channel.open("KORVALTO.DAT", FileMode::input);
   EXPECT_EQ(code_of([&] { management.delete_file("KORVALT2.DAT"); }), 55);
-  channels.close();
+  channel.close();
 
   // The rewrite puts a new file in the history's place; the backup keeps the old one.
-  channels.open("KORVALTO.DAT", FileMode::output);
-  channels.write_text_line("today");
-  channels.close();
+  channel.open("KORVALTO.DAT", FileMode::output);
+  channel.write_text_line("today");
+  channel.close();
   EXPECT_EQ(host.bytes("KORVALTO.DAT"), "today\r\n");
   EXPECT_EQ(host.bytes("KORVALT2.DAT"), "history\r\n");
   EXPECT_NE(host.identify("KORVALT2.DAT"), host.identify("KORVALTO.DAT"));
 }
 
-// The link's codes, and the copy's where the host makes one: the copy creates and writes a
-// file, and another device makes a copy, not an error.
-TEST_F(FileManagementTest, LinkRaisesItsCodesAndTheCopys) {
+// The copy's codes, as a hard link and where the host copies the bytes: that copy creates and
+// writes a file, and another device makes a copy of the bytes, not an error.
+TEST_F(FileManagementTest, CopyToNewNameRaisesItsCodes) {
   const struct {
     HostAnswer answer;
     std::uint16_t code;
@@ -125,8 +125,8 @@ TEST_F(FileManagementTest, LinkRaisesItsCodesAndTheCopys) {
   };
   for (const auto& c : answers) {
     host.clear_failures();
-    host.fail(Operation::link, "KORVALTO.DAT", c.answer);
-    EXPECT_EQ(code_of([&] { management.link_file("KORVALTO.DAT", "NEW.DAT"); }), c.code);
+    host.fail(Operation::copy_to_new_name, "KORVALTO.DAT", c.answer);
+    EXPECT_EQ(code_of([&] { management.copy_to_new_name("KORVALTO.DAT", "NEW.DAT"); }), c.code);
   }
   host.clear_failures();
   const struct {
@@ -140,7 +140,7 @@ TEST_F(FileManagementTest, LinkRaisesItsCodesAndTheCopys) {
       {"KORVALTO.DAT", "", 64},
   };
   for (const auto& c : names) {
-    EXPECT_EQ(code_of([&] { management.link_file(c.old_name, c.new_name); }), c.code)
+    EXPECT_EQ(code_of([&] { management.copy_to_new_name(c.old_name, c.new_name); }), c.code)
         << c.old_name << " to " << c.new_name;
   }
   EXPECT_EQ(host.names(), (Names{"KORVALT2.DAT", "KORVALTO.CFG", "KORVALTO.DAT"}));
@@ -149,16 +149,16 @@ TEST_F(FileManagementTest, LinkRaisesItsCodesAndTheCopys) {
 }
 
 // Either name open raises 55 before the host is asked: the host's own answer never comes.
-TEST_F(FileManagementTest, LinkRefusesOpenFilesBeforeAskingTheHost) {
+TEST_F(FileManagementTest, CopyRefusesOpenFilesBeforeAskingTheHost) {
   management.delete_file("KORVALT2.DAT");
-  host.fail(Operation::link, "KORVALTO.DAT", HostAnswer::device_error);
-  channels.open("KORVALTO.DAT", FileMode::input);
-  EXPECT_EQ(code_of([&] { management.link_file("korvalto.dat", "KORVALT2.DAT"); }), 55);
-  channels.close();
-  channels.open("KORVALT2.DAT", FileMode::output);
-  EXPECT_EQ(code_of([&] { management.link_file("KORVALTO.DAT", "korvalt2.dat"); }), 55);
-  channels.close();
-  EXPECT_EQ(code_of([&] { management.link_file("KORVALTO.DAT", "KORVALT3.DAT"); }), 57);
+  host.fail(Operation::copy_to_new_name, "KORVALTO.DAT", HostAnswer::device_error);
+  channel.open("KORVALTO.DAT", FileMode::input);
+  EXPECT_EQ(code_of([&] { management.copy_to_new_name("korvalto.dat", "KORVALT2.DAT"); }), 55);
+  channel.close();
+  channel.open("KORVALT2.DAT", FileMode::output);
+  EXPECT_EQ(code_of([&] { management.copy_to_new_name("KORVALTO.DAT", "korvalt2.dat"); }), 55);
+  channel.close();
+  EXPECT_EQ(code_of([&] { management.copy_to_new_name("KORVALTO.DAT", "KORVALT3.DAT"); }), 57);
   EXPECT_EQ(host.names(), (Names{"KORVALT2.DAT", "KORVALTO.CFG", "KORVALTO.DAT"}));
   EXPECT_EQ(host.bytes("KORVALTO.DAT"), "history\r\n");
 }

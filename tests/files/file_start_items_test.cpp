@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "errors/raised_error.h"
-#include "files/channels.h"
+#include "files/channel.h"
 #include "files/numeric_syntax.h"
 #include "support/memory_host_files.h"
 
@@ -35,13 +35,13 @@ std::string number_value(float value) {
 std::vector<Read> channel_reads(const std::string& content, const std::vector<ItemKind>& kinds) {
   testing::MemoryHostFiles host;
   host.put("KORVALTO.DAT", content);
-  Channels channels(host);
-  channels.open("KORVALTO.DAT", FileMode::input);
+  Channel channel(host);
+  channel.open("KORVALTO.DAT", FileMode::input);
   std::vector<Read> reads;
   for (const ItemKind kind : kinds) {
     try {
-      reads.push_back({kind == ItemKind::text ? channels.read_text_item()
-                                              : number_value(channels.read_number_item().value())});
+      reads.push_back({kind == ItemKind::text ? channel.read_text_item()
+                                              : number_value(channel.read_number_item().value())});
     } catch (const errors::RaisedError& raised) {
       reads.push_back({"", raised.code()});
       break;
@@ -144,13 +144,13 @@ INSTANTIATE_TEST_SUITE_P(
 std::vector<Read> channel_weights(const std::string& content) {
   testing::MemoryHostFiles host;
   host.put("KORVALTO.DAT", content);
-  Channels channels(host);
-  channels.open("KORVALTO.DAT", FileMode::input);
+  Channel channel(host);
+  channel.open("KORVALTO.DAT", FileMode::input);
   std::vector<Read> reads;
   try {
-    channels.read_text_item();
-    while (!channels.end_of_weight_list()) {
-      reads.push_back({number_value(channels.read_number_item().value())});
+    channel.read_text_item();
+    while (!channel.end_of_weight_list()) {
+      reads.push_back({number_value(channel.read_number_item().value())});
     }
     reads.push_back({"end"});
   } catch (const errors::RaisedError& raised) {

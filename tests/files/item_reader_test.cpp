@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "errors/raised_error.h"
-#include "files/channels.h"
+#include "files/channel.h"
 #include "support/memory_host_files.h"
 #include "support/number_printing.h"
 #include "support/utf16_text.h"
@@ -21,17 +21,17 @@ using namespace std::string_literals;
 std::vector<std::string> read_script(const std::string& content, const std::string& script) {
   testing::MemoryHostFiles host;
   host.put("KORVALTO.DAT", content);
-  Channels channels(host);
-  channels.open("KORVALTO.DAT", FileMode::input);
+  Channel channel(host);
+  channel.open("KORVALTO.DAT", FileMode::input);
   std::vector<std::string> results;
   try {
     for (const char read : script) {
-      if (read == 'T') results.push_back(channels.read_text_item());
-      if (read == 'E') results.push_back(channels.end_of_file() ? "eof" : "more");
-      if (read == 'W') results.push_back(channels.end_of_weight_list() ? "eof" : "more");
+      if (read == 'T') results.push_back(channel.read_text_item());
+      if (read == 'E') results.push_back(channel.end_of_file() ? "eof" : "more");
+      if (read == 'W') results.push_back(channel.end_of_weight_list() ? "eof" : "more");
       if (read == 'N') {
         std::ostringstream number;
-        number << channels.read_number_item();
+        number << channel.read_number_item();
         results.push_back(number.str());
       }
     }
@@ -337,14 +337,14 @@ TEST(ItemReader, ReadsAcrossTransferBlocks) {
   for (int weight = 100; weight < 300; ++weight) content += " " + std::to_string(weight) + " \r\n";
   testing::MemoryHostFiles host;
   host.put("KORVALTO.DAT", content);
-  Channels channels(host);
-  channels.open("KORVALTO.DAT", FileMode::input);
-  EXPECT_EQ(channels.read_text_item(), "03-07-2027");
+  Channel channel(host);
+  channel.open("KORVALTO.DAT", FileMode::input);
+  EXPECT_EQ(channel.read_text_item(), "03-07-2027");
   for (int weight = 100; weight < 300; ++weight) {
-    ASSERT_FALSE(channels.end_of_file());
-    EXPECT_EQ(channels.read_number_item(), static_cast<float>(weight));
+    ASSERT_FALSE(channel.end_of_file());
+    EXPECT_EQ(channel.read_number_item(), static_cast<float>(weight));
   }
-  EXPECT_TRUE(channels.end_of_file());
+  EXPECT_TRUE(channel.end_of_file());
   // 1212 bytes: three blocks of up to 512 bytes and the read that finds the end.
   EXPECT_EQ(host.read_calls(), 4);
 }

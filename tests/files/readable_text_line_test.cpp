@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "files/channels.h"
+#include "files/channel.h"
 #include "support/memory_host_files.h"
 
 namespace korvalto::files {
@@ -14,10 +14,10 @@ namespace {
 std::pair<std::string, std::string> first_two_items(const std::string& file) {
   testing::MemoryHostFiles host;
   host.put("KORVALTO.CFG", file);
-  Channels channels(host);
-  channels.open("KORVALTO.CFG", FileMode::input);
-  std::string first = channels.read_text_item();
-  return {first, channels.read_text_item()};
+  Channel channel(host);
+  channel.open("KORVALTO.CFG", FileMode::input);
+  std::string first = channel.read_text_item();
+  return {first, channel.read_text_item()};
 }
 
 // Each typed text gets the line that reads back as it was typed, spaces around it aside, and

@@ -55,8 +55,8 @@ TEST_F(SourceTree, IncludesAgainstTheTableAreFound) {
       "platform/linux:platform,platform/terminal,platform/sound errors:platform,platform/terminal "
       "files:errors,platform console:files,errors,platform,platform/terminal "
       "long_view:files,errors,platform diary:console,long_view,files,errors,platform");
-  write("files/channels.cpp",
-        "#include \"files/channels.h\"\n#include \"errors/raised_error.h\"\n"
+  write("files/channel.cpp",
+        "#include \"files/channel.h\"\n#include \"errors/raised_error.h\"\n"
         "#include \"console/text_screen.h\"\n#include <string>\n");
   write("errors/step.cpp",
         "#include \"diary/diary.h\"\n#include <unistd.h>\n"
@@ -74,7 +74,7 @@ TEST_F(SourceTree, IncludesAgainstTheTableAreFound) {
   write("diary/write_back.cpp", "#include \"long_view/journal.h\"\n");
   write("platform/linux/terminal/linux_terminal.cpp",
         "#include <termios.h>\n#include \"platform/display.h\"\n"
-        "#include \"platform/terminal/screen_renderer.h\"\n#include \"files/channels.h\"\n");
+        "#include \"platform/terminal/screen_renderer.h\"\n#include \"files/channel.h\"\n");
   write("platform/linux/descriptors.cpp", "#include <unistd.h>\n");
   write("tools/helper.cpp", "#include <string>\n");
   write("main.cpp",
@@ -90,11 +90,11 @@ TEST_F(SourceTree, IncludesAgainstTheTableAreFound) {
                 "errors/step.cpp: diary/diary.h",
                 "errors/step.cpp: nowhere/thing.h",
                 "errors/step.cpp: unistd.h",
-                "files/channels.cpp: console/text_screen.h",
+                "files/channel.cpp: console/text_screen.h",
                 "long_view/trend.cpp: console/text_screen.h",
                 "long_view/trend.cpp: diary/diary.h",
                 "platform/key_input.h: errors/raised_error.h",
-                "platform/linux/terminal/linux_terminal.cpp: files/channels.h",
+                "platform/linux/terminal/linux_terminal.cpp: files/channel.h",
                 "platform/sound/square_wave.cpp: platform/terminal/sgr_colours.h",
                 "platform/terminal/key_decoder.cpp: platform/linux/terminal/linux_terminal.h",
                 "platform/terminal/key_decoder.cpp: termios.h",

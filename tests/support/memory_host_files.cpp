@@ -165,16 +165,16 @@ void MemoryHostFiles::remove(const std::string& name) {
   files_.erase(*key);
 }
 
-void MemoryHostFiles::link(const std::string& from, const std::string& to) {
-  check(Operation::link, from);
+void MemoryHostFiles::copy_to_new_name(const std::string& from, const std::string& to) {
+  check(Operation::copy_to_new_name, from);
   const std::optional<std::string> key = stored_name(from);
   if (!key) throw HostError(HostAnswer::file_not_found);
   if (stored_name(to)) throw HostError(HostAnswer::access_denied);
   files_.emplace(to, files_.at(*key));
 }
 
-void MemoryHostFiles::link_over(const std::string& from, const std::string& to) {
-  check(Operation::link_over, from);
+void MemoryHostFiles::copy_over_in_one_step(const std::string& from, const std::string& to) {
+  check(Operation::copy_over_in_one_step, from);
   const std::optional<std::string> key = stored_name(from);
   if (!key) throw HostError(HostAnswer::file_not_found);
   const std::optional<std::string> replaced = stored_name(to);

@@ -27,8 +27,8 @@ class MemoryHostFiles : public platform::HostFiles {
     stage,
     commit,
     remove,
-    link,
-    link_over,
+    copy_to_new_name,
+    copy_over_in_one_step,
     match,
     append,
     remove_staged
@@ -50,7 +50,7 @@ class MemoryHostFiles : public platform::HostFiles {
   // with `refusal`, one that open_outside() refuses in those words.
   void put_outside(const std::string& path, std::string bytes);
   void refuse_outside(const std::string& path, std::string refusal);
-  // Every later `operation` on `name` (for the links, the old name) fails with `answer`,
+  // Every later `operation` on `name` (for the copies, the old name) fails with `answer`,
   // until clear_failures().
   void fail(Operation operation, const std::string& name, platform::HostAnswer answer);
   void clear_failures() { failures_.clear(); }
@@ -72,10 +72,10 @@ class MemoryHostFiles : public platform::HostFiles {
   std::unique_ptr<platform::WritableFile> open_for_writing(const std::string& name) override;
   void remove(const std::string& name) override;
   // A second name of the same file: same bytes, same file number.
-  void link(const std::string& from, const std::string& to) override;
+  void copy_to_new_name(const std::string& from, const std::string& to) override;
   // `to` becomes a second name of the file of `from` (a new name keeps the spelling of an
   // existing one); a read-only `to` is refused.
-  void link_over(const std::string& from, const std::string& to) override;
+  void copy_over_in_one_step(const std::string& from, const std::string& to) override;
   // The stored name of `name`, without its directory part: the memory never holds two names
   // that differ in case alone.
   std::vector<std::string> match(const std::string& name) override;

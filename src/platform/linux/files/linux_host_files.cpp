@@ -168,7 +168,7 @@ void LinuxHostFiles::remove(const std::string& name) {
   if (::unlink(found.path.c_str()) != 0) throw_host_error(errno, HostStep::naming);
 }
 
-void LinuxHostFiles::link(const std::string& from, const std::string& to) {
+void LinuxHostFiles::copy_to_new_name(const std::string& from, const std::string& to) {
   // As for output: a signal that ends the run waits for the end of program, not cutting a
   // copy short.
   signals::take_over();
@@ -190,7 +190,7 @@ void LinuxHostFiles::link(const std::string& from, const std::string& to) {
   copy_to_new_file(old_path.path, new_path.path);
 }
 
-void LinuxHostFiles::link_over(const std::string& from, const std::string& to) {
+void LinuxHostFiles::copy_over_in_one_step(const std::string& from, const std::string& to) {
   // As for output: a signal that ends the run waits for the end of program.
   signals::take_over();
   const HostPath old_path = find_host_path(from);

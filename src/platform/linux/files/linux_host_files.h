@@ -14,20 +14,20 @@ namespace korvalto::platform::linux_host {
 // new file (no write permission, no inode left), the output is refused with the temporary's
 // refusal and the target stays as it was. A file without any write permission bit is
 // read-only, for root as well: it is neither written nor deleted. Only ordinary files are read
-// or written: a FIFO or a device is refused at once, never waited for. A second name is a hard
-// link where the file system takes one, else a copy made as output is.
+// or written: a FIFO or a device is refused at once, never waited for. A copy is a hard link
+// where the file system takes one, else a copy of the bytes made as output is.
 class LinuxHostFiles : public HostFiles {
  public:
   std::unique_ptr<ReadableFile> open_for_reading(const std::string& name) override;
   std::unique_ptr<WritableFile> open_for_writing(const std::string& name) override;
   void remove(const std::string& name) override;
-  // linkat() with AT_SYMLINK_FOLLOW; a copy where it answers EXDEV, EPERM, EOPNOTSUPP, EMLINK
-  // or ENOSYS.
-  void link(const std::string& from, const std::string& to) override;
+  // linkat() with AT_SYMLINK_FOLLOW; a copy of the bytes where it answers EXDEV, EPERM, EOPNOTSUPP,
+  // EMLINK or ENOSYS.
+  void copy_to_new_name(const std::string& from, const std::string& to) override;
   // A hard link under a hidden temporary's name beside the target, renamed over it (see
-  // hidden_temporary.h); a copy put in place the same way where the hard link is refused as
-  // link() says. Nothing happens when both names lead to one file already.
-  void link_over(const std::string& from, const std::string& to) override;
+  // hidden_temporary.h); a copy of the bytes put in place the same way where the hard link is
+  // refused as copy_to_new_name() says. Nothing happens when both names lead to one file already.
+  void copy_over_in_one_step(const std::string& from, const std::string& to) override;
   std::vector<std::string> match(const std::string& name) override;
   // An existing file's device and inode; for a missing one its directory's and its name.
   std::optional<FileIdentity> identify(const std::string& name) override;

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "errors/raised_error.h"
-#include "files/channels.h"
+#include "files/channel.h"
 #include "files/file_management.h"
 #include "files/host_answer_codes.h"
 #include "platform/linux/files/host_error_map.h"
@@ -33,7 +33,7 @@
 namespace korvalto::platform::linux_host {
 namespace {
 
-using files::Channels;
+using files::Channel;
 using files::FileMode;
 
 using testing::code_of;
@@ -45,14 +45,14 @@ class LinuxHostFilesTest : public ScratchDirectoryTest {
  protected:
   // Writes `lines` to `name` through channel 1 and closes it.
   void write_lines(const std::string& name, const std::vector<std::string>& lines) {
-    channels.open(name, FileMode::output);
-    for (const std::string& line : lines) channels.write_text_line(line);
-    channels.close();
+    channel.open(name, FileMode::output);
+    for (const std::string& line : lines) channel.write_text_line(line);
+    channel.close();
   }
 
   LinuxHostFiles host;
-  Channels channels{host};
-  files::FileManagement management{host, channels};
+  Channel channel{host};
+  files::FileManagement management{host, channel};
 };
 
 TEST_F(LinuxHostFilesTest, OpenRefusalsRaiseTheirCodes) {
@@ -69,8 +69,8 @@ TEST_F(LinuxHostFilesTest, OpenRefusalsRaiseTheirCodes) {
         Case{"NODIR/KORVALTO.DAT", FileMode::output, 76},
         Case{"READONLY.DAT", FileMode::output, 75}, Case{"SUB.DAT", FileMode::input, 75},
         Case{"SUB.DAT", FileMode::output, 75}, Case{"READONLY.DAT/X.DAT", FileMode::input, 76}}) {
-    EXPECT_EQ(code_of([&] { channels.open(c.name, c.mode); }), c.code) << c.name;
-    channels.close_all();
+    EXPECT_EQ(code_of([&] { channel.open(c.name, c.mode); }), c.code) << c.name;
+    channel.close_all();
   }
   EXPECT_EQ(read_file("READONLY.DAT"), "old\r\n");
   EXPECT_EQ(directory_names(), (std::vector<std::string>{"READONLY.DAT", "SUB.DAT"}));
@@ -86,10 +86,10 @@ TEST_F(LinuxHostFilesTest, AFifoOrADeviceIsRefusedAtOnceWith75) {
   for (const char* name : {"PIPE.DAT", "ZERO.DAT", "NULL.DAT"}) {
     for (const FileMode mode : {FileMode::input, FileMode::output}) {
       SCOPED_TRACE(std::string(name) + (mode == FileMode::input ? " input" : " output"));
-      EXPECT_EQ(code_of([&] { channels.open(name, mode); }), 75);
-      channels.close_all();
+      EXPECT_EQ(code_of([&] { channel.open(name, mode); }), 75);
+      channel.close_all();
     }
-    EXPECT_EQ(code_of([&] { management.link_file(name, "KORVALT2.DAT"); }), 58);
+    EXPECT_EQ(code_of([&] { management.copy_to_new_name(name, "KORVALT2.DAT"); }), 58);
   }
   ::alarm(0);
   EXPECT_TRUE(S_ISFIFO(mode_of("PIPE.DAT")));
@@ -143,14 +143,14 @@ TEST_F(LinuxHostFilesTest, UnreadableFileRaises75) {
   as_ordinary_user([&] {
     write_file("KORVALTO.DAT", "03-07-2027\r\n");
     ASSERT_EQ(::chmod("KORVALTO.DAT", 0200), 0);
-    EXPECT_EQ(code_of([&] { channels.open("KORVALTO.DAT", FileMode::input); }), 75);
+    EXPECT_EQ(code_of([&] { channel.open("KORVALTO.DAT", FileMode::input); }), 75);
   });
 }
 
 TEST_F(LinuxHostFilesTest, DirectoryThatTakesNoNewFileRaises75ForANewFile) {
   as_ordinary_user([&] {
     ASSERT_EQ(::chmod(".", 0555), 0);
-    EXPECT_EQ(code_of([&] { channels.open("KORVALTO.DAT", FileMode::output); }), 75);
+    EXPECT_EQ(code_of([&] { channel.open("KORVALTO.DAT", FileMode::output); }), 75);
     EXPECT_EQ(directory_names(), std::vector<std::string>{});
   });
 }
@@ -161,7 +161,7 @@ TEST_F(LinuxHostFilesTest, DirectoryThatTakesNoNewFileRefusesAWritableFile) {
   as_ordinary_user([&] {
     write_file("KORVALTO.DAT", "a much longer old content\r\n");
     ASSERT_EQ(::chmod(".", 0555), 0);
-    EXPECT_EQ(code_of([&] { channels.open("KORVALTO.DAT", FileMode::output); }), 75);
+    EXPECT_EQ(code_of([&] { channel.open("KORVALTO.DAT", FileMode::output); }), 75);
     EXPECT_EQ(read_file("KORVALTO.DAT"), "a much longer old content\r\n");
     EXPECT_EQ(directory_names(), std::vector<std::string>{"KORVALTO.DAT"});
   });
@@ -169,10 +169,10 @@ TEST_F(LinuxHostFilesTest, DirectoryThatTakesNoNewFileRefusesAWritableFile) {
 
 TEST_F(LinuxHostFilesTest, FindsNamesWithoutRegardToCase) {
   write_file("korvalto.cfg", "Jan\r\n 5 \r\n");
-  channels.open("KORVALTO.CFG", FileMode::input);
-  EXPECT_EQ(channels.read_text_item(), "Jan");
-  EXPECT_EQ(channels.read_number_item(), 5.0f);
-  channels.close();
+  channel.open("KORVALTO.CFG", FileMode::input);
+  EXPECT_EQ(channel.read_text_item(), "Jan");
+  EXPECT_EQ(channel.read_number_item(), 5.0f);
+  channel.close();
 
   // Replaced, it keeps its own name: never two files side by side.
   write_lines("KORVALTO.CFG", {"Eve"});
@@ -221,7 +221,7 @@ TEST_F(LinuxHostFilesTest, SymbolicLinkIntoADirectoryThatTakesNoNewFileIsRefused
     write_file("store/history.txt", "old\r\n");
     ASSERT_EQ(::symlink("store/history.txt", "KORVALTO.DAT"), 0);
     ASSERT_EQ(::chmod("store", 0555), 0);
-    EXPECT_EQ(code_of([&] { channels.open("KORVALTO.DAT", FileMode::output); }), 75);
+    EXPECT_EQ(code_of([&] { channel.open("KORVALTO.DAT", FileMode::output); }), 75);
     EXPECT_EQ(read_file("store/history.txt"), "old\r\n");
     EXPECT_EQ(directory_names("store"), std::vector<std::string>{"history.txt"});
     EXPECT_EQ(directory_names(), (std::vector<std::string>{"KORVALTO.DAT", "store"}));
@@ -231,19 +231,19 @@ TEST_F(LinuxHostFilesTest, SymbolicLinkIntoADirectoryThatTakesNoNewFileIsRefused
 
 TEST_F(LinuxHostFilesTest, OldFileStaysWholeUntilTheClose) {
   write_file("KORVALTO.DAT", "03-06-2027\r\n 185 \r\n 184 \r\n");
-  channels.open("KORVALTO.DAT", FileMode::output);
-  channels.write_text_line("03-07-2027");
-  channels.write_number_line(183);
+  channel.open("KORVALTO.DAT", FileMode::output);
+  channel.write_text_line("03-07-2027");
+  channel.write_number_line(183);
   EXPECT_EQ(read_file("KORVALTO.DAT"), "03-06-2027\r\n 185 \r\n 184 \r\n");
-  channels.close();
+  channel.close();
   EXPECT_EQ(read_file("KORVALTO.DAT"), "03-07-2027\r\n 183 \r\n");
   EXPECT_EQ(directory_names(), std::vector<std::string>{"KORVALTO.DAT"});
 }
 
 TEST_F(LinuxHostFilesTest, CloseWithNothingWrittenLeavesAnEmptyFile) {
   write_file("KORVAYR.DAT", "01-05-1991     185 \r\n");
-  channels.open("KORVAYR.DAT", FileMode::output);
-  channels.close();
+  channel.open("KORVAYR.DAT", FileMode::output);
+  channel.close();
   EXPECT_EQ(read_file("KORVAYR.DAT"), "");
   EXPECT_EQ(directory_names(), std::vector<std::string>{"KORVAYR.DAT"});
 }
@@ -252,15 +252,15 @@ TEST_F(LinuxHostFilesTest, WorksInADirectoryWhosePathBreaksTheNameRules) {
   ASSERT_EQ(::mkdir("My Diary, 2027", 0777), 0);
   ASSERT_EQ(::chdir("My Diary, 2027"), 0);
   write_lines("KORVALTO.DAT", {"03-07-2027"});
-  channels.open("KORVALTO.DAT", FileMode::input);
-  EXPECT_EQ(channels.read_text_item(), "03-07-2027");
+  channel.open("KORVALTO.DAT", FileMode::input);
+  EXPECT_EQ(channel.read_text_item(), "03-07-2027");
 }
 
 // Runs `ending` in a child that has opened KORVALTO.DAT for output and written to it, on a file
 // system that answers as `answers` say (the real one by default), and returns how the child
 // ended. `before` runs in the child before the open.
 int end_child_while_writing(
-    const std::function<void(Channels&)>& ending, const OtherFileSystem::Answers& answers = {},
+    const std::function<void(Channel&)>& ending, const OtherFileSystem::Answers& answers = {},
     const std::function<void()>& before = [] {}) {
   const pid_t child = ::fork();
   if (child == 0) {
@@ -269,10 +269,10 @@ int end_child_while_writing(
       before();
       const OtherFileSystem file_system(answers);
       LinuxHostFiles child_host;
-      Channels child_channels(child_host);
-      child_channels.open("KORVALTO.DAT", FileMode::output);
-      for (int line = 0; line < 200; ++line) child_channels.write_text_line("new content");
-      ending(child_channels);
+      Channel child_channel(child_host);
+      child_channel.open("KORVALTO.DAT", FileMode::output);
+      for (int line = 0; line < 200; ++line) child_channel.write_text_line("new content");
+      ending(child_channel);
     }();
     ::_exit(99);
   }
@@ -284,7 +284,7 @@ int end_child_while_writing(
 TEST_F(LinuxHostFilesTest, KillDuringAWriteLeavesTheOldFileWhole) {
   const std::string old_content = "03-06-2027\r\n 185 \r\n";
   write_file("KORVALTO.DAT", old_content);
-  const int status = end_child_while_writing([](Channels&) { ::raise(SIGKILL); });
+  const int status = end_child_while_writing([](Channel&) { ::raise(SIGKILL); });
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(read_file("KORVALTO.DAT"), old_content);
 }
@@ -294,14 +294,14 @@ TEST_F(LinuxHostFilesTest, NoOtherEndingLeavesATemporaryFile) {
   write_file("KORVALTO.DAT", old_content);
   struct Ending {
     const char* what;
-    std::function<void(Channels&)> end;
+    std::function<void(Channel&)> end;
   };
   for (const Ending& ending : {
-           Ending{"abort", [](Channels&) { std::abort(); }},
-           Ending{"exit without close", [](Channels&) { std::exit(0); }},
-           Ending{"SIGTERM", [](Channels&) { ::raise(SIGTERM); }},
-           Ending{"SIGSEGV", [](Channels&) { ::raise(SIGSEGV); }},
-           Ending{"an exception nobody takes", [](Channels&) { throw std::runtime_error("x"); }},
+           Ending{"abort", [](Channel&) { std::abort(); }},
+           Ending{"exit without close", [](Channel&) { std::exit(0); }},
+           Ending{"SIGTERM", [](Channel&) { ::raise(SIGTERM); }},
+           Ending{"SIGSEGV", [](Channel&) { ::raise(SIGSEGV); }},
+           Ending{"an exception nobody takes", [](Channel&) { throw std::runtime_error("x"); }},
        }) {
     // Unnamed temporaries vanish with the process; named ones are removed on the way out.
     for (const bool named : {false, true}) {
@@ -312,7 +312,7 @@ TEST_F(LinuxHostFilesTest, NoOtherEndingLeavesATemporaryFile) {
     }
   }
   // The end of program's close of every channel commits.
-  end_child_while_writing([](Channels& open) { open.close_all(); });
+  end_child_while_writing([](Channel& open) { open.close_all(); });
   EXPECT_EQ(read_file("KORVALTO.DAT").substr(0, 13), "new content\r\n");
   EXPECT_EQ(directory_names(), std::vector<std::string>{"KORVALTO.DAT"});
 }
@@ -328,7 +328,7 @@ TEST_F(LinuxHostFilesTest, ACrashRemovesTheTemporaryFileBeforeTheTerminalIsGiven
   write_file("KORVALTO.DAT", old_content);
   // A named temporary, which the clean-up chain has to remove.
   const int status = end_child_while_writing(
-      [](Channels&) {
+      [](Channel&) {
         if (directory_names().size() != 2) ::_exit(44);
         signals::set_clean_up(signals::CleanUp::restore_terminal,
                               exit_telling_whether_the_file_is_gone);
@@ -343,7 +343,7 @@ TEST_F(LinuxHostFilesTest, ACrashRemovesTheTemporaryFileBeforeTheTerminalIsGiven
 TEST_F(LinuxHostFilesTest, SigtermWhileAFileIsWrittenIsNotedAndTheRunCommits) {
   write_file("KORVALTO.DAT", "03-06-2027\r\n 185 \r\n");
   // The end of program takes the noted signal and closes every channel, which commits.
-  const int status = end_child_while_writing([](Channels& open) {
+  const int status = end_child_while_writing([](Channel& open) {
     ::raise(SIGTERM);
     if (LinuxProcess().take_signal() == Signal::terminate) open.close_all();
     ::_exit(0);
@@ -408,15 +408,16 @@ TEST_F(LinuxHostFilesTest, OpenFileIsKnownByEveryNameThatLeadsToIt) {
     const std::string what = c.opened + " open, then " + c.other_name;
     write_file("korvalto.dat", "history\r\n");
     write_file("SPARE.DAT", "spare\r\n");
-    channels.open(c.opened, c.mode);
-    if (c.mode == FileMode::output) channels.write_text_line("written");
+    channel.open(c.opened, c.mode);
+    if (c.mode == FileMode::output) channel.write_text_line("written");
 
-    EXPECT_EQ(code_of([&] { management.link_file("SPARE.DAT", c.other_name); }), 55) << what;
+    EXPECT_EQ(code_of([&] { management.copy_to_new_name("SPARE.DAT", c.other_name); }), 55) << what;
     if (c.exists) {
       EXPECT_EQ(code_of([&] { management.delete_file(c.other_name); }), 55) << what;
-      EXPECT_EQ(code_of([&] { management.link_file(c.other_name, "MOVED.DAT"); }), 55) << what;
+      EXPECT_EQ(code_of([&] { management.copy_to_new_name(c.other_name, "MOVED.DAT"); }), 55)
+          << what;
     }
-    channels.close_all();
+    channel.close_all();
 
     const std::string written = c.exists ? "korvalto.dat" : "NEW.DAT";
     EXPECT_EQ(read_file(written), c.mode == FileMode::output ? "written\r\n" : "history\r\n")
@@ -439,12 +440,12 @@ TEST_F(LinuxHostFilesTest, TheSameNameInAnotherDirectoryIsAnotherFile) {
     SCOPED_TRACE(name);
     write_file("KORVALTO.DAT", "history\r\n");
     write_file("../Other/" + name, "other\r\n");
-    channels.open(name, FileMode::output);
-    channels.write_text_line("written");
-    management.link_file("../Other/" + name, "../Other/KORVALT2.DAT");
+    channel.open(name, FileMode::output);
+    channel.write_text_line("written");
+    management.copy_to_new_name("../Other/" + name, "../Other/KORVALT2.DAT");
     management.delete_file("../Other/" + name);
-    EXPECT_EQ(code_of([&] { management.link_file(name, "KORVALT2.DAT"); }), 55);
-    channels.close();
+    EXPECT_EQ(code_of([&] { management.copy_to_new_name(name, "KORVALT2.DAT"); }), 55);
+    channel.close();
     EXPECT_EQ(read_file(name), "written\r\n");
     EXPECT_EQ(read_file("../Other/KORVALT2.DAT"), "other\r\n");
     EXPECT_EQ(directory_names("../Other"), std::vector<std::string>{"KORVALT2.DAT"});
@@ -504,22 +505,22 @@ TEST_F(LinuxHostFilesTest, NoRequestLeavesADescriptorOpenHoweverItEnds) {
          file->commit();
        }},
       {"a file written and discarded", [&] { host.open_for_writing("KORVAYR.DAT")->write(line); }},
-      {"a second name", [&] { host.link("KORVALTO.DAT", "KORVALT2.DAT"); }},
-      {"a copy for a second name",
+      {"a copy to a new name", [&] { host.copy_to_new_name("KORVALTO.DAT", "KORVALT2.DAT"); }},
+      {"a copy of the bytes to a new name",
        [&] {
          const OtherFileSystem file_system(no_links);
-         host.link("KORVALTO.DAT", "KORVALT4.DAT");
+         host.copy_to_new_name("KORVALTO.DAT", "KORVALT4.DAT");
        }},
-      {"a copy whose name is taken before it takes it",
+      {"a copy of the bytes whose name is taken before it takes it",
        [&] {
          const OtherFileSystem file_system(name_taken);
-         EXPECT_THROW(host.link("KORVALTO.DAT", "KORVALT3.DAT"), HostError);
+         EXPECT_THROW(host.copy_to_new_name("KORVALTO.DAT", "KORVALT3.DAT"), HostError);
        }},
-      {"a second name over a file", [&] { host.link_over("KORVALT2.DAT", "KORVALT4.DAT"); }},
-      {"a copy over a file",
+      {"a copy over a file", [&] { host.copy_over_in_one_step("KORVALT2.DAT", "KORVALT4.DAT"); }},
+      {"a copy of the bytes over a file",
        [&] {
          const OtherFileSystem file_system(no_links);
-         host.link_over("KORVALTO.DAT", "KORVALT4.DAT");
+         host.copy_over_in_one_step("KORVALTO.DAT", "KORVALT4.DAT");
        }},
       {"an append", [&] { host.append("KORVALTO.CSV", line); }},
       {"a refused append", [&] { EXPECT_THROW(host.append("READONLY.DAT", line), HostError); }},
@@ -569,26 +570,26 @@ TEST(HostErrorMap, GivesTheDiaryCodes) {
            Case{EROFS, HostStep::naming, FileOperation::search_files, 70},
            Case{EACCES, HostStep::naming, FileOperation::delete_file, 75},
            Case{ENOENT, HostStep::naming, FileOperation::delete_file, 53},
-           Case{EEXIST, HostStep::naming, FileOperation::link_file, 58},
-           Case{EACCES, HostStep::naming, FileOperation::link_file, 58},
-           Case{ENOENT, HostStep::naming, FileOperation::link_file, 53},
-           Case{ENOTDIR, HostStep::naming, FileOperation::link_file, 76},
-           Case{EROFS, HostStep::naming, FileOperation::link_file, 70},
-           Case{EIO, HostStep::naming, FileOperation::link_file, 57},
-           Case{EIO, HostStep::data, FileOperation::link_file, 57},
-           Case{ENOSPC, HostStep::naming, FileOperation::link_file, 67},
-           Case{EMFILE, HostStep::naming, FileOperation::link_file, 67},
-           Case{ENOSPC, HostStep::data, FileOperation::link_file, 61},
-           Case{EFBIG, HostStep::data, FileOperation::link_file, 61},
-           Case{EINVAL, HostStep::data, FileOperation::link_file, 75},
-           Case{EACCES, HostStep::naming, FileOperation::link_over, 75},
-           Case{ENOENT, HostStep::naming, FileOperation::link_over, 53},
-           Case{ENOTDIR, HostStep::naming, FileOperation::link_over, 76},
-           Case{EROFS, HostStep::naming, FileOperation::link_over, 70},
-           Case{EIO, HostStep::naming, FileOperation::link_over, 57},
-           Case{ENOSPC, HostStep::naming, FileOperation::link_over, 67},
-           Case{ENOSPC, HostStep::data, FileOperation::link_over, 61},
-           Case{EINVAL, HostStep::data, FileOperation::link_over, 75},
+           Case{EEXIST, HostStep::naming, FileOperation::copy_to_new_name, 58},
+           Case{EACCES, HostStep::naming, FileOperation::copy_to_new_name, 58},
+           Case{ENOENT, HostStep::naming, FileOperation::copy_to_new_name, 53},
+           Case{ENOTDIR, HostStep::naming, FileOperation::copy_to_new_name, 76},
+           Case{EROFS, HostStep::naming, FileOperation::copy_to_new_name, 70},
+           Case{EIO, HostStep::naming, FileOperation::copy_to_new_name, 57},
+           Case{EIO, HostStep::data, FileOperation::copy_to_new_name, 57},
+           Case{ENOSPC, HostStep::naming, FileOperation::copy_to_new_name, 67},
+           Case{EMFILE, HostStep::naming, FileOperation::copy_to_new_name, 67},
+           Case{ENOSPC, HostStep::data, FileOperation::copy_to_new_name, 61},
+           Case{EFBIG, HostStep::data, FileOperation::copy_to_new_name, 61},
+           Case{EINVAL, HostStep::data, FileOperation::copy_to_new_name, 75},
+           Case{EACCES, HostStep::naming, FileOperation::copy_over_in_one_step, 75},
+           Case{ENOENT, HostStep::naming, FileOperation::copy_over_in_one_step, 53},
+           Case{ENOTDIR, HostStep::naming, FileOperation::copy_over_in_one_step, 76},
+           Case{EROFS, HostStep::naming, FileOperation::copy_over_in_one_step, 70},
+           Case{EIO, HostStep::naming, FileOperation::copy_over_in_one_step, 57},
+           Case{ENOSPC, HostStep::naming, FileOperation::copy_over_in_one_step, 67},
+           Case{ENOSPC, HostStep::data, FileOperation::copy_over_in_one_step, 61},
+           Case{EINVAL, HostStep::data, FileOperation::copy_over_in_one_step, 75},
        }) {
     EXPECT_EQ(files::error_code_for(c.operation, host_answer_for(c.error_number, c.step)), c.code)
         << "errno " << c.error_number;

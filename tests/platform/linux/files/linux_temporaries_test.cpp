@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "files/channels.h"
+#include "files/channel.h"
 #include "platform/linux/files/linux_host_files.h"
 #include "platform/linux/files/other_file_system.h"
 #include "platform/linux/files/scratch_directory.h"
@@ -25,7 +25,7 @@
 namespace korvalto::platform::linux_host {
 namespace {
 
-using files::Channels;
+using files::Channel;
 using files::FileMode;
 using testing::code_of;
 using Names = std::vector<std::string>;
@@ -78,9 +78,9 @@ class ChildHoldingOutput {
       [&]() noexcept {
         const OtherFileSystem file_system(answers);
         LinuxHostFiles child_host;
-        Channels child_channels(child_host);
-        child_channels.open("KORVALTO.DAT", FileMode::output);
-        for (int line = 0; line < 200; ++line) child_channels.write_text_line("new content");
+        Channel child_channel(child_host);
+        child_channel.open("KORVALTO.DAT", FileMode::output);
+        for (int line = 0; line < 200; ++line) child_channel.write_text_line("new content");
         const char byte = 'r';
         if (::write(ready.writer.get(), &byte, 1) != 1) ::_exit(3);
         char ignored = 0;
@@ -146,10 +146,10 @@ void set_age(const std::string& path, long seconds) {
 std::string gate_read(const OtherFileSystem::Answers& answers = {}) {
   const OtherFileSystem file_system(answers);
   LinuxHostFiles host;
-  Channels channels(host);
-  channels.open("KORVALTO.DAT", FileMode::input);
-  std::string date = channels.read_text_item();
-  channels.close();
+  Channel channel(host);
+  channel.open("KORVALTO.DAT", FileMode::input);
+  std::string date = channel.read_text_item();
+  channel.close();
   return date;
 }
 
@@ -157,10 +157,10 @@ std::string gate_read(const OtherFileSystem::Answers& answers = {}) {
 void write_history(const std::string& content, const OtherFileSystem::Answers& answers = {}) {
   const OtherFileSystem file_system(answers);
   LinuxHostFiles host;
-  Channels channels(host);
-  channels.open("KORVALTO.DAT", FileMode::output);
-  channels.write_text_line(content);
-  channels.close();
+  Channel channel(host);
+  channel.open("KORVALTO.DAT", FileMode::output);
+  channel.write_text_line(content);
+  channel.close();
 }
 
 using LinuxTemporariesTest = ScratchDirectoryTest;
@@ -238,12 +238,12 @@ void stage_and_die(const OtherFileSystem::Answers& answers) {
     [&]() noexcept {
       const OtherFileSystem file_system(answers);
       LinuxHostFiles child_host;
-      Channels child_channels(child_host);
-      child_channels.hold_closes();
-      child_channels.open("KORVALTO.CFG", FileMode::output);
-      child_channels.write_text_line("Jane");
-      child_channels.close();
-      child_channels.stage_held("KORVALTO.CFG");
+      Channel child_channel(child_host);
+      child_channel.hold_closes();
+      child_channel.open("KORVALTO.CFG", FileMode::output);
+      child_channel.write_text_line("Jane");
+      child_channel.close();
+      child_channel.stage_held("KORVALTO.CFG");
       ::kill(::getpid(), SIGKILL);
     }();
     ::_exit(99);
@@ -272,15 +272,15 @@ TEST_F(LinuxTemporariesTest, AStagedFileOutlivesItsRunUntilOneTakesItsPlace) {
     EXPECT_EQ(directory_names(), (Names{staged, "KORVALTO.DAT"}));
 
     const OtherFileSystem file_system(answers);
-    Channels channels(host);
-    channels.hold_closes();
-    channels.open("KORVALTO.CFG", FileMode::output);
-    channels.write_text_line("Eve");
-    channels.close();
-    channels.stage_held("KORVALTO.CFG");
+    Channel channel(host);
+    channel.hold_closes();
+    channel.open("KORVALTO.CFG", FileMode::output);
+    channel.write_text_line("Eve");
+    channel.close();
+    channel.stage_held("KORVALTO.CFG");
     EXPECT_EQ(read_file(staged), "Eve\r\n");
     EXPECT_EQ(directory_names(), (Names{staged, "KORVALTO.DAT"}));
-    channels.commit_held({"KORVALTO.CFG"});
+    channel.commit_held({"KORVALTO.CFG"});
     EXPECT_EQ(host.staged("KORVALTO.CFG").kind, StagedKind::none);
     EXPECT_EQ(directory_names(), (Names{"KORVALTO.CFG", "KORVALTO.DAT"}));
     EXPECT_EQ(read_file("KORVALTO.CFG"), "Eve\r\n");
@@ -435,9 +435,9 @@ TEST_F(LinuxTemporariesTest, RemovalOfLeftTemporariesTouchesNothingElse) {
 
   const OtherFileSystem file_system(named_temporaries);
   LinuxHostFiles host;
-  Channels channels(host);
-  channels.open("NEW.DAT", FileMode::output);
-  channels.close();
+  Channel channel(host);
+  channel.open("NEW.DAT", FileMode::output);
+  channel.close();
   kept.push_back("NEW.DAT");
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(directory_names(), kept);
@@ -461,9 +461,9 @@ TEST_F(LinuxTemporariesTest, NoFileIsWrittenInPlace) {
         const Names before = directory_names();
         ASSERT_EQ(::chmod(".", 0555), 0);
         LinuxHostFiles host;
-        Channels channels(host);
-        EXPECT_EQ(code_of([&] { channels.open("KORVALTO.DAT", FileMode::output); }), 75);
-        channels.close_all();
+        Channel channel(host);
+        EXPECT_EQ(code_of([&] { channel.open("KORVALTO.DAT", FileMode::output); }), 75);
+        channel.close_all();
         EXPECT_EQ(read_file("KORVALTO.DAT"), old_history);
         if (second_name) {
           EXPECT_EQ(read_file("KORVALT2.DAT"), old_history);

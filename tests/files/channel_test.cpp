@@ -1,4 +1,4 @@
-#include "files/channels.h"
+#include "files/channel.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +19,13 @@ using Operation = MemoryHostFiles::Operation;
 
 using testing::code_of;
 
-class ChannelsTest : public ::testing::Test {
+class ChannelTest : public ::testing::Test {
  protected:
   MemoryHostFiles host;
-  Channels channels{host};
+  Channel channel{host};
 };
 
-TEST_F(ChannelsTest, OpenRefusesBadNames) {
+TEST_F(ChannelTest, OpenRefusesBadNames) {
   host.put("KORVALTO.DAT", "03-07-2027\r\n");
   struct Case {
     const char* name;
@@ -36,25 +36,25 @@ TEST_F(ChannelsTest, OpenRefusesBadNames) {
        {Case{"", FileMode::input, 52}, Case{"*.DAT", FileMode::input, 64},
         Case{"KORVALT?.DAT", FileMode::output, 64}, Case{"KOR,VALTO.DAT", FileMode::output, 64},
         Case{"MISSING.DAT", FileMode::input, 53}}) {
-    EXPECT_EQ(code_of([&] { channels.open(c.name, c.mode); }), c.code) << c.name;
-    EXPECT_FALSE(channels.output_open());
-    EXPECT_EQ(code_of([&] { channels.end_of_file(); }), 52) << "the channel stays free";
+    EXPECT_EQ(code_of([&] { channel.open(c.name, c.mode); }), c.code) << c.name;
+    EXPECT_FALSE(channel.output_open());
+    EXPECT_EQ(code_of([&] { channel.end_of_file(); }), 52) << "the channel stays free";
   }
 }
 
-TEST_F(ChannelsTest, OpenRefusesAChannelAlreadyOpen) {
+TEST_F(ChannelTest, OpenRefusesAChannelAlreadyOpen) {
   host.put("KORVALTO.DAT", "03-07-2027\r\n");
   host.put("KORVALTO.CFG", "Jan\r\n");
-  channels.open("KORVALTO.DAT", FileMode::input);
-  EXPECT_EQ(code_of([&] { channels.open("KORVALTO.CFG", FileMode::input); }), 55);
-  EXPECT_EQ(code_of([&] { channels.open("korvalto.dat", FileMode::output); }), 55);
-  EXPECT_EQ(channels.read_text_item(), "03-07-2027");  // the open file was not disturbed
-  channels.close();
-  channels.open("KORVALTO.CFG", FileMode::input);
-  EXPECT_EQ(channels.read_text_item(), "Jan");
+  channel.open("KORVALTO.DAT", FileMode::input);
+  EXPECT_EQ(code_of([&] { channel.open("KORVALTO.CFG", FileMode::input); }), 55);
+  EXPECT_EQ(code_of([&] { channel.open("korvalto.dat", FileMode::output); }), 55);
+  EXPECT_EQ(channel.read_text_item(), "03-07-2027");  // the open file was not disturbed
+  channel.close();
+  channel.open("KORVALTO.CFG", FileMode::input);
+  EXPECT_EQ(channel.read_text_item(), "Jan");
 }
 
-TEST_F(ChannelsTest, HostRefusalsAtTheOpenRaiseTheirCodes) {
+TEST_F(ChannelTest, HostRefusalsAtTheOpenRaiseTheirCodes) {
   struct Case {
     FileMode mode;
     HostAnswer answer;
@@ -76,74 +76,74 @@ TEST_F(ChannelsTest, HostRefusalsAtTheOpenRaiseTheirCodes) {
     refusing.fail(
         c.mode == FileMode::input ? Operation::open_for_reading : Operation::open_for_writing,
         "KORVALTO.DAT", c.answer);
-    Channels refused(refusing);
+    Channel refused(refusing);
     EXPECT_EQ(code_of([&] { refused.open("KORVALTO.DAT", c.mode); }), c.code);
     EXPECT_EQ(code_of([&] { refused.end_of_file(); }), 52) << "the channel stays free";
   }
 }
 
-TEST_F(ChannelsTest, ReadOnlyFileRefusesOutput) {
+TEST_F(ChannelTest, ReadOnlyFileRefusesOutput) {
   host.put("KORVALTO.DAT", "old\r\n");
   host.make_read_only("KORVALTO.DAT");
-  EXPECT_EQ(code_of([&] { channels.open("KORVALTO.DAT", FileMode::output); }), 75);
+  EXPECT_EQ(code_of([&] { channel.open("KORVALTO.DAT", FileMode::output); }), 75);
   EXPECT_EQ(host.bytes("KORVALTO.DAT"), "old\r\n");
 }
 
-TEST_F(ChannelsTest, ModesAreChecked) {
+TEST_F(ChannelTest, ModesAreChecked) {
   host.put("KORVALTO.DAT", "03-07-2027\r\n");
-  channels.open("KORVALTO.DAT", FileMode::input);
-  EXPECT_EQ(code_of([&] { channels.write_text_line("x"); }), 54);
-  EXPECT_EQ(code_of([&] { channels.write_number_line(1); }), 54);
-  EXPECT_FALSE(channels.output_open());
-  EXPECT_EQ(channels.read_text_item(), "03-07-2027");
-  channels.close();
+  channel.open("KORVALTO.DAT", FileMode::input);
+  EXPECT_EQ(code_of([&] { channel.write_text_line("x"); }), 54);
+  EXPECT_EQ(code_of([&] { channel.write_number_line(1); }), 54);
+  EXPECT_FALSE(channel.output_open());
+  EXPECT_EQ(channel.read_text_item(), "03-07-2027");
+  channel.close();
 
-  channels.open("KORVAYR.DAT", FileMode::output);
-  EXPECT_EQ(code_of([&] { channels.end_of_file(); }), 54);
-  EXPECT_EQ(code_of([&] { channels.read_text_item(); }), 54);
-  EXPECT_TRUE(channels.output_open());
-  channels.close();
-  EXPECT_FALSE(channels.output_open());
+  channel.open("KORVAYR.DAT", FileMode::output);
+  EXPECT_EQ(code_of([&] { channel.end_of_file(); }), 54);
+  EXPECT_EQ(code_of([&] { channel.read_text_item(); }), 54);
+  EXPECT_TRUE(channel.output_open());
+  channel.close();
+  EXPECT_FALSE(channel.output_open());
 
-  EXPECT_EQ(code_of([&] { channels.write_text_line("x"); }), 52);
-  EXPECT_EQ(code_of([&] { channels.read_number_item(); }), 52);
-  channels.close();  // not open: nothing happens
+  EXPECT_EQ(code_of([&] { channel.write_text_line("x"); }), 52);
+  EXPECT_EQ(code_of([&] { channel.read_number_item(); }), 52);
+  channel.close();  // not open: nothing happens
   EXPECT_EQ(host.bytes("KORVAYR.DAT"), "");
 }
 
-TEST_F(ChannelsTest, EndOfFileTestConsumesNothing) {
+TEST_F(ChannelTest, EndOfFileTestConsumesNothing) {
   host.put("KORVALTO.DAT", "185");
-  channels.open("KORVALTO.DAT", FileMode::input);
-  EXPECT_FALSE(channels.end_of_file());
-  EXPECT_FALSE(channels.end_of_file());
-  EXPECT_EQ(channels.read_number_item(), 185.0f);
-  EXPECT_TRUE(channels.end_of_file());
-  EXPECT_EQ(code_of([&] { channels.read_number_item(); }), 62);
+  channel.open("KORVALTO.DAT", FileMode::input);
+  EXPECT_FALSE(channel.end_of_file());
+  EXPECT_FALSE(channel.end_of_file());
+  EXPECT_EQ(channel.read_number_item(), 185.0f);
+  EXPECT_TRUE(channel.end_of_file());
+  EXPECT_EQ(code_of([&] { channel.read_number_item(); }), 62);
 }
 
-TEST_F(ChannelsTest, WritesLinesByteForByte) {
-  channels.open("KORVALTO.DAT", FileMode::output);
-  channels.write_text_line("03-07-2027");
-  channels.write_number_line(185);
-  channels.write_number_line(180.5f);
-  channels.write_number_line(-2);
-  channels.write_text_line("");
+TEST_F(ChannelTest, WritesLinesByteForByte) {
+  channel.open("KORVALTO.DAT", FileMode::output);
+  channel.write_text_line("03-07-2027");
+  channel.write_number_line(185);
+  channel.write_number_line(180.5f);
+  channel.write_number_line(-2);
+  channel.write_text_line("");
   EXPECT_EQ(host.bytes("KORVALTO.DAT"), std::nullopt)
       << "nothing reaches the file before the close";
-  channels.close();
+  channel.close();
   EXPECT_EQ(host.bytes("KORVALTO.DAT"), "03-07-2027\r\n 185 \r\n 180.5 \r\n-2 \r\n\r\n");
 }
 
-TEST_F(ChannelsTest, MonthLogLineByteForByte) {
+TEST_F(ChannelTest, MonthLogLineByteForByte) {
   host.put("KORVAYR.DAT", "01-04-1991     190 \r\n");
-  channels.open("KORVAYR.DAT", FileMode::output);
-  channels.write_text_with_zone_separator("01-05-1991");
-  channels.write_number_line(185);
-  channels.close();
+  channel.open("KORVAYR.DAT", FileMode::output);
+  channel.write_text_with_zone_separator("01-05-1991");
+  channel.write_number_line(185);
+  channel.close();
   EXPECT_EQ(host.bytes("KORVAYR.DAT"), "01-05-1991     185 \r\n");
 }
 
-TEST_F(ChannelsTest, ZoneSeparatorCountsTheChannelsOwnColumn) {
+TEST_F(ChannelTest, ZoneSeparatorCountsTheChannelsOwnColumn) {
   struct Case {
     std::string text;
     std::string expected;
@@ -154,7 +154,7 @@ TEST_F(ChannelsTest, ZoneSeparatorCountsTheChannelsOwnColumn) {
                         Case{"old\rab", "old\rab" + std::string(12, ' ')},
                         Case{"a\tb\n", "a\tb\n" + std::string(12, ' ')}}) {
     MemoryHostFiles written;
-    Channels writing(written);
+    Channel writing(written);
     writing.open("KORVAYR.DAT", FileMode::output);
     writing.write_text_with_zone_separator(c.text);
     writing.close();
@@ -162,53 +162,53 @@ TEST_F(ChannelsTest, ZoneSeparatorCountsTheChannelsOwnColumn) {
   }
 }
 
-TEST_F(ChannelsTest, ClosingWithNothingWrittenLeavesAnEmptyFile) {
+TEST_F(ChannelTest, ClosingWithNothingWrittenLeavesAnEmptyFile) {
   host.put("KORVALTO.DAT", "03-06-2027\r\n 185 \r\n 184 \r\n");
-  channels.open("KORVALTO.DAT", FileMode::output);
-  channels.close();
+  channel.open("KORVALTO.DAT", FileMode::output);
+  channel.close();
   EXPECT_EQ(host.bytes("KORVALTO.DAT"), "");
 }
 
-TEST_F(ChannelsTest, WritesWholeBlocksOf512Bytes) {
+TEST_F(ChannelTest, WritesWholeBlocksOf512Bytes) {
   const std::string line(98, 'x');  // 100 bytes with the line end
-  channels.open("KORVALTO.DAT", FileMode::output);
-  for (int i = 0; i < 6; ++i) channels.write_text_line(line);
+  channel.open("KORVALTO.DAT", FileMode::output);
+  for (int i = 0; i < 6; ++i) channel.write_text_line(line);
   EXPECT_EQ(host.write_sizes("KORVALTO.DAT"), std::vector<std::size_t>{512});
-  channels.close_all();
+  channel.close_all();
   EXPECT_EQ(host.write_sizes("KORVALTO.DAT"), (std::vector<std::size_t>{512, 88}));
   EXPECT_EQ(host.bytes("KORVALTO.DAT")->size(), 600u);
-  EXPECT_FALSE(channels.output_open());
+  EXPECT_FALSE(channel.output_open());
 }
 
-TEST_F(ChannelsTest, ShortWriteClosesTheChannelAndKeepsTheOldFile) {
+TEST_F(ChannelTest, ShortWriteClosesTheChannelAndKeepsTheOldFile) {
   host.put("KORVALTO.DAT", "old\r\n");
   host.fail(Operation::write, "KORVALTO.DAT", HostAnswer::disk_full);
-  channels.open("KORVALTO.DAT", FileMode::output);
+  channel.open("KORVALTO.DAT", FileMode::output);
   std::uint16_t code = 0;
   for (int i = 0; i < 100 && code == 0; ++i) {
-    code = code_of([&] { channels.write_text_line("03-07-2027"); });
+    code = code_of([&] { channel.write_text_line("03-07-2027"); });
   }
   EXPECT_EQ(code, 61);
-  EXPECT_EQ(code_of([&] { channels.write_text_line("x"); }), 52) << "the channel is closed";
-  EXPECT_FALSE(channels.output_open());
+  EXPECT_EQ(code_of([&] { channel.write_text_line("x"); }), 52) << "the channel is closed";
+  EXPECT_FALSE(channel.output_open());
   EXPECT_EQ(host.bytes("KORVALTO.DAT"), "old\r\n");
   EXPECT_EQ(host.pending_writers(), 0);
 }
 
-TEST_F(ChannelsTest, OtherWriteFailureKeepsTheChannelButNeverCommitsALostBlock) {
+TEST_F(ChannelTest, OtherWriteFailureKeepsTheChannelButNeverCommitsALostBlock) {
   host.put("KORVALTO.DAT", "old\r\n");
   host.fail(Operation::write, "KORVALTO.DAT", HostAnswer::device_error);
-  channels.open("KORVALTO.DAT", FileMode::output);
-  EXPECT_EQ(code_of([&] { channels.write_text_line(std::string(600, 'x')); }), 57);
+  channel.open("KORVALTO.DAT", FileMode::output);
+  EXPECT_EQ(code_of([&] { channel.write_text_line(std::string(600, 'x')); }), 57);
   host.clear_failures();
-  EXPECT_TRUE(channels.output_open());
-  channels.write_text_line("more");
-  channels.close();
+  EXPECT_TRUE(channel.output_open());
+  channel.write_text_line("more");
+  channel.close();
   EXPECT_EQ(host.bytes("KORVALTO.DAT"), "old\r\n");
   EXPECT_EQ(host.pending_writers(), 0);
 }
 
-TEST_F(ChannelsTest, FailureAtTheCloseClosesTheChannelAndKeepsTheOldFile) {
+TEST_F(ChannelTest, FailureAtTheCloseClosesTheChannelAndKeepsTheOldFile) {
   struct Case {
     Operation operation;
     HostAnswer answer;
@@ -221,7 +221,7 @@ TEST_F(ChannelsTest, FailureAtTheCloseClosesTheChannelAndKeepsTheOldFile) {
                         Case{Operation::commit, HostAnswer::device_error, 57}}) {
     MemoryHostFiles failing;
     failing.put("KORVALTO.DAT", "old\r\n");
-    Channels writing(failing);
+    Channel writing(failing);
     writing.open("KORVALTO.DAT", FileMode::output);
     writing.write_text_line("03-07-2027");
     failing.fail(c.operation, "KORVALTO.DAT", c.answer);
@@ -232,37 +232,37 @@ TEST_F(ChannelsTest, FailureAtTheCloseClosesTheChannelAndKeepsTheOldFile) {
   }
 }
 
-TEST_F(ChannelsTest, CloseAllClosesTheChannelAndRaisesItsFailure) {
+TEST_F(ChannelTest, CloseAllClosesTheChannelAndRaisesItsFailure) {
   host.put("KORVALTO.DAT", "03-07-2027\r\n");
-  channels.open("KORVALTO.DAT", FileMode::input);
-  channels.close_all();
-  EXPECT_EQ(code_of([&] { channels.end_of_file(); }), 52);
+  channel.open("KORVALTO.DAT", FileMode::input);
+  channel.close_all();
+  EXPECT_EQ(code_of([&] { channel.end_of_file(); }), 52);
 
-  channels.open("KORVAYR.DAT", FileMode::output);
-  channels.write_text_line("month");
+  channel.open("KORVAYR.DAT", FileMode::output);
+  channel.write_text_line("month");
   host.fail(Operation::commit, "KORVAYR.DAT", HostAnswer::disk_full);
-  EXPECT_EQ(code_of([&] { channels.close_all(); }), 61);
+  EXPECT_EQ(code_of([&] { channel.close_all(); }), 61);
   EXPECT_EQ(host.bytes("KORVAYR.DAT"), std::nullopt);
-  EXPECT_FALSE(channels.output_open());
-  channels.close_all();  // nothing open: nothing happens
+  EXPECT_FALSE(channel.output_open());
+  channel.close_all();  // nothing open: nothing happens
 }
 
-TEST_F(ChannelsTest, ReadFailureLeavesTheChannelOpen) {
+TEST_F(ChannelTest, ReadFailureLeavesTheChannelOpen) {
   host.put("KORVALTO.DAT", "03-07-2027\r\n");
-  channels.open("KORVALTO.DAT", FileMode::input);
+  channel.open("KORVALTO.DAT", FileMode::input);
   host.fail(Operation::read, "KORVALTO.DAT", HostAnswer::access_denied);
-  EXPECT_EQ(code_of([&] { channels.read_text_item(); }), 75);
+  EXPECT_EQ(code_of([&] { channel.read_text_item(); }), 75);
   host.clear_failures();
   host.fail(Operation::read, "KORVALTO.DAT", HostAnswer::sharing_violation);
-  EXPECT_EQ(code_of([&] { channels.end_of_file(); }), 70);
+  EXPECT_EQ(code_of([&] { channel.end_of_file(); }), 70);
   host.clear_failures();
-  EXPECT_EQ(channels.read_text_item(), "03-07-2027");
+  EXPECT_EQ(channel.read_text_item(), "03-07-2027");
 }
 
-TEST_F(ChannelsTest, DestroyedWithoutCloseLeavesNothingPending) {
+TEST_F(ChannelTest, DestroyedWithoutCloseLeavesNothingPending) {
   host.put("KORVALTO.DAT", "old\r\n");
   {
-    Channels abandoned(host);
+    Channel abandoned(host);
     abandoned.open("KORVALTO.DAT", FileMode::output);
     abandoned.write_text_line("new");
   }

@@ -1,4 +1,4 @@
-#include "files/channels.h"
+#include "files/channel.h"
 
 #include <utility>
 
@@ -16,14 +16,14 @@ constexpr std::string_view line_end = "\r\n";
 
 }  // namespace
 
-Channels::Channels(platform::HostFiles& host) : host_(host) {}
+Channel::Channel(platform::HostFiles& host) : host_(host) {}
 
-std::optional<platform::FileIdentity> Channels::Channel::identity_of_file() const {
+std::optional<platform::FileIdentity> Channel::FileOnChannel::identity_of_file() const {
   if (input) return input->identity();
   return identity;
 }
 
-void Channels::open(std::string_view name, FileMode mode) {
+void Channel::open(std::string_view name, FileMode mode) {
   QualifiedName qualified = qualify(name);
   if (open_) errors::raise(errors::code::file_already_open);
   // An output file is known by its name's identity from the start; an input file by the file
@@ -31,7 +31,7 @@ void Channels::open(std::string_view name, FileMode mode) {
   std::optional<platform::FileIdentity> identity;
   if (mode == FileMode::output) identity = host_.identify(qualified.text);
 
-  Channel opened{std::move(qualified), std::move(identity), mode, nullptr, nullptr};
+  FileOnChannel opened{std::move(qualified), std::move(identity), mode, nullptr, nullptr};
   if (mode == FileMode::input) {
     try {
       opened.input =
@@ -50,10 +50,10 @@ void Channels::open(std::string_view name, FileMode mode) {
   open_.emplace(std::move(opened));
 }
 
-void Channels::close() {
+void Channel::close() {
   if (!open_) return;
   // Taken out first: whatever the commit raises, the channel is closed.
-  Channel closing = std::move(*open_);
+  FileOnChannel closing = std::move(*open_);
   open_.reset();
   if (!closing.output) return;
   if (!holding_) {
@@ -64,11 +64,11 @@ void Channels::close() {
   held_.push_back({std::move(closing.name), std::move(closing.output)});
 }
 
-void Channels::hold_closes() {
+void Channel::hold_closes() {
   holding_ = true;
 }
 
-void Channels::commit_held(const std::vector<std::string_view>& names) {
+void Channel::commit_held(const std::vector<std::string_view>& names) {
   std::vector<Held> held = std::move(held_);
   held_.clear();
   holding_ = false;
@@ -84,7 +84,7 @@ void Channels::commit_held(const std::vector<std::string_view>& names) {
   // Whatever was not named is dropped with `held`, which discards it.
 }
 
-void Channels::commit_one_held(std::string_view name) {
+void Channel::commit_one_held(std::string_view name) {
   const QualifiedName qualified = qualify(name);
   for (Held& file : held_) {
     if (file.output && file.name.text == qualified.text) {
@@ -94,14 +94,14 @@ void Channels::commit_one_held(std::string_view name) {
   }
 }
 
-void Channels::stage_held(std::string_view name) {
+void Channel::stage_held(std::string_view name) {
   const QualifiedName qualified = qualify(name);
   for (Held& file : held_) {
     if (file.output && file.name.text == qualified.text) file.output->stage();
   }
 }
 
-void Channels::close_all() {
+void Channel::close_all() {
   if (!holding_) {
     close();
     return;
@@ -113,41 +113,41 @@ void Channels::close_all() {
   holding_ = false;
 }
 
-Channels::Channel& Channels::open_channel() {
+Channel::FileOnChannel& Channel::file_on_channel() {
   if (!open_) errors::raise(errors::code::bad_file_name_or_number);
   return *open_;
 }
 
-InputBuffer& Channels::input() {
-  Channel& open = open_channel();
+InputBuffer& Channel::input() {
+  FileOnChannel& open = file_on_channel();
   if (open.mode != FileMode::input) errors::raise(errors::code::bad_file_mode);
   return *open.input;
 }
 
-bool Channels::end_of_file() {
+bool Channel::end_of_file() {
   return input().at_end();
 }
 
-bool Channels::end_of_weight_list() {
+bool Channel::end_of_weight_list() {
   InputBuffer& bytes = input();
   skip_blank_lines(bytes);
   return bytes.at_end();
 }
 
-std::string Channels::read_text_item() {
+std::string Channel::read_text_item() {
   return files::read_text_item(input());
 }
 
-errors::Single Channels::read_number_item() {
+errors::Single Channel::read_number_item() {
   return files::read_number_item(input());
 }
 
-void Channels::write(std::string_view bytes) {
-  Channel& open = open_channel();
+void Channel::write(std::string_view bytes) {
+  FileOnChannel& open = file_on_channel();
   if (open.mode != FileMode::output) errors::raise(errors::code::bad_file_mode);
   // A short write discards the file; the channel goes with it, whatever else happens.
   struct FreeIfClosed {
-    std::optional<Channel>& open;
+    std::optional<FileOnChannel>& open;
     ~FreeIfClosed() {
       if (open && open->output->closed()) open.reset();
     }
@@ -155,25 +155,25 @@ void Channels::write(std::string_view bytes) {
   open.output->put(bytes);
 }
 
-void Channels::write_text_line(std::string_view text) {
+void Channel::write_text_line(std::string_view text) {
   write(std::string(text) + std::string(line_end));
 }
 
-void Channels::write_number_line(errors::Single value) {
+void Channel::write_number_line(errors::Single value) {
   write(printed_number(value) + std::string(line_end));
 }
 
-void Channels::write_text_with_zone_separator(std::string_view text) {
+void Channel::write_text_with_zone_separator(std::string_view text) {
   write(text);
-  const std::size_t column = open_channel().output->output_column();
+  const std::size_t column = file_on_channel().output->output_column();
   write(std::string(print_zone_width - column % print_zone_width, ' '));
 }
 
-bool Channels::output_open() const {
+bool Channel::output_open() const {
   return open_ && open_->mode == FileMode::output;
 }
 
-bool Channels::is_open(const QualifiedName& name) const {
+bool Channel::is_open(const QualifiedName& name) const {
   if (!open_) return false;
   if (open_->name.text == name.text) return true;
   const std::optional<platform::FileIdentity> identity = host_.identify(name.text);

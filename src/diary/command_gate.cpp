@@ -1,4 +1,4 @@
-#include "diary/once_a_day_gate.h"
+#include "diary/command_gate.h"
 
 #include <array>
 #include <cstdint>
@@ -82,8 +82,8 @@ bool month_log_surely_left(files::FileStartItems& history, FileStart month_log,
 
 }  // namespace
 
-bool surely_ends_at_the_gate(FileStart configuration, FileStart history, FileStart month_log,
-                             const platform::Date& today) {
+bool day_surely_ends_at_its_gate(FileStart configuration, FileStart history, FileStart month_log,
+                                 const platform::Date& today) {
   std::array<char, item_room> room;
   if (!configuration_reads(configuration, room)) return false;
   const files::DateCharacters date(today);

@@ -22,9 +22,9 @@ enum class FileMode { input = 1, output = 2 };
 // channel open unless the failure closed it. A file opened for output is written beside the
 // old one and takes its place only when the channel is closed, so the old file stays whole
 // until then.
-class Channels {
+class Channel {
  public:
-  explicit Channels(platform::HostFiles& host);
+  explicit Channel(platform::HostFiles& host);
 
   // Opens `name` on the channel in `mode`. Raises 52 for an empty name, 64 for a bad name, 55
   // while the channel is open, and for the host's refusal 53, 57, 67, 70, 75 or 76. An output
@@ -90,7 +90,7 @@ class Channels {
   bool is_open(const QualifiedName& name) const;
 
  private:
-  struct Channel {
+  struct FileOnChannel {
     // The identity of the file on the channel; nothing when the host cannot tell.
     std::optional<platform::FileIdentity> identity_of_file() const;
 
@@ -101,7 +101,7 @@ class Channels {
     std::unique_ptr<OutputBuffer> output;  // output mode
   };
 
-  Channel& open_channel();
+  FileOnChannel& file_on_channel();
   InputBuffer& input();
   void write(std::string_view bytes);
 
@@ -111,7 +111,7 @@ class Channels {
   };
 
   platform::HostFiles& host_;
-  std::optional<Channel> open_;  // the file on the channel, while it is open
+  std::optional<FileOnChannel> open_;  // the file on the channel, while it is open
   bool holding_ = false;
   std::vector<Held> held_;
 };

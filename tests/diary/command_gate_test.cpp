@@ -1,4 +1,4 @@
-#include "diary/once_a_day_gate.h"
+#include "diary/command_gate.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ namespace {
 // The gate of the korvalto command, held to the whole diary: whenever the command ends a
 // start, the day's program, given the same files, ends it at its own gate, with nothing shown
 // and nothing written.
-class OnceADayGateTest : public DayTest {
+class CommandGateTest : public DayTest {
  protected:
   static constexpr const char* jane = "Jane\r\n 5 \r\nFat Albert\r\n 150 \r\n 1 \r\nYou may...\r\n";
   static std::string dated(const char* date) {
@@ -32,8 +32,8 @@ class OnceADayGateTest : public DayTest {
   bool command_ends(const std::string& configuration, const std::string& history_text,
                     const std::optional<std::string>& month_log = std::nullopt) {
     const FileStart month_log_start = month_log ? FileStart{*month_log, true} : FileStart{};
-    return surely_ends_at_the_gate({configuration, true}, {history_text, true}, month_log_start,
-                                   clock.date);
+    return day_surely_ends_at_its_gate({configuration, true}, {history_text, true}, month_log_start,
+                                       clock.date);
   }
   bool day_ends_silently(const std::string& configuration, const std::string& history_text,
                          const std::optional<std::string>& month_log = std::nullopt) {
@@ -49,7 +49,7 @@ struct GateCase {
 
 // Files on which the day does not end silently, each named after its hazard: the command must
 // leave every one of them to the day.
-TEST_F(OnceADayGateTest, LeavesToTheDayEveryStartItsGateDoesNotEnd) {
+TEST_F(CommandGateTest, LeavesToTheDayEveryStartItsGateDoesNotEnd) {
   const std::string forty_digits = "1" + std::string(39, '0');
   const GateCase hazards[] = {
       {"yesterday's date", jane, dated(yesterday)},
@@ -83,7 +83,7 @@ TEST_F(OnceADayGateTest, LeavesToTheDayEveryStartItsGateDoesNotEnd) {
 
 // Files on which the day ends silently at its gate, in the forms the diary writes and people
 // edit: the command, reading them as the day does, ends every one of them too.
-TEST_F(OnceADayGateTest, EndsEveryStartTheDayEndsAtItsGate) {
+TEST_F(CommandGateTest, EndsEveryStartTheDayEndsAtItsGate) {
   const GateCase silent_days[] = {
       {"the diary's own files", jane, today_history()},
       {"line feeds alone", "Jane\n5\nFat Albert\n150\n1\n", std::string(today) + "\n 180\n"},
@@ -146,7 +146,7 @@ TEST_F(OnceADayGateTest, EndsEveryStartTheDayEndsAtItsGate) {
 // Bytes that are not the whole file: the command ends the start only where no rest of the file
 // could make the day do otherwise, and leaves it to the day while the bytes end inside an item
 // the answer needs.
-TEST_F(OnceADayGateTest, BytesCutShortEndOnlyAStartNoRestCouldChange) {
+TEST_F(CommandGateTest, BytesCutShortEndOnlyAStartNoRestCouldChange) {
   const std::string configuration = jane;
   const std::string history_text = today_history();
   // What may follow bytes that are not the whole file: nothing the gate may count on.
@@ -156,7 +156,8 @@ TEST_F(OnceADayGateTest, BytesCutShortEndOnlyAStartNoRestCouldChange) {
   for (std::size_t cut = 0; cut <= configuration.size(); ++cut) {
     SCOPED_TRACE("the configuration's first " + std::to_string(cut) + " bytes");
     const std::string start = configuration.substr(0, cut);
-    const bool ends = surely_ends_at_the_gate({start, false}, {history_text, true}, {}, clock.date);
+    const bool ends =
+        day_surely_ends_at_its_gate({start, false}, {history_text, true}, {}, clock.date);
     // Up to the colour flag's digit, more digits or an exponent could follow.
     EXPECT_EQ(ends, cut > colour_flag_end);
     if (!ends) continue;
@@ -169,7 +170,7 @@ TEST_F(OnceADayGateTest, BytesCutShortEndOnlyAStartNoRestCouldChange) {
     SCOPED_TRACE("the history's first " + std::to_string(cut) + " bytes");
     const std::string start = history_text.substr(0, cut);
     const bool ends =
-        surely_ends_at_the_gate({configuration, true}, {start, false}, {}, clock.date);
+        day_surely_ends_at_its_gate({configuration, true}, {start, false}, {}, clock.date);
     // The date item goes on up to its line end.
     EXPECT_EQ(ends, cut > date_end);
     if (!ends) continue;
@@ -181,7 +182,7 @@ TEST_F(OnceADayGateTest, BytesCutShortEndOnlyAStartNoRestCouldChange) {
 
 // Files changed at random, byte by byte, from the diary's own: the command ends exactly the
 // starts that the day ends silently.
-TEST_F(OnceADayGateTest, AChangedFileEndsAStartExactlyWhereTheDayEndsIt) {
+TEST_F(CommandGateTest, AChangedFileEndsAStartExactlyWhereTheDayEndsIt) {
   std::mt19937 random(20261223);
   // The bytes the item syntax gives a meaning, some that it does not, and byte 0 (the
   // literal's own end).
@@ -224,7 +225,7 @@ TEST_F(OnceADayGateTest, AChangedFileEndsAStartExactlyWhereTheDayEndsIt) {
 // On the first of a month the day mends a month log out of step with the history before its
 // gate: the command reads the month log as the day does and leaves every such start to it, and
 // ends every other start the day ends silently. A month log it cannot read is the day's too.
-TEST_F(OnceADayGateTest, OnTheFirstOfAMonthTheMonthLogIsReadAsTheDayReadsIt) {
+TEST_F(CommandGateTest, OnTheFirstOfAMonthTheMonthLogIsReadAsTheDayReadsIt) {
   clock.date = {2027, 4, 1};
   const std::string history_of_the_first = "04-01-2027\r\n 180 \r\n 182 \r\n";
   std::string forty_two_weights = "04-01-2027\r\n";
@@ -284,8 +285,8 @@ TEST_F(OnceADayGateTest, OnTheFirstOfAMonthTheMonthLogIsReadAsTheDayReadsIt) {
   for (std::size_t cut = 0; cut <= line.size(); ++cut) {
     SCOPED_TRACE("the month log's first " + std::to_string(cut) + " bytes");
     const std::string start = line.substr(0, cut);
-    const bool ends = surely_ends_at_the_gate({jane, true}, {history_of_the_first, true},
-                                              {start, false}, clock.date);
+    const bool ends = day_surely_ends_at_its_gate({jane, true}, {history_of_the_first, true},
+                                                  {start, false}, clock.date);
     // The line goes on up to its line end.
     EXPECT_EQ(ends, cut > line.find('\r'));
     if (!ends) continue;
@@ -298,7 +299,7 @@ TEST_F(OnceADayGateTest, OnTheFirstOfAMonthTheMonthLogIsReadAsTheDayReadsIt) {
 
 // The history and the month log changed at random, byte by byte, from the diary's own on the
 // first of a month: the command ends exactly the starts that the day ends silently.
-TEST_F(OnceADayGateTest, OnTheFirstAChangedMonthLogEndsAStartExactlyWhereTheDayEndsIt) {
+TEST_F(CommandGateTest, OnTheFirstAChangedMonthLogEndsAStartExactlyWhereTheDayEndsIt) {
   clock.date = {2027, 4, 1};
   std::mt19937 random(20270401);
   static constexpr char bytes[] = " \r\n,\"\t\x1a-.01289E%&\xef\xbb\xbf\xff";
@@ -337,7 +338,7 @@ TEST_F(OnceADayGateTest, OnTheFirstAChangedMonthLogEndsAStartExactlyWhereTheDayE
 
 // What the diary writes, the gate recognises: the first run's files, and the next day's and the
 // first of a month's, for every form the first run writes a name or a number in.
-TEST_F(OnceADayGateTest, TheDiarysOwnFilesEndTheNextStart) {
+TEST_F(CommandGateTest, TheDiarysOwnFilesEndTheNextStart) {
   const struct {
     const char* what;
     std::string answers;  // the first five, as typed

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "diary/once_a_day_gate.h"
+#include "diary/command_gate.h"
 #include "fuzz_check.h"
 #include "fuzz_target.h"
 #include "support/silent_day.h"
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A month log the command cannot read tells it nothing, as bytes that are not all of it.
   const diary::FileStart month_log_start =
       month_log ? diary::FileStart{*month_log, month_log_whole} : diary::FileStart{};
-  const bool ends = diary::surely_ends_at_the_gate(
+  const bool ends = diary::day_surely_ends_at_its_gate(
       {configuration, configuration_whole}, {history, history_whole}, month_log_start, today);
   const bool month_log_told = !diary::needs_the_month_log(today) || (month_log && month_log_whole);
   if (configuration_whole && history_whole && month_log_told &&

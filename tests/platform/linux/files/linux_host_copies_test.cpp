@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "errors/raised_error.h"
-#include "files/channels.h"
+#include "files/channel.h"
 #include "files/file_management.h"
 #include "platform/linux/files/linux_host_files.h"
 #include "platform/linux/files/other_file_system.h"
@@ -28,7 +28,7 @@
 namespace korvalto::platform::linux_host {
 namespace {
 
-using files::Channels;
+using files::Channel;
 using files::FileMode;
 using testing::code_of;
 using Names = std::vector<std::string>;
@@ -50,13 +50,13 @@ OtherFileSystem::Answers links_refused_with(int refusal, bool named = false) {
 }
 
 // The diary's files on a file system that answers as `answers` say, while they live: the
-// host, its channels and its file management.
+// host, its channel and its file management.
 struct DiaryFiles {
   explicit DiaryFiles(OtherFileSystem::Answers answers) : file_system(std::move(answers)) {}
   const OtherFileSystem file_system;
   LinuxHostFiles host;
-  Channels channels{host};
-  files::FileManagement management{host, channels};
+  Channel channel{host};
+  files::FileManagement management{host, channel};
 };
 
 // Runs `operation` on a host that copies where it would link, with named temporaries when
@@ -78,41 +78,41 @@ int status_of_a_copy_on_a_full_disk(bool named,
   return status;
 }
 
-class LinuxHostLinksTest : public ScratchDirectoryTest {
+class LinuxHostCopiesTest : public ScratchDirectoryTest {
  protected:
   // Runs the write-back's rotation and rewrite as the diary does: the backup deleted, the
   // history given the backup's name as well, a new history written.
-  static void rotate_and_rewrite(files::FileManagement& management, Channels& channels,
+  static void rotate_and_rewrite(files::FileManagement& management, Channel& channel,
                                  const std::string& today) {
     try {
       management.delete_file("KORVALT2.DAT");
     } catch (const errors::RaisedError&) {
       // No backup yet.
     }
-    management.link_file("KORVALTO.DAT", "KORVALT2.DAT");
-    channels.open("KORVALTO.DAT", FileMode::output);
-    channels.write_text_line(today);
-    channels.close();
+    management.copy_to_new_name("KORVALTO.DAT", "KORVALT2.DAT");
+    channel.open("KORVALTO.DAT", FileMode::output);
+    channel.write_text_line(today);
+    channel.close();
   }
 
   LinuxHostFiles host;
-  Channels channels{host};
-  files::FileManagement management{host, channels};
+  Channel channel{host};
+  files::FileManagement management{host, channel};
 };
 
-TEST_F(LinuxHostLinksTest, BackupIsAHardLinkThatKeepsTheOldHistory) {
+TEST_F(LinuxHostCopiesTest, BackupIsAHardLinkThatKeepsTheOldHistory) {
   write_file("KORVALTO.DAT", "03-06-2027\r\n 185 \r\n");
   const ino_t history = status_of("KORVALTO.DAT").st_ino;
-  management.link_file("korvalto.dat", "korvalt2.dat");
+  management.copy_to_new_name("korvalto.dat", "korvalt2.dat");
   EXPECT_EQ(directory_names(), (Names{"KORVALT2.DAT", "KORVALTO.DAT"}));
   EXPECT_EQ(status_of("KORVALT2.DAT").st_ino, history);
   EXPECT_EQ(status_of("KORVALTO.DAT").st_nlink, 2u);
   EXPECT_EQ(read_file("KORVALT2.DAT"), "03-06-2027\r\n 185 \r\n");
 
-  channels.open("KORVALTO.DAT", FileMode::output);
-  channels.write_text_line("03-07-2027");
-  channels.write_number_line(183);
-  channels.close();
+  channel.open("KORVALTO.DAT", FileMode::output);
+  channel.write_text_line("03-07-2027");
+  channel.write_number_line(183);
+  channel.close();
   EXPECT_EQ(read_file("KORVALTO.DAT"), "03-07-2027\r\n 183 \r\n");
   EXPECT_EQ(read_file("KORVALT2.DAT"), "03-06-2027\r\n 185 \r\n");
   EXPECT_EQ(status_of("KORVALT2.DAT").st_ino, history);
@@ -122,7 +122,7 @@ TEST_F(LinuxHostLinksTest, BackupIsAHardLinkThatKeepsTheOldHistory) {
 
 // A watcher looks for the history's name as fast as it can while day after day is rotated
 // and rewritten: the name is there at every look.
-TEST_F(LinuxHostLinksTest, HistoryNameNeverDisappears) {
+TEST_F(LinuxHostCopiesTest, HistoryNameNeverDisappears) {
   write_file("KORVALTO.DAT", "03-06-2027\r\n");
   PipeEnds stop;
   const pid_t watcher = ::fork();
@@ -139,7 +139,7 @@ TEST_F(LinuxHostLinksTest, HistoryNameNeverDisappears) {
   }
   stop.reader.reset();
   for (int day = 0; day < 300; ++day) {
-    rotate_and_rewrite(management, channels, "day " + std::to_string(day));
+    rotate_and_rewrite(management, channel, "day " + std::to_string(day));
   }
   ASSERT_EQ(::write(stop.writer.get(), "x", 1), 1);
   stop.writer.reset();
@@ -153,7 +153,7 @@ TEST_F(LinuxHostLinksTest, HistoryNameNeverDisappears) {
 
 // A history that is a symbolic link gets a backup that is a file of its own, linked or copied,
 // and stays a link to the rewritten history.
-TEST_F(LinuxHostLinksTest, SymbolicLinkHistoryGetsARealBackupAndStaysALink) {
+TEST_F(LinuxHostCopiesTest, SymbolicLinkHistoryGetsARealBackupAndStaysALink) {
   for (const int refusal : {0, EXDEV}) {
     SCOPED_TRACE(refusal == 0 ? "hard link" : "copy");
     std::filesystem::remove_all("store");
@@ -164,7 +164,7 @@ TEST_F(LinuxHostLinksTest, SymbolicLinkHistoryGetsARealBackupAndStaysALink) {
     ASSERT_EQ(::symlink("store/history.txt", "KORVALTO.DAT"), 0);
     DiaryFiles faulty(links_refused_with(refusal));
 
-    rotate_and_rewrite(faulty.management, faulty.channels, "03-07-2027");
+    rotate_and_rewrite(faulty.management, faulty.channel, "03-07-2027");
     EXPECT_TRUE(S_ISLNK(mode_of("KORVALTO.DAT")));
     EXPECT_TRUE(S_ISREG(mode_of("KORVALT2.DAT")));
     EXPECT_EQ(read_file("KORVALT2.DAT"), "03-06-2027\r\n 185 \r\n");
@@ -175,13 +175,14 @@ TEST_F(LinuxHostLinksTest, SymbolicLinkHistoryGetsARealBackupAndStaysALink) {
   }
 }
 
-// The link's codes where the names are at fault, the same whether the host links or copies.
-TEST_F(LinuxHostLinksTest, LinkRaisesItsCodes) {
+// The copy's codes where the names are at fault, the same whether the host links or copies the
+// bytes.
+TEST_F(LinuxHostCopiesTest, CopyToNewNameRaisesItsCodes) {
   struct Case {
     const char* what;
     const char* old_name;
     const char* new_name;
-    std::uint16_t link;
+    std::uint16_t code;
   };
   for (const Case& c : {
            Case{"missing history", "MISSING.DAT", "X.DAT", 53},
@@ -195,7 +196,8 @@ TEST_F(LinuxHostLinksTest, LinkRaisesItsCodes) {
       DiaryFiles faulty(links_refused_with(refusal));
       write_file("KORVALTO.DAT", "history\r\n");
       write_file("korvalt2.dat", "backup\r\n");
-      EXPECT_EQ(code_of([&] { faulty.management.link_file(c.old_name, c.new_name); }), c.link)
+      EXPECT_EQ(code_of([&] { faulty.management.copy_to_new_name(c.old_name, c.new_name); }),
+                c.code)
           << c.what << (refusal == 0 ? "" : ", links refused");
       EXPECT_EQ(read_file("KORVALTO.DAT"), "history\r\n") << c.what;
       EXPECT_EQ(read_file("korvalt2.dat"), "backup\r\n") << c.what;
@@ -203,12 +205,12 @@ TEST_F(LinuxHostLinksTest, LinkRaisesItsCodes) {
     }
   }
 
-  channels.open("KORVALTO.DAT", FileMode::input);
-  EXPECT_EQ(code_of([&] { management.link_file("KORVALTO.DAT", "NEW.DAT"); }), 55);
-  channels.close();
-  channels.open("NEW.DAT", FileMode::output);
-  EXPECT_EQ(code_of([&] { management.link_file("KORVALTO.DAT", "NEW.DAT"); }), 55);
-  channels.close_all();
+  channel.open("KORVALTO.DAT", FileMode::input);
+  EXPECT_EQ(code_of([&] { management.copy_to_new_name("KORVALTO.DAT", "NEW.DAT"); }), 55);
+  channel.close();
+  channel.open("NEW.DAT", FileMode::output);
+  EXPECT_EQ(code_of([&] { management.copy_to_new_name("KORVALTO.DAT", "NEW.DAT"); }), 55);
+  channel.close_all();
   EXPECT_EQ(read_file("NEW.DAT"), "");
   EXPECT_EQ(status_of("KORVALTO.DAT").st_nlink, 1u);
 
@@ -217,7 +219,7 @@ TEST_F(LinuxHostLinksTest, LinkRaisesItsCodes) {
   as_ordinary_user([&] {
     write_file("HISTORY.DAT", "history\r\n");
     ASSERT_EQ(::chmod(".", 0555), 0);
-    EXPECT_EQ(code_of([&] { management.link_file("HISTORY.DAT", "NEW.DAT"); }), 58);
+    EXPECT_EQ(code_of([&] { management.copy_to_new_name("HISTORY.DAT", "NEW.DAT"); }), 58);
     ASSERT_EQ(::chmod(".", 0755), 0);
   });
   EXPECT_EQ(directory_names(), (Names{"HISTORY.DAT", "KORVALTO.DAT", "korvalt2.dat"}));
@@ -226,7 +228,7 @@ TEST_F(LinuxHostLinksTest, LinkRaisesItsCodes) {
 // Where the host refuses a hard link, the backup is a copy, byte for byte, with the history's
 // permission bits, and nothing else is left in the directory: for each refusal, made through
 // an unnamed temporary and through a named one.
-TEST_F(LinuxHostLinksTest, CopyStandsInWhereLinksAreRefused) {
+TEST_F(LinuxHostCopiesTest, CopyStandsInWhereLinksAreRefused) {
   const std::string history = every_byte_history();
   for (const int refusal : {EXDEV, EPERM, EOPNOTSUPP, EMLINK}) {
     for (const bool named : {false, true}) {
@@ -236,7 +238,7 @@ TEST_F(LinuxHostLinksTest, CopyStandsInWhereLinksAreRefused) {
       std::filesystem::remove("KORVALT2.DAT");
       DiaryFiles faulty(links_refused_with(refusal, named));
 
-      faulty.management.link_file("KORVALTO.DAT", "KORVALT2.DAT");
+      faulty.management.copy_to_new_name("KORVALTO.DAT", "KORVALT2.DAT");
       EXPECT_EQ(read_file("KORVALT2.DAT"), history);
       EXPECT_EQ(read_file("KORVALTO.DAT"), history);
       EXPECT_NE(status_of("KORVALT2.DAT").st_ino, status_of("KORVALTO.DAT").st_ino);
@@ -249,8 +251,8 @@ TEST_F(LinuxHostLinksTest, CopyStandsInWhereLinksAreRefused) {
 
 // A backup that appears while the copy is made is never overwritten: the copy takes its name
 // without replacing (a link of the unnamed file, renameat2 with RENAME_NOREPLACE for a named
-// one), so the link raises 58 and leaves the newcomer and nothing else.
-TEST_F(LinuxHostLinksTest, BackupAppearingDuringTheCopyIsNeverOverwritten) {
+// one), so the copy raises 58 and leaves the newcomer and nothing else.
+TEST_F(LinuxHostCopiesTest, BackupAppearingDuringTheCopyIsNeverOverwritten) {
   for (const bool named : {false, true}) {
     SCOPED_TRACE(named ? "named" : "unnamed");
     write_file("KORVALTO.DAT", "history\r\n");
@@ -261,7 +263,8 @@ TEST_F(LinuxHostLinksTest, BackupAppearingDuringTheCopyIsNeverOverwritten) {
     };
     DiaryFiles racing(std::move(racing_answers));
 
-    EXPECT_EQ(code_of([&] { racing.management.link_file("KORVALTO.DAT", "KORVALT2.DAT"); }), 58);
+    EXPECT_EQ(code_of([&] { racing.management.copy_to_new_name("KORVALTO.DAT", "KORVALT2.DAT"); }),
+              58);
     EXPECT_EQ(read_file("KORVALT2.DAT"), "appeared\r\n");
     EXPECT_EQ(read_file("KORVALTO.DAT"), "history\r\n");
     EXPECT_EQ(directory_names(), (Names{"KORVALT2.DAT", "KORVALTO.DAT"}));
@@ -269,7 +272,7 @@ TEST_F(LinuxHostLinksTest, BackupAppearingDuringTheCopyIsNeverOverwritten) {
 }
 
 // A real other device: a backup in /dev/shm, a file system of its own where there is one.
-TEST_F(LinuxHostLinksTest, BackupOnAnotherDeviceIsACopy) {
+TEST_F(LinuxHostCopiesTest, BackupOnAnotherDeviceIsACopy) {
   char other_template[] = "/dev/shm/korvalto-links-XXXXXX";
   if (::mkdtemp(other_template) == nullptr) GTEST_SKIP() << "no /dev/shm to write in";
   const std::string other = other_template;
@@ -282,21 +285,21 @@ TEST_F(LinuxHostLinksTest, BackupOnAnotherDeviceIsACopy) {
   // The diary's names are upper case; the host finds the directory without regard to case.
   std::string backup = other + "/KORVALT2.DAT";
   for (char& c : backup) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  management.link_file("KORVALTO.DAT", backup);
+  management.copy_to_new_name("KORVALTO.DAT", backup);
   EXPECT_EQ(read_file(other + "/KORVALT2.DAT"), every_byte_history());
   EXPECT_EQ(directory_names(other), Names{"KORVALT2.DAT"});
   EXPECT_EQ(directory_names(), Names{"KORVALTO.DAT"});
-  EXPECT_EQ(code_of([&] { management.link_file("KORVALTO.DAT", backup); }), 58);
+  EXPECT_EQ(code_of([&] { management.copy_to_new_name("KORVALTO.DAT", backup); }), 58);
   std::filesystem::remove_all(other);
 }
 
 // The copy raises what a write raises, and leaves nothing: in a child whose files may not
 // grow beyond 1,000 bytes, the copy of a longer history meets a full disk (61).
-TEST_F(LinuxHostLinksTest, CopyOnAFullDiskRaises61AndLeavesNothing) {
+TEST_F(LinuxHostCopiesTest, CopyOnAFullDiskRaises61AndLeavesNothing) {
   write_file("KORVALTO.DAT", std::string(5000, 'x'));
   for (const bool named : {false, true}) {
     const int status = status_of_a_copy_on_a_full_disk(named, [](files::FileManagement& diary) {
-      diary.link_file("KORVALTO.DAT", "KORVALT2.DAT");
+      diary.copy_to_new_name("KORVALTO.DAT", "KORVALT2.DAT");
     });
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << (named ? "named" : "unnamed") << ": status " << status;
@@ -309,7 +312,7 @@ TEST_F(LinuxHostLinksTest, CopyOnAFullDiskRaises61AndLeavesNothing) {
 // a copy with the backup's permission bits where it does not, through an unnamed temporary and
 // a named one; nothing else is left, a second call changes nothing, and the next write-back
 // rotates from it as from any history.
-TEST_F(LinuxHostLinksTest, LinkOverPutsTheBackupInTheHistorysPlace) {
+TEST_F(LinuxHostCopiesTest, CopyOverPutsTheBackupInTheHistorysPlace) {
   const std::string backup = every_byte_history();
   for (const int refusal : {0, EXDEV, EPERM}) {
     for (const bool named : {false, true}) {
@@ -322,7 +325,7 @@ TEST_F(LinuxHostLinksTest, LinkOverPutsTheBackupInTheHistorysPlace) {
       DiaryFiles faulty(links_refused_with(refusal, named));
 
       for (int call = 1; call <= 2; ++call) {
-        faulty.management.link_file_over("korvalt2.dat", "korvalto.dat");
+        faulty.management.copy_over_in_one_step("korvalt2.dat", "korvalto.dat");
         EXPECT_EQ(read_file("KORVALTO.DAT"), backup) << "call " << call;
         EXPECT_EQ(read_file("KORVALT2.DAT"), backup) << "call " << call;
         EXPECT_EQ(status_of("KORVALT2.DAT").st_ino, backup_file);
@@ -330,7 +333,7 @@ TEST_F(LinuxHostLinksTest, LinkOverPutsTheBackupInTheHistorysPlace) {
         EXPECT_EQ(mode_of("KORVALTO.DAT") & 07777, 0640u);
         EXPECT_EQ(directory_names(), (Names{"KORVALT2.DAT", "KORVALTO.DAT"}));
       }
-      rotate_and_rewrite(faulty.management, faulty.channels, "03-07-2027");
+      rotate_and_rewrite(faulty.management, faulty.channel, "03-07-2027");
       EXPECT_EQ(read_file("KORVALTO.DAT"), "03-07-2027\r\n");
       EXPECT_EQ(read_file("KORVALT2.DAT"), backup);
       EXPECT_EQ(directory_names(), (Names{"KORVALT2.DAT", "KORVALTO.DAT"}));
@@ -341,7 +344,7 @@ TEST_F(LinuxHostLinksTest, LinkOverPutsTheBackupInTheHistorysPlace) {
 // A watcher reads the history as fast as it can while the backup is put back over it and a
 // new history written, again and again: every read finds the history there and whole, the one
 // or the other.
-TEST_F(LinuxHostLinksTest, TheBackupTakesTheHistorysPlaceInOneStep) {
+TEST_F(LinuxHostCopiesTest, TheBackupTakesTheHistorysPlaceInOneStep) {
   const std::string backup = "03-06-2027\r\n 180 \r\n";
   const std::string today = "03-07-2027\r\n 180 \r\n 1820 \r\n";
   for (const int refusal : {0, EXDEV}) {
@@ -378,12 +381,12 @@ TEST_F(LinuxHostLinksTest, TheBackupTakesTheHistorysPlaceInOneStep) {
     ASSERT_EQ(::read(ready.reader.get(), &first_look, 1), 1);
     ready.reader.reset();
     for (int round = 0; round < 200; ++round) {
-      faulty.management.link_file_over("KORVALT2.DAT", "KORVALTO.DAT");
-      faulty.channels.open("KORVALTO.DAT", FileMode::output);
-      faulty.channels.write_text_line("03-07-2027");
-      faulty.channels.write_number_line(180);
-      faulty.channels.write_number_line(1820);
-      faulty.channels.close();
+      faulty.management.copy_over_in_one_step("KORVALT2.DAT", "KORVALTO.DAT");
+      faulty.channel.open("KORVALTO.DAT", FileMode::output);
+      faulty.channel.write_text_line("03-07-2027");
+      faulty.channel.write_number_line(180);
+      faulty.channel.write_number_line(1820);
+      faulty.channel.close();
     }
     // A watcher that has ended already reports why through its exit status, not SIGPIPE.
     const auto pipe_handling = ::signal(SIGPIPE, SIG_IGN);
@@ -400,7 +403,7 @@ TEST_F(LinuxHostLinksTest, TheBackupTakesTheHistorysPlaceInOneStep) {
 }
 
 // Until the copy takes the history's place, the history is the old one.
-TEST_F(LinuxHostLinksTest, TheHistoryStaysUntilTheCopyIsWhole) {
+TEST_F(LinuxHostCopiesTest, TheHistoryStaysUntilTheCopyIsWhole) {
   for (const bool named : {false, true}) {
     SCOPED_TRACE(named ? "named" : "unnamed");
     write_file("KORVALT2.DAT", every_byte_history());
@@ -411,14 +414,14 @@ TEST_F(LinuxHostLinksTest, TheHistoryStaysUntilTheCopyIsWhole) {
       if (name == "KORVALTO.DAT") seen = read_file("KORVALTO.DAT");
     };
     DiaryFiles watched(std::move(watched_answers));
-    watched.management.link_file_over("KORVALT2.DAT", "KORVALTO.DAT");
+    watched.management.copy_over_in_one_step("KORVALT2.DAT", "KORVALTO.DAT");
     EXPECT_EQ(seen, "03-07-2027\r\n 1820 \r\n");
     EXPECT_EQ(read_file("KORVALTO.DAT"), every_byte_history());
   }
 }
 
 // A history that is a symbolic link stays one: the file it points to is replaced.
-TEST_F(LinuxHostLinksTest, LinkOverKeepsASymbolicLinkHistoryALink) {
+TEST_F(LinuxHostCopiesTest, CopyOverKeepsASymbolicLinkHistoryALink) {
   for (const int refusal : {0, EXDEV}) {
     SCOPED_TRACE(refusal == 0 ? "hard link" : "copy");
     std::filesystem::remove_all("store");
@@ -428,7 +431,7 @@ TEST_F(LinuxHostLinksTest, LinkOverKeepsASymbolicLinkHistoryALink) {
     write_file("KORVALT2.DAT", "03-06-2027\r\n 180 \r\n");
     ASSERT_EQ(::symlink("store/history.txt", "KORVALTO.DAT"), 0);
     DiaryFiles faulty(links_refused_with(refusal));
-    faulty.management.link_file_over("KORVALT2.DAT", "KORVALTO.DAT");
+    faulty.management.copy_over_in_one_step("KORVALT2.DAT", "KORVALTO.DAT");
     EXPECT_TRUE(S_ISLNK(mode_of("KORVALTO.DAT")));
     EXPECT_EQ(read_file("store/history.txt"), "03-06-2027\r\n 180 \r\n");
     EXPECT_EQ(read_file("KORVALT2.DAT"), "03-06-2027\r\n 180 \r\n");
@@ -438,7 +441,7 @@ TEST_F(LinuxHostLinksTest, LinkOverKeepsASymbolicLinkHistoryALink) {
 }
 
 // What is refused leaves both files as they were and nothing beside them.
-TEST_F(LinuxHostLinksTest, LinkOverRefusesWhatItMayNotReplace) {
+TEST_F(LinuxHostCopiesTest, CopyOverRefusesWhatItMayNotReplace) {
   struct Case {
     const char* what;
     std::function<void()> arrange;
@@ -477,8 +480,9 @@ TEST_F(LinuxHostLinksTest, LinkOverRefusesWhatItMayNotReplace) {
       const struct stat history_before = status_of("KORVALTO.DAT");
       const Names names_before = directory_names();
       DiaryFiles faulty(links_refused_with(refusal));
-      EXPECT_EQ(code_of([&] { faulty.management.link_file_over("KORVALT2.DAT", "KORVALTO.DAT"); }),
-                c.code);
+      EXPECT_EQ(
+          code_of([&] { faulty.management.copy_over_in_one_step("KORVALT2.DAT", "KORVALTO.DAT"); }),
+          c.code);
       EXPECT_EQ(directory_names(), names_before);
       EXPECT_EQ(status_of("KORVALTO.DAT").st_ino, history_before.st_ino);
       if (S_ISREG(history_before.st_mode)) {
@@ -488,20 +492,20 @@ TEST_F(LinuxHostLinksTest, LinkOverRefusesWhatItMayNotReplace) {
   }
   std::filesystem::remove_all("KORVALTO.DAT");
   write_file("KORVALTO.DAT", "03-07-2027\r\n 1820 \r\n");
-  channels.open("KORVALTO.DAT", FileMode::input);
-  EXPECT_EQ(code_of([&] { management.link_file_over("KORVALT2.DAT", "KORVALTO.DAT"); }), 55);
-  channels.close();
+  channel.open("KORVALTO.DAT", FileMode::input);
+  EXPECT_EQ(code_of([&] { management.copy_over_in_one_step("KORVALT2.DAT", "KORVALTO.DAT"); }), 55);
+  channel.close();
   EXPECT_EQ(read_file("KORVALTO.DAT"), "03-07-2027\r\n 1820 \r\n");
 }
 
 // The copy meets a full disk (61) in a child whose files may not grow beyond 1,000 bytes: the
 // history stays, and nothing is left beside it.
-TEST_F(LinuxHostLinksTest, CopyOverOnAFullDiskRaises61AndKeepsTheHistory) {
+TEST_F(LinuxHostCopiesTest, CopyOverOnAFullDiskRaises61AndKeepsTheHistory) {
   write_file("KORVALT2.DAT", std::string(5000, 'x'));
   write_file("KORVALTO.DAT", "03-07-2027\r\n 1820 \r\n");
   for (const bool named : {false, true}) {
     const int status = status_of_a_copy_on_a_full_disk(named, [](files::FileManagement& diary) {
-      diary.link_file_over("KORVALT2.DAT", "KORVALTO.DAT");
+      diary.copy_over_in_one_step("KORVALT2.DAT", "KORVALTO.DAT");
     });
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << (named ? "named" : "unnamed") << ": status " << status;
