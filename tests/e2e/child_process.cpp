@@ -10,6 +10,19 @@
 
 namespace korvalto::e2e {
 
+namespace {
+
+// What libfaketime keeps in /dev/shm for a run it dates, named after the run's process id.
+void forget_faketime_leftovers(pid_t pid) {
+  const std::string id = std::to_string(pid);
+  for (const std::string& left :
+       {"/dev/shm/faketime_shm_" + id, "/dev/shm/sem.faketime_sem_" + id}) {
+    ::unlink(left.c_str());
+  }
+}
+
+}  // namespace
+
 void become_program(const ChildSetup& setup) {
   if (!setup.working_directory.empty() && ::chdir(setup.working_directory.c_str()) != 0) {
     ::_exit(127);
@@ -20,7 +33,10 @@ void become_program(const ChildSetup& setup) {
   ::unsetenv("KORVALTO_DIR");
   for (const auto& [name, value] : setup.environment) ::setenv(name.c_str(), value.c_str(), 1);
   for (const auto& name : setup.unset_environment) ::unsetenv(name.c_str());
-  if (!setup.preload.empty()) ::setenv("LD_PRELOAD", setup.preload.c_str(), 1);
+  if (!setup.preload.empty()) {
+    ::setenv("LD_PRELOAD", setup.preload.c_str(), 1);
+    forget_faketime_leftovers(::getpid());
+  }
   if (setup.address_space_limit != 0) {
     const rlimit limit{setup.address_space_limit, setup.address_space_limit};
     if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(127);
@@ -49,11 +65,7 @@ std::optional<ChildExit> reap_child(pid_t pid, bool block) {
     if (errno != EINTR) return std::nullopt;
   }
   if (ended.si_pid != pid) return std::nullopt;
-  const std::string id = std::to_string(pid);
-  for (const std::string& left :
-       {"/dev/shm/faketime_shm_" + id, "/dev/shm/sem.faketime_sem_" + id}) {
-    ::unlink(left.c_str());
-  }
+  forget_faketime_leftovers(pid);
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return std::nullopt;

@@ -32,7 +32,9 @@ struct ChildSetup {
 
 // In a freshly forked child: changes directory, sets the environment and executes the
 // program, through the run prefix when there is one. Never returns; exits with 127 when the
-// program cannot be started.
+// program cannot be started. With a library to preload, what libfaketime left in /dev/shm
+// under the child's own id goes first: a process of that id that is gone left it (a run of
+// another suite, killed before it was reaped), and libfaketime would refuse to date the run.
 [[noreturn]] void become_program(const ChildSetup& setup);
 
 // The exit of a child as waitpid() reported it.
