@@ -101,6 +101,10 @@ class Diary {
   int end_of_program(errors::Ending how);
   // Returns how the run ends after it: a signal while it waits changes that.
   errors::Ending key_prompt(errors::Ending how);
+  // The fatal report of an error the handler may not take, on its own lines at the cursor:
+  // the trap's, and the end of program's for an error of its own closing.
+  void show_fatal_report(std::uint16_t code, errors::Stage stage, errors::FailingPoint point);
+  // The trap's: shows the report and ends the run.
   [[noreturn]] void fatal_report(std::uint16_t code, errors::Stage stage,
                                  errors::FailingPoint point);
   // A counting loop that is a pause: counts exactly, then waits `duration` in all.

@@ -22,10 +22,7 @@ int Diary::end_of_program(Ending how) {
       channel_.close_all();
       break;
     } catch (const errors::RaisedError& error) {
-      output_.line_end();
-      output_.write(errors::fatal_report_text(error.code(), engine_.current_stage(),
-                                              engine_.current_point()));
-      output_.line_end();
+      show_fatal_report(error.code(), engine_.current_stage(), engine_.current_point());
       how = Ending::fatal_report;
     }
   }
@@ -84,10 +81,14 @@ Ending Diary::key_prompt(Ending how) {
   return how;
 }
 
-void Diary::fatal_report(std::uint16_t code, errors::Stage stage, errors::FailingPoint point) {
+void Diary::show_fatal_report(std::uint16_t code, errors::Stage stage, errors::FailingPoint point) {
   output_.line_end();
   output_.write(errors::fatal_report_text(code, stage, point));
   output_.line_end();
+}
+
+void Diary::fatal_report(std::uint16_t code, errors::Stage stage, errors::FailingPoint point) {
+  show_fatal_report(code, stage, point);
   errors::end_program(Ending::fatal_report);
 }
 
