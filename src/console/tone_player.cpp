@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "console/sound_clock.h"
 #include "errors/raised_error.h"
 
 namespace korvalto::console {

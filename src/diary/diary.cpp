@@ -1,6 +1,6 @@
 #include "diary/diary.h"
 
-#include "diary/shown_as_glyphs.h"
+#include "files/terminal_safe_text.h"
 
 namespace korvalto::diary {
 
@@ -60,7 +60,7 @@ void Diary::start_up_checks() {
     const auto first = no87->find_first_not_of(' ');
     const std::string value = first == std::string::npos ? "" : no87->substr(first);
     platform_.process.write_standard_output(
-        shown_as_glyphs(value, platform_.process.locale_uses_utf8()) + "\r\n");
+        files::shown_as_glyphs(value, platform_.process.locale_uses_utf8()) + "\r\n");
   }
 }
 

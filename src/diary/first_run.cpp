@@ -19,7 +19,6 @@
 #include "console/text_screen.h"
 #include "diary/diary.h"
 #include "diary/first_run_files.h"
-#include "diary/shown_as_glyphs.h"
 #include "errors/message_table.h"
 #include "errors/numeric_rules.h"
 #include "errors/raised_error.h"
@@ -28,6 +27,7 @@
 #include "files/readable_text_line.h"
 #include "files/small_file.h"
 #include "files/staged_file.h"
+#include "files/terminal_safe_text.h"
 #include "long_view/journal_append.h"
 
 namespace korvalto::diary {
@@ -90,7 +90,7 @@ std::vector<Step> Diary::first_run() {
          }
          const std::string in_the_way =
              "a new diary cannot be made while " +
-             shown_as_glyphs(staged.shown, platform_.process.locale_uses_utf8());
+             files::shown_as_glyphs(staged.shown, platform_.process.locale_uses_utf8());
          const std::string_view what_to_do = ": remove it, then start korvalto again";
          if (staged.kind == platform::StagedKind::directory) {
            refuse(in_the_way + " is a directory" + std::string(what_to_do));

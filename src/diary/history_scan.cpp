@@ -1,6 +1,9 @@
 // The history on the channel, from its open to its close: its date, read at the start-up for
 // the once-a-day gate, and every stored weight, for the lowest, the highest, their sum and
-// their count, which the report has once the history is closed.
+// their count, which the report has once the history is closed; and the same reading of the
+// weights for the starts outside the day's flow (history_scan.h).
+#include "diary/history_scan.h"
+
 #include "diary/diary.h"
 #include "errors/numeric_rules.h"
 
@@ -56,6 +59,17 @@ std::vector<Step> Diary::history_scan() {
        [this, latest] { state_.weight_sum = store(state_.weight_sum + latest()); }},
       errors::go_to_step(stage::day, "next weight", "end of the history?"),
   };
+}
+
+std::optional<Single> read_the_last_weight(files::Channel& channel) {
+  errors::WeightList list;
+  int count = 0;
+  while (!channel.end_of_weight_list()) {
+    Single& entry = list.entry(++count);
+    entry = channel.read_number_item();
+  }
+  if (count == 0) return std::nullopt;
+  return list.entry(count);
 }
 
 }  // namespace korvalto::diary

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "diary/diary.h"
-#include "diary/shown_as_glyphs.h"
 #include "errors/message_table.h"
 #include "errors/raised_error.h"
 #include "files/channel.h"
@@ -134,7 +133,7 @@ std::string skipped_text(const long_view::SkippedRows& rows, const std::string& 
     text += "  line " + std::to_string(row.line) + ": " +
             std::string(long_view::problem_words(row.problem));
     if (!row.text.empty()) {
-      text += ": " + shown_as_glyphs(row.text, utf8) + (row.text_cut ? "..." : "");
+      text += ": " + files::shown_as_glyphs(row.text, utf8) + (row.text_cut ? "..." : "");
     }
     text += "\n";
   }
@@ -192,7 +191,7 @@ std::string summary(const long_view::JournalMerge& merge, const long_view::Impor
   const std::string column =
       reading.weight_column_name.empty()
           ? "column " + std::to_string(reading.weight_column)
-          : "the column \"" + shown_as_glyphs(reading.weight_column_name, utf8) + "\"";
+          : "the column \"" + files::shown_as_glyphs(reading.weight_column_name, utf8) + "\"";
   std::string line = "korvalto: imported " +
                      counted(static_cast<std::int64_t>(merge.added), "weigh-in", "weigh-ins") +
                      " (" + dates + ") from " + column + " of " + shown;

@@ -5,7 +5,7 @@
 // day's silent start, the next day's weigh-in and a --again alike. The korvalto command's gate
 // (command_gate.h) leaves such a start to the day.
 #include "diary/diary.h"
-#include "diary/history_weights.h"
+#include "diary/history_scan.h"
 #include "errors/raised_error.h"
 #include "files/date_text.h"
 #include "files/month_log_line.h"

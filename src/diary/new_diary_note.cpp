@@ -1,6 +1,6 @@
 #include "diary/new_diary_note.h"
 
-#include "diary/shown_as_glyphs.h"
+#include "files/terminal_safe_text.h"
 
 namespace korvalto::diary {
 namespace {
@@ -23,9 +23,9 @@ std::string shortened(std::string_view directory, std::string_view home) {
 
 std::string new_diary_note(const std::optional<std::string>& directory,
                            const std::optional<std::string>& home, bool utf8) {
-  const std::string place = directory
-                                ? shown_as_glyphs(shortened(*directory, home.value_or("")), utf8)
-                                : "this directory";
+  const std::string place =
+      directory ? files::shown_as_glyphs(shortened(*directory, home.value_or("")), utf8)
+                : "this directory";
   return "korvalto: a new diary in " + place +
          "\n"
          "korvalto: the first weigh-in is tomorrow. See korvalto --help.\n";

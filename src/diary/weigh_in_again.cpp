@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "diary/diary.h"
-#include "diary/history_weights.h"
+#include "diary/history_scan.h"
 #include "errors/message_table.h"
 #include "errors/raised_error.h"
 #include "files/date_text.h"

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "files/utf8_items.h"
+#include "platform/code_page_437.h"
 
 namespace korvalto::files {
 
@@ -23,6 +24,19 @@ std::string terminal_safe(std::string_view text) {
     } else {
       shown += character < 0xA0 ? std::string_view("?") : text.substr(0, length);
       text.remove_prefix(length);
+    }
+  }
+  return shown;
+}
+
+std::string shown_as_glyphs(std::string_view text, bool utf8) {
+  std::string shown;
+  for (const char c : code_page_437_item(text)) {
+    const auto code = static_cast<std::uint8_t>(c);
+    if (utf8) {
+      shown += platform::glyph_utf8(code);
+    } else {
+      shown += platform::ascii_stand_in(code);
     }
   }
   return shown;

@@ -55,7 +55,7 @@ struct SkippedRow {
   // For an unreadable row: its first bytes as the file has them (its line end and a
   // byte-order mark aside), at most kept_text_bytes of them, cut before a UTF-8 character's
   // continuation bytes; empty for a date after today. Bytes from outside, of any value but 0
-  // and the line feed: they reach a terminal only as glyphs (diary/shown_as_glyphs.h).
+  // and the line feed: they reach a terminal only as glyphs (files/terminal_safe_text.h).
   std::string text;
   bool text_cut = false;  // the row holds more than `text`
 

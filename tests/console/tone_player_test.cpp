@@ -7,7 +7,6 @@
 #include <limits>
 #include <stdexcept>
 
-#include "console/sound_clock.h"
 #include "console/text_screen.h"
 #include "support/fake_platform.h"
 #include "support/fake_speaker.h"

@@ -13,7 +13,6 @@
 #include <memory>
 #include <string>
 
-#include "console/sound_clock.h"
 #include "console/tone_player.h"
 #include "platform/linux/descriptors.h"
 #include "platform/sound/square_wave.h"
