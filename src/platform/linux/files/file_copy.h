@@ -6,7 +6,7 @@ namespace korvalto::platform::linux_host {
 
 // Copies the ordinary file that the host path `source` leads to (through symbolic links) to
 // the new file `target`, with the same permission bits where the file system keeps them. The
-// copy is written to a hidden temporary beside `target` (hidden_temporary.h) and takes the name
+// copy is written to a hidden temporary beside `target` (durable_file.h) and takes the name
 // only once it is whole and on the disk, and never replaces a file: when a file of that name
 // (in any case) is there before the copy takes the name, it stays as it is and the answer is
 // access_denied.

@@ -13,9 +13,9 @@
 #include "platform/linux/descriptors.h"
 #include "platform/linux/files/case_insensitive_path.h"
 #include "platform/linux/files/directory_stream.h"
+#include "platform/linux/files/durable_file.h"
 #include "platform/linux/files/durable_writes.h"
 #include "platform/linux/files/file_copy.h"
-#include "platform/linux/files/hidden_temporary.h"
 #include "platform/linux/files/host_error_map.h"
 #include "platform/linux/files/ordinary_files.h"
 #include "platform/linux/process/signals.h"
@@ -89,7 +89,7 @@ class HostReadableFile : public ReadableFile {
 // Output to a hidden temporary file that replaces the target at the commit.
 class ReplacingFile : public WritableFile {
  public:
-  explicit ReplacingFile(std::unique_ptr<HiddenTemporary> temporary)
+  explicit ReplacingFile(std::unique_ptr<DurableFile> temporary)
       : temporary_(std::move(temporary)) {}
 
   void write(std::span<const std::byte> bytes) override { temporary_->write(bytes); }
@@ -99,7 +99,7 @@ class ReplacingFile : public WritableFile {
   void discard() noexcept override { temporary_->discard(); }
 
  private:
-  std::unique_ptr<HiddenTemporary> temporary_;
+  std::unique_ptr<DurableFile> temporary_;
 };
 
 // Where a file staged for `name` waits: beside the file open_for_writing() would write.
@@ -137,7 +137,7 @@ std::unique_ptr<WritableFile> LinuxHostFiles::open_for_writing(const std::string
   struct stat status {};
   if (::lstat(target.c_str(), &status) != 0) {
     if (errno != ENOENT) throw_host_error(errno, HostStep::naming);
-    auto made = std::make_unique<HiddenTemporary>(target, 0666);
+    auto made = std::make_unique<DurableFile>(target, 0666);
     if (!made->made()) throw_host_error(made->refusal(), HostStep::naming);
     return std::make_unique<ReplacingFile>(std::move(made));
   }
@@ -153,7 +153,7 @@ std::unique_ptr<WritableFile> LinuxHostFiles::open_for_writing(const std::string
   // Never written in place: a run cut short between cutting the file and writing it would
   // leave it empty for good. Where no new file can be made beside the target (its directory
   // takes none, no inode is left), that refusal is the answer and the target stays as it was.
-  auto made = std::make_unique<HiddenTemporary>(target, 0600);
+  auto made = std::make_unique<DurableFile>(target, 0600);
   if (!made->made()) throw_host_error(made->refusal(), HostStep::naming);
   if (::fchmod(made->fd(), status.st_mode & 07777) != 0) throw_host_error(errno, HostStep::naming);
   return std::make_unique<ReplacingFile>(std::move(made));
@@ -211,7 +211,7 @@ void LinuxHostFiles::copy_over_in_one_step(const std::string& from, const std::s
     throw_host_error(errno, HostStep::naming);
   }
 
-  HiddenTemporary second_name(target, HiddenTemporary::SecondNameOf{old_path.path});
+  DurableFile second_name(target, DurableFile::SecondNameOf{old_path.path});
   if (second_name.made()) {
     second_name.replace();
     return;

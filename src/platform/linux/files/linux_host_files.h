@@ -8,7 +8,7 @@ namespace korvalto::platform::linux_host {
 // The diary's files on Linux, in the current directory unless a name says otherwise. Names
 // are found without regard to case (see case_insensitive_path.h); new files get the name as
 // given. Output goes to a hidden temporary file beside the target (beside the file a symbolic
-// link points to, so the link stays a link; see hidden_temporary.h), which takes the target's
+// link points to, so the link stays a link; see durable_file.h), which takes the target's
 // place by rename() after fsync() at the commit; a replaced file keeps its permission bits, a
 // new one gets 0666 less the umask. Nothing is written in place: where the directory takes no
 // new file (no write permission, no inode left), the output is refused with the temporary's
@@ -25,7 +25,7 @@ class LinuxHostFiles : public HostFiles {
   // EMLINK or ENOSYS.
   void copy_to_new_name(const std::string& from, const std::string& to) override;
   // A hard link under a hidden temporary's name beside the target, renamed over it (see
-  // hidden_temporary.h); a copy of the bytes put in place the same way where the hard link is
+  // durable_file.h); a copy of the bytes put in place the same way where the hard link is
   // refused as copy_to_new_name() says. Nothing happens when both names lead to one file already.
   void copy_over_in_one_step(const std::string& from, const std::string& to) override;
   std::vector<std::string> match(const std::string& name) override;

@@ -5,7 +5,7 @@
 namespace korvalto::platform::linux_host {
 
 // The named temporary files that output is written to before they take their target's place
-// (hidden_temporary.h). Every one that is still registered is removed by the first step of the
+// (durable_file.h). Every one that is still registered is removed by the first step of the
 // clean-up chain of the signals (signals.h): at exit() and std::terminate, and when a signal
 // ends the process. SIGINT, SIGTERM and SIGHUP end the run through the diary's end of program,
 // which commits or discards every file itself. What SIGKILL leaves, which no handler sees, the

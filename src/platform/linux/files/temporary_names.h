@@ -18,7 +18,7 @@ std::string temporary_name(std::string_view target_name, pid_t process, unsigned
 // when `name` is no temporary's name.
 std::optional<pid_t> temporary_owner(std::string_view name);
 
-// The name of a staged file (hidden_temporary.h): ".NAME.korvalto-staged" beside the file NAME
+// The name of a staged file (durable_file.h): ".NAME.korvalto-staged" beside the file NAME
 // it is to become. One name for each target, whichever process staged it, so that a later
 // staging replaces it; never a temporary's name.
 std::string staged_name(std::string_view target_name);

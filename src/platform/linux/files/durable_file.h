@@ -22,7 +22,7 @@ namespace korvalto::platform::linux_host {
 // that every ending but SIGKILL removes it; what a SIGKILL leaves is removed by the next run
 // that makes a temporary in that directory (stale_temporaries.h), which this constructor does
 // first.
-class HiddenTemporary {
+class DurableFile {
  public:
   // An existing ordinary file, by its host path, that the temporary is to be a second name of.
   struct SecondNameOf {
@@ -31,16 +31,16 @@ class HiddenTemporary {
 
   // Makes the empty file for `target` with the permission bits `mode` less the umask. When
   // the directory takes no new file, made() is false and refusal() says why (an errno value).
-  HiddenTemporary(const std::string& target, mode_t mode);
+  DurableFile(const std::string& target, mode_t mode);
   // Gives the file `of.source` a hidden second name beside `target` (a hard link, named as a
   // named temporary is), so that replace() puts that very file in the target's place; nothing
   // is written to it, and fd() is -1. When the host takes no link, made() is false and
   // refusal() says why (an errno value: EXDEV, EPERM... where the file system has no links).
-  HiddenTemporary(const std::string& target, const SecondNameOf& of);
+  DurableFile(const std::string& target, const SecondNameOf& of);
   // Discards the file unless it was placed.
-  ~HiddenTemporary();
-  HiddenTemporary(const HiddenTemporary&) = delete;
-  HiddenTemporary& operator=(const HiddenTemporary&) = delete;
+  ~DurableFile();
+  DurableFile(const DurableFile&) = delete;
+  DurableFile& operator=(const DurableFile&) = delete;
 
   bool made() const { return refusal_ == 0; }
   int refusal() const { return refusal_; }
@@ -94,7 +94,7 @@ class HiddenTemporary {
 };
 
 // Where the file staged for `target` (a host path) waits: beside it, under its staged name
-// (staged_name()). HiddenTemporary::stage() puts it there; HostFiles::staged() looks there.
+// (staged_name()). DurableFile::stage() puts it there; HostFiles::staged() looks there.
 std::string staged_path_of(const std::string& target);
 
 }  // namespace korvalto::platform::linux_host
