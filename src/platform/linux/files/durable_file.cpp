@@ -120,7 +120,7 @@ void DurableFile::stage() {
   sync_directory(directory_);
 }
 
-void DurableFile::replace() {
+void DurableFile::commit() {
   if (file_.is_open()) {
     if (::fsync(file_.get()) != 0) fail(errno, HostStep::data);
     // An unnamed file is named only now and renamed into place at once: only a kill between
@@ -133,7 +133,7 @@ void DurableFile::replace() {
   sync_directory(directory_);
 }
 
-void DurableFile::place_as_new_file() {
+void DurableFile::commit_as_new() {
   if (::fsync(file_.get()) != 0) fail(errno, HostStep::data);
   if (path_.empty()) {
     // A link never replaces a file: one of the name that is there by now stays as it is.
@@ -141,7 +141,7 @@ void DurableFile::place_as_new_file() {
                  AT_SYMLINK_FOLLOW) != 0) {
       fail(errno, HostStep::naming);
     }
-    // Placed and on the disk: what the close says changes nothing.
+    // In place and on the disk: what the close says changes nothing.
     file_.reset();
     sync_directory(directory_);
     return;

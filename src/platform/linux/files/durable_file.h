@@ -7,22 +7,25 @@
 #include <span>
 #include <string>
 
+#include "platform/host_files.h"
 #include "platform/linux/descriptors.h"
 #include "platform/linux/files/host_error_map.h"
 
 namespace korvalto::platform::linux_host {
 
 // A file written in the directory of its target and given the target's name only when it is
-// whole and on the disk, so that the target is either as it was or the whole new file.
+// whole and on the disk, so that the target is either as it was or the whole new file: the
+// host's WritableFile, with its verbs (write, sync, stage, commit, discard) meaning what they
+// mean there, and the file a copy of the bytes is made in.
 //
 // Where the directory's file system has them, it is an unnamed file (O_TMPFILE): it has no
-// name until it is placed (replace() names it a moment before it takes the target's place), so
+// name until it is committed (commit() names it a moment before it takes the target's place), so
 // no ending of the process, SIGKILL included, leaves anything of it behind. Elsewhere it is a
 // hidden file named by temporary_name(), registered with TemporaryFiles before it exists, so
 // that every ending but SIGKILL removes it; what a SIGKILL leaves is removed by the next run
 // that makes a temporary in that directory (stale_temporaries.h), which this constructor does
 // first.
-class DurableFile {
+class DurableFile : public WritableFile {
  public:
   // An existing ordinary file, by its host path, that the temporary is to be a second name of.
   struct SecondNameOf {
@@ -33,41 +36,42 @@ class DurableFile {
   // the directory takes no new file, made() is false and refusal() says why (an errno value).
   DurableFile(const std::string& target, mode_t mode);
   // Gives the file `of.source` a hidden second name beside `target` (a hard link, named as a
-  // named temporary is), so that replace() puts that very file in the target's place; nothing
+  // named temporary is), so that commit() puts that very file in the target's place; nothing
   // is written to it, and fd() is -1. When the host takes no link, made() is false and
   // refusal() says why (an errno value: EXDEV, EPERM... where the file system has no links).
   DurableFile(const std::string& target, const SecondNameOf& of);
-  // Discards the file unless it was placed.
-  ~DurableFile();
+  // Discards the file unless it was committed.
+  ~DurableFile() override;
   DurableFile(const DurableFile&) = delete;
   DurableFile& operator=(const DurableFile&) = delete;
 
   bool made() const { return refusal_ == 0; }
   int refusal() const { return refusal_; }
-  // The open file, while it is neither placed nor discarded.
+  // The open file, while it is neither committed nor discarded.
   int fd() const { return file_.get(); }
   // Writes all of `bytes` (see write_all); throws HostError.
-  void write(std::span<const std::byte> bytes);
+  void write(std::span<const std::byte> bytes) override;
 
-  // Makes what was written durable, without placing the file. Throws HostError; the file is
-  // discarded then.
-  void sync();
+  // Makes what was written durable, without putting the file in place. Throws HostError; the
+  // file is discarded then.
+  void sync() override;
   // Makes the file durable and gives it the staged name of its target (staged_name()),
   // replacing a file staged there before: it is no temporary from then on, so neither the
   // clean-up at the end of the process nor a later run's removal of left temporaries takes it,
   // and discard() leaves it. Throws HostError; the file is discarded then.
-  void stage();
-  // Puts the file in the place of `target` (the target given at the construction), replacing
-  // a file of that name. Throws HostError; the file is discarded then and the target is as it
-  // was. A second name is renamed as it is: the file it names is on the disk already.
-  void replace();
-  // Gives the file the name `target` only when no file has that name: a file of the name is
-  // left as it is and the answer is access_denied. On a file system that cannot rename without
-  // replacing, a plain rename (the caller has looked for the name). Throws HostError; the file
-  // is discarded then.
-  void place_as_new_file();
-  // Removes the file, unless it was placed or staged. Never throws.
-  void discard() noexcept;
+  void stage() override;
+  // Makes the file durable and puts it in the place of `target` (the target given at the
+  // construction), over a file of that name. Throws HostError; the file is discarded then and
+  // the target is as it was. A second name is renamed as it is: the file it names is on the
+  // disk already.
+  void commit() override;
+  // Makes the file durable and puts it in place as commit() does, but only as a new file: a
+  // file of the name `target` is left as it is and the answer is access_denied. On a file
+  // system that cannot rename without replacing, a plain rename (the caller has looked for the
+  // name). Throws HostError; the file is discarded then.
+  void commit_as_new();
+  // Removes the file, unless it was committed or staged. Never throws.
+  void discard() noexcept override;
 
  private:
   void create_named(mode_t mode);
@@ -84,10 +88,10 @@ class DurableFile {
 
   std::string target_;
   std::string directory_;
-  Descriptor file_;  // open while it is neither placed nor discarded
+  Descriptor file_;  // open while it is neither committed nor discarded
   int refusal_ = 0;
   // The file's name, a temporary's or once staged the staged one; empty while it is unnamed
-  // or once it is placed.
+  // or once it is committed.
   std::string path_;
   int slot_ = -1;  // its slot in TemporaryFiles, while it has a temporary's name
   bool staged_ = false;

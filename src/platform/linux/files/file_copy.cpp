@@ -80,13 +80,13 @@ void copy_to_new_file(const std::string& source, const std::string& target) {
   // The name is taken without replacing only where it is spelled the same; one in another
   // case is looked for here.
   if (find_host_path(target).exists) throw HostError(HostAnswer::access_denied);
-  copy->place_as_new_file();
+  copy->commit_as_new();
 }
 
 void copy_over_file(const std::string& source, const std::string& target) {
   const Descriptor from = open_source(source);
   const std::unique_ptr<DurableFile> copy = whole_copy(from, target);
-  copy->replace();
+  copy->commit();
 }
 
 }  // namespace korvalto::platform::linux_host

@@ -86,22 +86,6 @@ class HostReadableFile : public ReadableFile {
   Descriptor file_;
 };
 
-// Output to a hidden temporary file that replaces the target at the commit.
-class ReplacingFile : public WritableFile {
- public:
-  explicit ReplacingFile(std::unique_ptr<DurableFile> temporary)
-      : temporary_(std::move(temporary)) {}
-
-  void write(std::span<const std::byte> bytes) override { temporary_->write(bytes); }
-  void sync() override { temporary_->sync(); }
-  void stage() override { temporary_->stage(); }
-  void commit() override { temporary_->replace(); }
-  void discard() noexcept override { temporary_->discard(); }
-
- private:
-  std::unique_ptr<DurableFile> temporary_;
-};
-
 // Where a file staged for `name` waits: beside the file open_for_writing() would write.
 std::string staged_path_for(const std::string& name) {
   return staged_path_of(link_target(find_host_path(name).path));
@@ -139,7 +123,7 @@ std::unique_ptr<WritableFile> LinuxHostFiles::open_for_writing(const std::string
     if (errno != ENOENT) throw_host_error(errno, HostStep::naming);
     auto made = std::make_unique<DurableFile>(target, 0666);
     if (!made->made()) throw_host_error(made->refusal(), HostStep::naming);
-    return std::make_unique<ReplacingFile>(std::move(made));
+    return made;
   }
 
   if (!S_ISREG(status.st_mode) || read_only(status)) throw HostError(HostAnswer::access_denied);
@@ -156,7 +140,7 @@ std::unique_ptr<WritableFile> LinuxHostFiles::open_for_writing(const std::string
   auto made = std::make_unique<DurableFile>(target, 0600);
   if (!made->made()) throw_host_error(made->refusal(), HostStep::naming);
   if (::fchmod(made->fd(), status.st_mode & 07777) != 0) throw_host_error(errno, HostStep::naming);
-  return std::make_unique<ReplacingFile>(std::move(made));
+  return made;
 }
 
 void LinuxHostFiles::remove(const std::string& name) {
@@ -213,7 +197,7 @@ void LinuxHostFiles::copy_over_in_one_step(const std::string& from, const std::s
 
   DurableFile second_name(target, DurableFile::SecondNameOf{old_path.path});
   if (second_name.made()) {
-    second_name.replace();
+    second_name.commit();
     return;
   }
   if (!links_refused(second_name.refusal())) {
