@@ -9,9 +9,7 @@
 
 #include "platform/linux/files/case_insensitive_path.h"
 #include "platform/linux/files/durable_writes.h"
-#include "platform/linux/files/stale_temporaries.h"
 #include "platform/linux/files/temporary_files.h"
-#include "platform/linux/files/temporary_names.h"
 
 namespace korvalto::platform::linux_host {
 namespace {

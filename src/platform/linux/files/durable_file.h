@@ -23,8 +23,8 @@ namespace korvalto::platform::linux_host {
 // no ending of the process, SIGKILL included, leaves anything of it behind. Elsewhere it is a
 // hidden file named by temporary_name(), registered with TemporaryFiles before it exists, so
 // that every ending but SIGKILL removes it; what a SIGKILL leaves is removed by the next run
-// that makes a temporary in that directory (stale_temporaries.h), which this constructor does
-// first.
+// that makes a temporary in that directory (remove_stale_temporaries(), temporary_files.h),
+// which this constructor does first.
 class DurableFile : public WritableFile {
  public:
   // An existing ordinary file, by its host path, that the temporary is to be a second name of.

@@ -34,7 +34,7 @@ class LinuxHostFiles : public HostFiles {
   // open(2) with O_APPEND (O_CREAT and O_EXCL for a missing file), one write(2), fsync(2); a
   // new file's directory is synced too.
   void append(const std::string& name, std::span<const std::byte> bytes) override;
-  // The staged name (temporary_names.h) beside the target, looked at with lstat(2).
+  // The staged name (temporary_files.h) beside the target, looked at with lstat(2).
   StagedName staged(const std::string& name) override;
   // open(2) with O_NOFOLLOW, without waiting; an ordinary file only.
   std::unique_ptr<ReadableFile> open_staged(const std::string& name) override;
