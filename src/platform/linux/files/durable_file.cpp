@@ -8,7 +8,6 @@
 #include <cerrno>
 
 #include "platform/linux/files/case_insensitive_path.h"
-#include "platform/linux/files/durable_writes.h"
 #include "platform/linux/files/temporary_files.h"
 
 namespace korvalto::platform::linux_host {
@@ -35,10 +34,26 @@ std::string descriptor_path(int fd) {
   return std::string(own_descriptors) + "/" + std::to_string(fd);
 }
 
+void write_all(int fd, std::span<const std::byte> bytes) {
+  switch (write_fully(fd, bytes.data(), bytes.size())) {
+    case WriteStatus::complete:
+      return;
+    case WriteStatus::refused:
+      throw_host_error(errno, HostStep::data);
+    case WriteStatus::stalled:
+      throw HostError(HostAnswer::disk_full);
+  }
+}
+
 }  // namespace
 
 std::string staged_path_of(const std::string& target) {
   return directory_of(target) + "/" + staged_name(last_component_of(target));
+}
+
+void sync_directory(const std::string& directory) {
+  const Descriptor opened(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (opened.is_open()) ::fsync(opened.get());
 }
 
 DurableFile::DurableFile(const std::string& target, mode_t mode)

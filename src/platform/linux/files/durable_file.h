@@ -13,18 +13,23 @@
 
 namespace korvalto::platform::linux_host {
 
-// A file written in the directory of its target and given the target's name only when it is
-// whole and on the disk, so that the target is either as it was or the whole new file: the
-// host's WritableFile, with its verbs (write, sync, stage, commit, discard) meaning what they
-// mean there, and the file a copy of the bytes is made in.
+// Placing a file durably. The new content is written to a hidden temporary in its target's
+// directory (write), made durable there (sync), renamed into place over the target (commit,
+// or commit_as_new where no file of the name may be replaced), and the directory synced: the
+// target is at every moment either as it was or the whole new file. A file of a set that takes
+// effect whole or not at all may first wait under a name of its own beside the target (stage);
+// one that is not to take the place is removed (discard). These are the verbs of the host's
+// WritableFile, meaning what they mean there. Its helpers beside it: temporary_files.h (the
+// temporaries' names, their clean-up at the end of a run, and what a killed run left) and
+// file_copy.h (a copy of a file placed this way).
 //
-// Where the directory's file system has them, it is an unnamed file (O_TMPFILE): it has no
-// name until it is committed (commit() names it a moment before it takes the target's place), so
-// no ending of the process, SIGKILL included, leaves anything of it behind. Elsewhere it is a
-// hidden file named by temporary_name(), registered with TemporaryFiles before it exists, so
-// that every ending but SIGKILL removes it; what a SIGKILL leaves is removed by the next run
-// that makes a temporary in that directory (remove_stale_temporaries(), temporary_files.h),
-// which this constructor does first.
+// Where the directory's file system has them, the temporary is an unnamed file (O_TMPFILE):
+// it has no name until it is committed (commit() names it a moment before it takes the
+// target's place), so no ending of the process, SIGKILL included, leaves anything of it
+// behind. Elsewhere it is a hidden file named by temporary_name(), registered with
+// TemporaryFiles before it exists, so that every ending but SIGKILL removes it; what a SIGKILL
+// leaves is removed by the next run that makes a temporary in that directory
+// (remove_stale_temporaries()), which each constructor does first.
 class DurableFile : public WritableFile {
  public:
   // An existing ordinary file, by its host path, that the temporary is to be a second name of.
@@ -49,7 +54,8 @@ class DurableFile : public WritableFile {
   int refusal() const { return refusal_; }
   // The open file, while it is neither committed nor discarded.
   int fd() const { return file_.get(); }
-  // Writes all of `bytes` (see write_all); throws HostError.
+  // Writes all of `bytes`, or throws HostError: the host error map's answer for a refused
+  // write, disk_full for a write that takes nothing (a full disk).
   void write(std::span<const std::byte> bytes) override;
 
   // Makes what was written durable, without putting the file in place. Throws HostError; the
@@ -100,5 +106,10 @@ class DurableFile : public WritableFile {
 // Where the file staged for `target` (a host path) waits: beside it, under its staged name
 // (staged_name()). DurableFile::stage() puts it there; HostFiles::staged() looks there.
 std::string staged_path_of(const std::string& target);
+
+// Makes a change to the names of `directory` (a rename, a new link) durable: the last step of
+// placing a file, and of giving one a new name. The change has happened whatever this finds,
+// so it reports nothing.
+void sync_directory(const std::string& directory);
 
 }  // namespace korvalto::platform::linux_host

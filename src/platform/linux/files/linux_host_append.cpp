@@ -9,7 +9,7 @@
 
 #include "platform/linux/descriptors.h"
 #include "platform/linux/files/case_insensitive_path.h"
-#include "platform/linux/files/durable_writes.h"
+#include "platform/linux/files/durable_file.h"
 #include "platform/linux/files/host_error_map.h"
 #include "platform/linux/files/linux_host_files.h"
 

@@ -14,7 +14,6 @@
 #include "platform/linux/files/case_insensitive_path.h"
 #include "platform/linux/files/directory_stream.h"
 #include "platform/linux/files/durable_file.h"
-#include "platform/linux/files/durable_writes.h"
 #include "platform/linux/files/file_copy.h"
 #include "platform/linux/files/host_error_map.h"
 #include "platform/linux/files/ordinary_files.h"
