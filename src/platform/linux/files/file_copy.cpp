@@ -57,8 +57,8 @@ void copy_bytes(int from, DurableFile& to) {
   }
 }
 
-// The whole copy of the ordinary file open as `from`, in a hidden temporary beside `target`
-// with the source's permission bits, on the disk.
+// The whole copy of the ordinary file open as `from`, written to a durable file beside
+// `target` with the source's permission bits, not yet committed.
 std::unique_ptr<DurableFile> whole_copy(const Descriptor& from, const std::string& target) {
   struct stat status {};
   if (::fstat(from.get(), &status) != 0) throw_host_error(errno, HostStep::naming);
