@@ -249,6 +249,29 @@ std::optional<FileIdentity> LinuxHostFiles::identify(const std::string& name) {
   }
 }
 
+void LinuxHostFiles::append(const std::string& name, std::span<const std::byte> bytes) {
+  const HostPath found = find_host_path(name);
+  if (found.exists) {
+    struct stat status {};
+    if (::stat(found.path.c_str(), &status) != 0) throw_host_error(errno, HostStep::naming);
+    if (S_ISDIR(status.st_mode) || read_only(status)) throw HostError(HostAnswer::access_denied);
+  }
+  const int flags = O_WRONLY | O_APPEND | O_CLOEXEC | (found.exists ? 0 : O_CREAT | O_EXCL);
+  const Descriptor file(::open(found.path.c_str(), flags, 0666));
+  if (!file.is_open()) throw_host_error(errno, HostStep::naming);
+
+  // One write, never a second for the rest of a short one: what a full disk cuts short stays
+  // a part that the reader of the file can tell from a whole line.
+  ssize_t written = 0;
+  do {
+    written = ::write(file.get(), bytes.data(), bytes.size());
+  } while (written < 0 && errno == EINTR);
+  if (written < 0) throw_host_error(errno, HostStep::data);
+  if (static_cast<std::size_t>(written) < bytes.size()) throw HostError(HostAnswer::disk_full);
+  if (::fsync(file.get()) != 0) throw_host_error(errno, HostStep::data);
+  if (!found.exists) sync_directory(directory_of(found.path));
+}
+
 StagedName LinuxHostFiles::staged(const std::string& name) {
   try {
     const std::string path = staged_path_for(name);
