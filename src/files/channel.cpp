@@ -60,7 +60,7 @@ void Channel::close() {
     closing.output->commit();
     return;
   }
-  closing.output->finish();
+  closing.output->sync();
   held_.push_back({std::move(closing.name), std::move(closing.output)});
 }
 
@@ -152,7 +152,7 @@ void Channel::write(std::string_view bytes) {
       if (open && open->output->closed()) open.reset();
     }
   } free_if_closed{open_};
-  open.output->put(bytes);
+  open.output->write(bytes);
 }
 
 void Channel::write_text_line(std::string_view text) {

@@ -17,7 +17,7 @@ OutputBuffer::~OutputBuffer() {
   discard();
 }
 
-void OutputBuffer::put(std::string_view bytes) {
+void OutputBuffer::write(std::string_view bytes) {
   for (const char c : bytes) {
     buffer_.push_back(c);
     const auto code = static_cast<unsigned char>(c);
@@ -46,9 +46,9 @@ void OutputBuffer::write_block() {
   }
 }
 
-void OutputBuffer::finish() {
-  if (!closed() && !finished_) write_out(&platform::WritableFile::sync);
-  finished_ = true;
+void OutputBuffer::sync() {
+  if (!closed() && !synced_) write_out(&platform::WritableFile::sync);
+  synced_ = true;
 }
 
 void OutputBuffer::commit() {

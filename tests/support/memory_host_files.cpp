@@ -70,13 +70,13 @@ class MemoryHostFiles::Writer : public platform::WritableFile {
     host_.check(Operation::commit, name_);
     if (staged_) host_.staged_.erase(platform::upper_case(name_));
     host_.put(name_, std::move(written_));
-    finish();
+    no_longer_pending();
   }
 
-  void discard() noexcept override { finish(); }
+  void discard() noexcept override { no_longer_pending(); }
 
  private:
-  void finish() {
+  void no_longer_pending() {
     if (pending_) --host_.pending_writers_;
     pending_ = false;
   }

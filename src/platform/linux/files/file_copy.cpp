@@ -12,7 +12,7 @@
 #include "platform/host_files.h"
 #include "platform/linux/descriptors.h"
 #include "platform/linux/files/case_insensitive_path.h"
-#include "platform/linux/files/hidden_temporary.h"
+#include "platform/linux/files/durable_file.h"
 #include "platform/linux/files/host_error_map.h"
 
 namespace korvalto::platform::linux_host {
@@ -43,7 +43,7 @@ HostAnswer transfer_answer(HostAnswer answer) {
   }
 }
 
-void copy_bytes(int from, HiddenTemporary& to) {
+void copy_bytes(int from, DurableFile& to) {
   std::array<std::byte, block_size> block;
   for (;;) {
     const ssize_t count = read_some(from, block.data(), block.size());
@@ -57,14 +57,14 @@ void copy_bytes(int from, HiddenTemporary& to) {
   }
 }
 
-// The whole copy of the ordinary file open as `from`, in a hidden temporary beside `target`
-// with the source's permission bits, on the disk.
-std::unique_ptr<HiddenTemporary> whole_copy(const Descriptor& from, const std::string& target) {
+// The whole copy of the ordinary file open as `from`, written to a durable file beside
+// `target` with the source's permission bits, not yet committed.
+std::unique_ptr<DurableFile> whole_copy(const Descriptor& from, const std::string& target) {
   struct stat status {};
   if (::fstat(from.get(), &status) != 0) throw_host_error(errno, HostStep::naming);
   if (!S_ISREG(status.st_mode)) throw HostError(HostAnswer::access_denied);
 
-  auto copy = std::make_unique<HiddenTemporary>(target, 0600);
+  auto copy = std::make_unique<DurableFile>(target, 0600);
   if (!copy->made()) throw_host_error(copy->refusal(), HostStep::naming);
   // A file system without permission bits (FAT) may refuse them; the copy is the same.
   ::fchmod(copy->fd(), status.st_mode & 0777);
@@ -76,17 +76,17 @@ std::unique_ptr<HiddenTemporary> whole_copy(const Descriptor& from, const std::s
 
 void copy_to_new_file(const std::string& source, const std::string& target) {
   const Descriptor from = open_source(source);
-  const std::unique_ptr<HiddenTemporary> copy = whole_copy(from, target);
+  const std::unique_ptr<DurableFile> copy = whole_copy(from, target);
   // The name is taken without replacing only where it is spelled the same; one in another
   // case is looked for here.
   if (find_host_path(target).exists) throw HostError(HostAnswer::access_denied);
-  copy->place_as_new_file();
+  copy->commit_as_new();
 }
 
 void copy_over_file(const std::string& source, const std::string& target) {
   const Descriptor from = open_source(source);
-  const std::unique_ptr<HiddenTemporary> copy = whole_copy(from, target);
-  copy->replace();
+  const std::unique_ptr<DurableFile> copy = whole_copy(from, target);
+  copy->commit();
 }
 
 }  // namespace korvalto::platform::linux_host

@@ -13,9 +13,8 @@
 #include "platform/linux/descriptors.h"
 #include "platform/linux/files/case_insensitive_path.h"
 #include "platform/linux/files/directory_stream.h"
-#include "platform/linux/files/durable_writes.h"
+#include "platform/linux/files/durable_file.h"
 #include "platform/linux/files/file_copy.h"
-#include "platform/linux/files/hidden_temporary.h"
 #include "platform/linux/files/host_error_map.h"
 #include "platform/linux/files/ordinary_files.h"
 #include "platform/linux/process/signals.h"
@@ -86,22 +85,6 @@ class HostReadableFile : public ReadableFile {
   Descriptor file_;
 };
 
-// Output to a hidden temporary file that replaces the target at the commit.
-class ReplacingFile : public WritableFile {
- public:
-  explicit ReplacingFile(std::unique_ptr<HiddenTemporary> temporary)
-      : temporary_(std::move(temporary)) {}
-
-  void write(std::span<const std::byte> bytes) override { temporary_->write(bytes); }
-  void sync() override { temporary_->sync(); }
-  void stage() override { temporary_->stage(); }
-  void commit() override { temporary_->replace(); }
-  void discard() noexcept override { temporary_->discard(); }
-
- private:
-  std::unique_ptr<HiddenTemporary> temporary_;
-};
-
 // Where a file staged for `name` waits: beside the file open_for_writing() would write.
 std::string staged_path_for(const std::string& name) {
   return staged_path_of(link_target(find_host_path(name).path));
@@ -137,9 +120,9 @@ std::unique_ptr<WritableFile> LinuxHostFiles::open_for_writing(const std::string
   struct stat status {};
   if (::lstat(target.c_str(), &status) != 0) {
     if (errno != ENOENT) throw_host_error(errno, HostStep::naming);
-    auto made = std::make_unique<HiddenTemporary>(target, 0666);
+    auto made = std::make_unique<DurableFile>(target, 0666);
     if (!made->made()) throw_host_error(made->refusal(), HostStep::naming);
-    return std::make_unique<ReplacingFile>(std::move(made));
+    return made;
   }
 
   if (!S_ISREG(status.st_mode) || read_only(status)) throw HostError(HostAnswer::access_denied);
@@ -153,10 +136,10 @@ std::unique_ptr<WritableFile> LinuxHostFiles::open_for_writing(const std::string
   // Never written in place: a run cut short between cutting the file and writing it would
   // leave it empty for good. Where no new file can be made beside the target (its directory
   // takes none, no inode is left), that refusal is the answer and the target stays as it was.
-  auto made = std::make_unique<HiddenTemporary>(target, 0600);
+  auto made = std::make_unique<DurableFile>(target, 0600);
   if (!made->made()) throw_host_error(made->refusal(), HostStep::naming);
   if (::fchmod(made->fd(), status.st_mode & 07777) != 0) throw_host_error(errno, HostStep::naming);
-  return std::make_unique<ReplacingFile>(std::move(made));
+  return made;
 }
 
 void LinuxHostFiles::remove(const std::string& name) {
@@ -211,9 +194,9 @@ void LinuxHostFiles::copy_over_in_one_step(const std::string& from, const std::s
     throw_host_error(errno, HostStep::naming);
   }
 
-  HiddenTemporary second_name(target, HiddenTemporary::SecondNameOf{old_path.path});
+  DurableFile second_name(target, DurableFile::SecondNameOf{old_path.path});
   if (second_name.made()) {
-    second_name.replace();
+    second_name.commit();
     return;
   }
   if (!links_refused(second_name.refusal())) {
@@ -264,6 +247,29 @@ std::optional<FileIdentity> LinuxHostFiles::identify(const std::string& name) {
   } catch (const HostError&) {
     return std::nullopt;
   }
+}
+
+void LinuxHostFiles::append(const std::string& name, std::span<const std::byte> bytes) {
+  const HostPath found = find_host_path(name);
+  if (found.exists) {
+    struct stat status {};
+    if (::stat(found.path.c_str(), &status) != 0) throw_host_error(errno, HostStep::naming);
+    if (S_ISDIR(status.st_mode) || read_only(status)) throw HostError(HostAnswer::access_denied);
+  }
+  const int flags = O_WRONLY | O_APPEND | O_CLOEXEC | (found.exists ? 0 : O_CREAT | O_EXCL);
+  const Descriptor file(::open(found.path.c_str(), flags, 0666));
+  if (!file.is_open()) throw_host_error(errno, HostStep::naming);
+
+  // One write, never a second for the rest of a short one: what a full disk cuts short stays
+  // a part that the reader of the file can tell from a whole line.
+  ssize_t written = 0;
+  do {
+    written = ::write(file.get(), bytes.data(), bytes.size());
+  } while (written < 0 && errno == EINTR);
+  if (written < 0) throw_host_error(errno, HostStep::data);
+  if (static_cast<std::size_t>(written) < bytes.size()) throw HostError(HostAnswer::disk_full);
+  if (::fsync(file.get()) != 0) throw_host_error(errno, HostStep::data);
+  if (!found.exists) sync_directory(directory_of(found.path));
 }
 
 StagedName LinuxHostFiles::staged(const std::string& name) {

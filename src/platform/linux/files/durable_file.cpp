@@ -1,4 +1,4 @@
-#include "platform/linux/files/hidden_temporary.h"
+#include "platform/linux/files/durable_file.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -8,10 +8,7 @@
 #include <cerrno>
 
 #include "platform/linux/files/case_insensitive_path.h"
-#include "platform/linux/files/durable_writes.h"
-#include "platform/linux/files/stale_temporaries.h"
 #include "platform/linux/files/temporary_files.h"
-#include "platform/linux/files/temporary_names.h"
 
 namespace korvalto::platform::linux_host {
 namespace {
@@ -37,13 +34,29 @@ std::string descriptor_path(int fd) {
   return std::string(own_descriptors) + "/" + std::to_string(fd);
 }
 
+void write_all(int fd, std::span<const std::byte> bytes) {
+  switch (write_fully(fd, bytes.data(), bytes.size())) {
+    case WriteStatus::complete:
+      return;
+    case WriteStatus::refused:
+      throw_host_error(errno, HostStep::data);
+    case WriteStatus::stalled:
+      throw HostError(HostAnswer::disk_full);
+  }
+}
+
 }  // namespace
 
 std::string staged_path_of(const std::string& target) {
   return directory_of(target) + "/" + staged_name(last_component_of(target));
 }
 
-HiddenTemporary::HiddenTemporary(const std::string& target, mode_t mode)
+void sync_directory(const std::string& directory) {
+  const Descriptor opened(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (opened.is_open()) ::fsync(opened.get());
+}
+
+DurableFile::DurableFile(const std::string& target, mode_t mode)
     : target_(target), directory_(directory_of(target)) {
   remove_stale_temporaries(directory_);
   // Without the process's descriptors in /proc an unnamed file could not be given a name.
@@ -58,17 +71,17 @@ HiddenTemporary::HiddenTemporary(const std::string& target, mode_t mode)
   create_named(mode);
 }
 
-HiddenTemporary::~HiddenTemporary() {
+DurableFile::~DurableFile() {
   discard();
 }
 
-HiddenTemporary::HiddenTemporary(const std::string& target, const SecondNameOf& of)
+DurableFile::DurableFile(const std::string& target, const SecondNameOf& of)
     : target_(target), directory_(directory_of(target)) {
   remove_stale_temporaries(directory_);
   refusal_ = link_named(of.source);
 }
 
-int HiddenTemporary::make_named(const std::function<int()>& make) {
+int DurableFile::make_named(const std::function<int()>& make) {
   const std::string target_name = last_component_of(target_);
   int refusal = EEXIST;
   for (int attempt = 0; attempt < name_attempts && refusal == EEXIST; ++attempt) {
@@ -81,7 +94,7 @@ int HiddenTemporary::make_named(const std::function<int()>& make) {
   return refusal;
 }
 
-int HiddenTemporary::link_named(const std::string& existing) {
+int DurableFile::link_named(const std::string& existing) {
   return make_named([&] {
     return ::linkat(AT_FDCWD, existing.c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW) == 0
                ? 0
@@ -89,27 +102,27 @@ int HiddenTemporary::link_named(const std::string& existing) {
   });
 }
 
-void HiddenTemporary::create_named(mode_t mode) {
+void DurableFile::create_named(mode_t mode) {
   refusal_ = make_named([&] {
     file_ = Descriptor(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
     return file_.is_open() ? 0 : errno;
   });
 }
 
-void HiddenTemporary::write(std::span<const std::byte> bytes) {
+void DurableFile::write(std::span<const std::byte> bytes) {
   write_all(file_.get(), bytes);
 }
 
-void HiddenTemporary::name_unnamed() {
+void DurableFile::name_unnamed() {
   const int refusal = link_named(descriptor_path(file_.get()));
   if (refusal != 0) fail(refusal, HostStep::naming);
 }
 
-void HiddenTemporary::sync() {
+void DurableFile::sync() {
   if (::fsync(file_.get()) != 0) fail(errno, HostStep::data);
 }
 
-void HiddenTemporary::stage() {
+void DurableFile::stage() {
   if (::fsync(file_.get()) != 0) fail(errno, HostStep::data);
   if (path_.empty()) name_unnamed();
   const std::string staged_path = staged_path_of(target_);
@@ -120,7 +133,7 @@ void HiddenTemporary::stage() {
   sync_directory(directory_);
 }
 
-void HiddenTemporary::replace() {
+void DurableFile::commit() {
   if (file_.is_open()) {
     if (::fsync(file_.get()) != 0) fail(errno, HostStep::data);
     // An unnamed file is named only now and renamed into place at once: only a kill between
@@ -133,7 +146,7 @@ void HiddenTemporary::replace() {
   sync_directory(directory_);
 }
 
-void HiddenTemporary::place_as_new_file() {
+void DurableFile::commit_as_new() {
   if (::fsync(file_.get()) != 0) fail(errno, HostStep::data);
   if (path_.empty()) {
     // A link never replaces a file: one of the name that is there by now stays as it is.
@@ -141,7 +154,7 @@ void HiddenTemporary::place_as_new_file() {
                  AT_SYMLINK_FOLLOW) != 0) {
       fail(errno, HostStep::naming);
     }
-    // Placed and on the disk: what the close says changes nothing.
+    // In place and on the disk: what the close says changes nothing.
     file_.reset();
     sync_directory(directory_);
     return;
@@ -155,19 +168,19 @@ void HiddenTemporary::place_as_new_file() {
   sync_directory(directory_);
 }
 
-void HiddenTemporary::forget_name() noexcept {
+void DurableFile::forget_name() noexcept {
   TemporaryFiles::forget(slot_);
   slot_ = -1;
   path_.clear();
 }
 
-void HiddenTemporary::discard() noexcept {
+void DurableFile::discard() noexcept {
   file_.reset();
   if (!path_.empty() && !staged_) ::unlink(path_.c_str());
   forget_name();
 }
 
-void HiddenTemporary::fail(int error_number, HostStep step) {
+void DurableFile::fail(int error_number, HostStep step) {
   discard();
   throw_host_error(error_number, step);
 }

@@ -18,7 +18,7 @@
 #include "platform/linux/files/linux_host_files.h"
 #include "platform/linux/files/other_file_system.h"
 #include "platform/linux/files/scratch_directory.h"
-#include "platform/linux/files/temporary_names.h"
+#include "platform/linux/files/temporary_files.h"
 #include "platform/linux/pipe_ends.h"
 #include "support/raised_code.h"
 
