@@ -38,4 +38,11 @@ for program in korvalto korvalto-day; do
   grep -v '__stack_chk_fail' <<<"$symbols" | grep -Eq '__[a-z0-9_]+_chk\b' ||
     fail "$program calls none of glibc's checked functions"
 done
+
+# The command, built without exceptions to start as a C program does, holds nothing of the C++
+# run-time's exception support: whatever pulls it in (a function-local static's guard, a
+# growing string) makes it several times its size, which every login's start then loads.
+if readelf -sW "$build/korvalto" | grep -Eq '__gxx_personality_v0|_Unwind_RaiseException'; then
+  fail "the korvalto command links the C++ run-time's exception support"
+fi
 rm -rf "$scratch"

@@ -18,12 +18,10 @@ std::optional<LocalDateTime> local_time_of(std::int64_t instant) {
       instant > std::numeric_limits<std::time_t>::max()) {
     return std::nullopt;
   }
-  // localtime_r() need not read TZ itself: once, before the first conversion.
-  static const bool zone_read = [] {
-    ::tzset();
-    return true;
-  }();
-  (void)zone_read;
+  // localtime_r() need not read TZ itself. tzset() before each conversion, which costs a
+  // comparison once the zone is read, rather than a function-local static: its guard would
+  // link the C++ run-time's exception support into the command, which shares this file.
+  ::tzset();
   const auto seconds = static_cast<std::time_t>(instant);
   std::tm local{};
   if (localtime_r(&seconds, &local) == nullptr) return std::nullopt;
