@@ -12,6 +12,27 @@
 namespace korvalto::diary {
 namespace {
 
+// One to three changes at random places of `text`: a byte of `alphabet` over one of its
+// bytes, put in before one, or one of its bytes taken out.
+void change_at_random(std::string& text, std::mt19937& random, const std::string& alphabet) {
+  const int edits = 1 + static_cast<int>(random() % 3);
+  for (int e = 0; e < edits && !text.empty(); ++e) {
+    const std::size_t at = random() % text.size();
+    const char byte = alphabet[random() % alphabet.size()];
+    switch (random() % 3) {
+      case 0:
+        text[at] = byte;
+        break;
+      case 1:
+        text.insert(at, 1, byte);
+        break;
+      default:
+        text.erase(at, 1);
+        break;
+    }
+  }
+}
+
 // The gate of the korvalto command, held to the whole diary: whenever the command ends a
 // start, the day's program, given the same files, ends it at its own gate, with nothing shown
 // and nothing written.
@@ -194,22 +215,7 @@ TEST_F(CommandGateTest, AChangedFileEndsAStartExactlyWhereTheDayEndsIt) {
     std::string configuration = jane;
     std::string history_text = today_history();
     std::string& changed = i % 3 == 0 ? history_text : configuration;
-    const int edits = 1 + static_cast<int>(random() % 3);
-    for (int e = 0; e < edits && !changed.empty(); ++e) {
-      const std::size_t at = random() % changed.size();
-      const char byte = alphabet[random() % alphabet.size()];
-      switch (random() % 3) {
-        case 0:
-          changed[at] = byte;
-          break;
-        case 1:
-          changed.insert(at, 1, byte);
-          break;
-        default:
-          changed.erase(at, 1);
-          break;
-      }
-    }
+    change_at_random(changed, random, alphabet);
     const bool ends = command_ends(configuration, history_text);
     still_ending += ends ? 1 : 0;
     ASSERT_EQ(ends, day_ends_silently(configuration, history_text))
@@ -310,22 +316,7 @@ TEST_F(CommandGateTest, OnTheFirstAChangedMonthLogEndsAStartExactlyWhereTheDayEn
     std::string history_text = "04-01-2027\r\n 180 \r\n 182 \r\n";
     std::string month_log = "04-01-2027     182 \r\n";
     std::string& changed = i % 3 == 0 ? history_text : month_log;
-    const int edits = 1 + static_cast<int>(random() % 3);
-    for (int e = 0; e < edits && !changed.empty(); ++e) {
-      const std::size_t at = random() % changed.size();
-      const char byte = alphabet[random() % alphabet.size()];
-      switch (random() % 3) {
-        case 0:
-          changed[at] = byte;
-          break;
-        case 1:
-          changed.insert(at, 1, byte);
-          break;
-        default:
-          changed.erase(at, 1);
-          break;
-      }
-    }
+    change_at_random(changed, random, alphabet);
     const bool ends = command_ends(jane, history_text, month_log);
     still_ending += ends ? 1 : 0;
     ASSERT_EQ(ends, day_ends_silently(jane, history_text, month_log))

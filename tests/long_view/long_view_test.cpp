@@ -35,6 +35,23 @@ class LongViewTest : public ::testing::Test {
   void journal(const std::string& lines) { files.put("KORVALTO.CSV", "date,weight\r\n" + lines); }
   ViewOutput show(View view = View::trend) { return long_view(view, files, process); }
 
+  // The summary's last two lines, the weekly rate and the goal's, for a journal and a goal.
+  struct SummaryCase {
+    const char* name;
+    std::string goal;
+    std::string weigh_ins;
+    std::string rate, goal_line;
+  };
+  void expect_summary(const SummaryCase& c) {
+    SCOPED_TRACE(c.name);
+    configure(c.goal);
+    journal(c.weigh_ins);
+    const std::vector<std::string> lines = lines_of(show().standard_output);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], c.rate);
+    EXPECT_EQ(lines.back(), c.goal_line);
+  }
+
   // A trend that falls exactly 0.5 a day from 190 over the `count` days up to the 7th of March:
   // each weight lies 5 below the day before's trend, so the trend moves 0.5 each day.
   static std::string falling_days(int count) {
@@ -186,12 +203,7 @@ TEST_F(LongViewTest, AMonthOfWeighInsGivesTheTrendTheRateAndTheGoalsDate) {
 }
 
 TEST_F(LongViewTest, TheSummarySaysSoWhereThereIsNoRateOrNoDate) {
-  const struct {
-    const char* name;
-    std::string goal;
-    std::string weigh_ins;
-    std::string rate, goal_line;
-  } cases[] = {
+  const SummaryCase cases[] = {
       // A journal 14 days apart but for the days before the 28, none of them in the last week.
       {"a gap of three weeks", " 150 ", "2027-02-05,180\r\n2027-02-06,179\r\n2027-03-07,178\r\n",
        "Weekly rate: none yet, it needs weigh-ins a week apart in the last 28 days",
@@ -220,27 +232,14 @@ TEST_F(LongViewTest, TheSummarySaysSoWhereThereIsNoRateOrNoDate) {
        "Weekly rate: -0.48 a week over the last 14 days",
        "Goal 150: about 2028-09-08 at this rate"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    configure(c.goal);
-    journal(c.weigh_ins);
-    const std::vector<std::string> lines = lines_of(show().standard_output);
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[lines.size() - 2], c.rate);
-    EXPECT_EQ(lines.back(), c.goal_line);
-  }
+  for (const SummaryCase& c : cases) expect_summary(c);
 }
 
 // The goal's date rests on the rate only once the journal's first and last weigh-ins are 14
 // days apart; before, the rate is shown as ever and the goal's line counts the days of
 // weigh-ins as the rate counts the days it covers.
 TEST_F(LongViewTest, TheGoalsDateWaitsForWeighIns14DaysApart) {
-  const struct {
-    const char* name;
-    std::string goal;
-    std::string weigh_ins;
-    std::string rate, goal_line;
-  } cases[] = {
+  const SummaryCase cases[] = {
       {"13 days apart, every day", " 150 ", falling_days(14),
        "Weekly rate: -3.50 a week over the last 14 days",
        "Goal 150: too early to tell (14 days of weigh-ins; it needs 14)"},
@@ -277,15 +276,7 @@ TEST_F(LongViewTest, TheGoalsDateWaitsForWeighIns14DaysApart) {
        "2027-01-20,190\r\n2027-02-28,180\r\n2027-03-07,180\r\n",
        "Weekly rate: -0.90 a week over the last 8 days", "Goal 150: about 2027-12-29 at this rate"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    configure(c.goal);
-    journal(c.weigh_ins);
-    const std::vector<std::string> lines = lines_of(show().standard_output);
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[lines.size() - 2], c.rate);
-    EXPECT_EQ(lines.back(), c.goal_line);
-  }
+  for (const SummaryCase& c : cases) expect_summary(c);
   // A single weigh-in is one day of them.
   configure();
   journal("2027-03-07,180\r\n");
