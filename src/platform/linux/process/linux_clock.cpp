@@ -1,7 +1,9 @@
 #include "platform/linux/process/linux_clock.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <limits>
 
 #include "platform/linux/process/local_date.h"
 #include "platform/linux/process/signals.h"
@@ -13,7 +15,20 @@ Date LinuxClock::today() {
 }
 
 std::optional<LocalDateTime> LinuxClock::local_time(std::chrono::sys_seconds instant) {
-  return local_time_of(instant.time_since_epoch().count());
+  const auto count = instant.time_since_epoch().count();
+  if (count < std::numeric_limits<std::time_t>::min() ||
+      count > std::numeric_limits<std::time_t>::max()) {
+    return std::nullopt;
+  }
+  // localtime_r() need not read TZ itself.
+  ::tzset();
+  const auto seconds = static_cast<std::time_t>(count);
+  std::tm local{};
+  if (localtime_r(&seconds, &local) == nullptr) return std::nullopt;
+  // A leap second counts as the minute's last.
+  const int second = std::min(local.tm_sec, 59);
+  return LocalDateTime{Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday},
+                       (local.tm_hour * 60 + local.tm_min) * 60 + second};
 }
 
 void LinuxClock::pause(std::chrono::nanoseconds duration) {

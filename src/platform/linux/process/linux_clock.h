@@ -9,7 +9,8 @@ namespace korvalto::platform::linux_host {
 class LinuxClock : public Clock {
  public:
   Date today() override;
-  // localtime_r() under TZ (local_date.h).
+  // localtime_r() under TZ (else the system's zone, /etc/localtime); nothing for an instant
+  // that the system's time cannot hold or place.
   std::optional<LocalDateTime> local_time(std::chrono::sys_seconds instant) override;
   void pause(std::chrono::nanoseconds duration) override;
 };
