@@ -17,7 +17,6 @@
 #include "files/host_answer_codes.h"
 #include "files/terminal_safe_text.h"
 #include "long_view/calendar_day.h"
-#include "long_view/configuration_and_history.h"
 #include "long_view/diary_directory.h"
 #include "long_view/import_reader.h"
 #include "long_view/journal.h"
@@ -63,16 +62,11 @@ long_view::LocalTimeOf local_time_on(platform::Clock& clock) {
 // The diary of the current directory: a configuration that reads, as the day's start reads it.
 void check_the_diary(platform::HostFiles& files, const platform::Process& process) {
   files::Channel channel(files);
-  try {
-    long_view::read_configuration(channel);
-  } catch (const errors::RaisedError& error) {
-    channel.close();
-    if (error.code() == errors::code::file_not_found) {
-      throw Refused{long_view::no_diary_refusal(process)};
-    }
-    throw Refused{"cannot import: KORVALTO.CFG cannot be read (" +
-                  std::string(errors::error_message(error.code())) + ")"};
-  }
+  const std::optional<std::string> refusal =
+      long_view::refusal_without_a_diary(channel, process, "cannot import");
+  if (!refusal) return;
+  channel.close();
+  throw Refused{*refusal};
 }
 
 long_view::JournalReading read_the_journal(platform::HostFiles& files) {

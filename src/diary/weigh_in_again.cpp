@@ -14,7 +14,6 @@
 #include "errors/raised_error.h"
 #include "files/date_text.h"
 #include "long_view/calendar_day.h"
-#include "long_view/configuration_and_history.h"
 #include "long_view/diary_directory.h"
 
 namespace korvalto::diary {
@@ -42,19 +41,11 @@ std::string read_history(files::Channel& channel, const std::string& name, bool 
 }  // namespace
 
 void Diary::undo_todays_weigh_in() {
-  const auto refuse = [this](const std::string& why) {
-    channel_.close();
-    Diary::refuse(why);
-  };
-
-  // Only a diary whose day would run: a configuration that reads, a history that is there.
-  try {
-    long_view::read_configuration(channel_);
-  } catch (const errors::RaisedError& error) {
-    if (error.code() == errors::code::file_not_found) {
-      refuse(long_view::no_diary_refusal(platform_.process));
-    }
-    refuse("cannot weigh in again: KORVALTO.CFG cannot be read" + because(error));
+  // Only a diary whose day would run: a configuration that reads, a history that is there. A
+  // refusal ends the program, whose end closes the channel.
+  if (const std::optional<std::string> refusal = long_view::refusal_without_a_diary(
+          channel_, platform_.process, "cannot weigh in again")) {
+    refuse(*refusal);
   }
   std::string history_date;
   try {

@@ -2,7 +2,10 @@
 
 #include <optional>
 
+#include "errors/message_table.h"
+#include "errors/raised_error.h"
 #include "files/terminal_safe_text.h"
+#include "long_view/configuration_and_history.h"
 
 namespace korvalto::long_view {
 
@@ -17,6 +20,19 @@ std::string no_diary_refusal(const platform::Process& process) {
   return "no diary in " + place + " (there is no KORVALTO.CFG); set " +
          std::string(platform::diary_directory_variable) +
          " to the diary's directory, or start korvalto there";
+}
+
+std::optional<std::string> refusal_without_a_diary(files::Channel& channel,
+                                                   const platform::Process& process,
+                                                   std::string_view doing) {
+  try {
+    read_configuration(channel);
+    return std::nullopt;
+  } catch (const errors::RaisedError& error) {
+    if (error.code() == errors::code::file_not_found) return no_diary_refusal(process);
+    return std::string(doing) + ": KORVALTO.CFG cannot be read (" +
+           std::string(errors::error_message(error.code())) + ")";
+  }
 }
 
 std::string unusable_directory_text(std::string_view named, std::string_view reason) {
