@@ -75,9 +75,8 @@ bool month_log_surely_left(files::FileStartItems& history, FileStart month_log,
   if (line.failure != 0) return true;
   if (!line.text_whole) return false;
   // A UTF-8 item read as code page 437 changes no digit, blank, sign or mark of a number.
-  const std::optional<float> logged =
-      files::month_log_weight(files::text_item_value(line.text, line.quoted), date);
-  return !logged || *logged == *last_weight;
+  return files::month_log_in_step(files::text_item_value(line.text, line.quoted), date,
+                                  *last_weight);
 }
 
 }  // namespace
@@ -89,7 +88,7 @@ bool day_surely_ends_at_its_gate(FileStart configuration, FileStart history, Fil
   const files::DateCharacters date(today);
   files::FileStartItems history_items = items_of(history);
   if (!history_dated(history_items, date.text(), room)) return false;
-  return !needs_the_month_log(today) ||
+  return !files::is_first_of_a_month(date.text()) ||
          month_log_surely_left(history_items, month_log, date.text(), room);
 }
 

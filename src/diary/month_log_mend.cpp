@@ -24,8 +24,7 @@ void Diary::mend_the_month_log() {
     channel_.open("KORVAYR.DAT", files::FileMode::input);
     const std::string line = channel_.read_text_item();
     channel_.close();
-    const std::optional<float> logged = files::month_log_weight(line, date);
-    if (!logged || *logged == last_weight->value()) return;
+    if (files::month_log_in_step(line, date, last_weight->value())) return;
 
     // Written as every file is: beside the old one, which it replaces only whole.
     channel_.open("KORVAYR.DAT", files::FileMode::output);

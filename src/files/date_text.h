@@ -38,7 +38,8 @@ inline std::string today_date_text(platform::Clock& clock) {
 }
 
 // Whether the date text `date_text` is of the first day of a month: its characters 4 and 5, the
-// day of the month, are "01". The one test of the write-back's month log and of its mending.
+// day of the month, are "01". The one test of the write-back's month log, of its mending and of
+// the command's gate that leaves a mending to the day.
 constexpr bool is_first_of_a_month(std::string_view date_text) {
   return date_text.size() >= 5 && date_text.substr(3, 2) == "01";
 }

@@ -13,4 +13,9 @@ std::optional<float> month_log_weight(std::string_view line, std::string_view da
   return weight.number.value;
 }
 
+bool month_log_in_step(std::string_view line, std::string_view date, float last_weight) {
+  const std::optional<float> logged = month_log_weight(line, date);
+  return !logged || *logged == last_weight;
+}
+
 }  // namespace korvalto::files

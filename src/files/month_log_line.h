@@ -16,4 +16,11 @@ namespace korvalto::files {
 // line by the same rule as the day.
 std::optional<float> month_log_weight(std::string_view line, std::string_view date);
 
+// Whether the month log's `line` is in step with the history of the date text `date` whose
+// last weight is `last_weight`: out of step only where it holds a weight for that date
+// (month_log_weight()) and another one. A line of another date, or one without a weight, is
+// not the history's to mend. The one rule of the day's mend and of the command's gate, which
+// hands every start out of step to the day.
+bool month_log_in_step(std::string_view line, std::string_view date, float last_weight);
+
 }  // namespace korvalto::files
