@@ -1,7 +1,6 @@
 #include "diary/first_run_files.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -44,11 +43,6 @@ bool number_line(std::string_view line) {
 
 // Whether `line` is a date line as the diary writes one: "MM-DD-YYYY", a day of the calendar.
 bool date_line(std::string_view line) {
-  for (const std::size_t digit : {0, 1, 3, 4, 6, 7, 8, 9}) {
-    if (digit >= line.size() || !std::isdigit(static_cast<unsigned char>(line[digit]))) {
-      return false;
-    }
-  }
   return long_view::day_of_date_text(line).has_value();
 }
 
@@ -66,11 +60,12 @@ bool first_run_configuration(std::string_view bytes) {
       !number_line(line[3]) || !number_line(line[4])) {
     return false;
   }
-  std::vector<std::string_view> after_the_values(std::begin(configuration_explanation),
-                                                 std::end(configuration_explanation));
-  after_the_values.insert(after_the_values.end(), std::begin(publisher_and_donation),
-                          std::end(publisher_and_donation));
-  return std::equal(after_the_values.begin(), after_the_values.end(), line.begin() + values);
+  const auto explanation = line.begin() + values;
+  const auto publisher = explanation + std::ssize(configuration_explanation);
+  return std::equal(std::begin(configuration_explanation), std::end(configuration_explanation),
+                    explanation) &&
+         std::equal(std::begin(publisher_and_donation), std::end(publisher_and_donation),
+                    publisher);
 }
 
 FirstRunHistory first_run_history(std::string_view bytes,
@@ -79,7 +74,7 @@ FirstRunHistory first_run_history(std::string_view bytes,
   if (!lines || lines->size() < 2 || !date_line(lines->front())) return FirstRunHistory::none;
   const std::vector<std::string_view> weights(lines->begin() + 1, lines->end());
   if (!std::all_of(weights.begin(), weights.end(), number_line)) return FirstRunHistory::none;
-  if (!backup || (backup->weights.empty() && !backup->unreadable)) {
+  if (!backup || !files::holds_an_old_diary(*backup)) {
     const bool five_copies =
         weights.size() == 5 && std::all_of(weights.begin(), weights.end(),
                                            [&](auto weight) { return weight == weights.front(); });

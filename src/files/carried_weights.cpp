@@ -125,9 +125,13 @@ std::optional<CarriedHistory> carried_weights(platform::HostFiles& host, const s
   return lines.carried();
 }
 
+bool holds_an_old_diary(const CarriedHistory& backup) {
+  return !backup.weights.empty() || backup.unreadable;
+}
+
 std::optional<CarriedHistory> carried_backup(platform::HostFiles& host, const std::string& name) {
   std::optional<CarriedHistory> backup = carried_weights(host, name);
-  if (backup && backup->weights.empty() && !backup->unreadable) backup.reset();
+  if (backup && !holds_an_old_diary(*backup)) backup.reset();
   return backup;
 }
 

@@ -34,9 +34,13 @@ struct CarriedHistory {
 // opened; what was read before a read that fails.
 std::optional<CarriedHistory> carried_weights(platform::HostFiles& host, const std::string& name);
 
+// Whether a backup read by carried_weights() is an old diary: it holds a weight, or it could
+// not be read. A first run writes its date alone there, so a backup that holds no weight and
+// could be read is none.
+bool holds_an_old_diary(const CarriedHistory& backup);
+
 // The backup `name` as a first run carries it: as carried_weights() reads it, but nothing
-// where it holds no weight and could be read. A first run writes its date alone there, so such
-// a backup is no old diary.
+// where it is no old diary (holds_an_old_diary()).
 std::optional<CarriedHistory> carried_backup(platform::HostFiles& host, const std::string& name);
 
 }  // namespace korvalto::files
