@@ -15,15 +15,6 @@ int digits_at(std::string_view text, std::size_t start, std::size_t length) {
   return value;
 }
 
-std::optional<CalendarDay> day_of(int year, int month, int day) {
-  if (year < 0 || month < 0 || day < 0) return std::nullopt;
-  const std::chrono::year_month_day date{std::chrono::year{year},
-                                         std::chrono::month{static_cast<unsigned>(month)},
-                                         std::chrono::day{static_cast<unsigned>(day)}};
-  if (!date.ok()) return std::nullopt;
-  return CalendarDay{date};
-}
-
 void append_digits(std::string& text, int value, int length) {
   std::string digits(static_cast<std::size_t>(length), '0');
   for (int i = length - 1; i >= 0; --i, value /= 10) {
@@ -33,6 +24,15 @@ void append_digits(std::string& text, int value, int length) {
 }
 
 }  // namespace
+
+std::optional<CalendarDay> day_of(int year, int month, int day) {
+  if (year < 0 || month < 0 || day < 0) return std::nullopt;
+  const std::chrono::year_month_day date{std::chrono::year{year},
+                                         std::chrono::month{static_cast<unsigned>(month)},
+                                         std::chrono::day{static_cast<unsigned>(day)}};
+  if (!date.ok()) return std::nullopt;
+  return CalendarDay{date};
+}
 
 std::optional<CalendarDay> day_of_date_text(std::string_view text) {
   if (text.size() != 10 || text[2] != '-' || text[5] != '-') return std::nullopt;

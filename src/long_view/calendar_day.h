@@ -10,6 +10,9 @@ namespace korvalto::long_view {
 // A date of the calendar, counted in whole days.
 using CalendarDay = std::chrono::sys_days;
 
+// The day `day` of the month `month` of the year `year`; nothing where they name no day of the
+// calendar (a 31st of April, a negative number).
+std::optional<CalendarDay> day_of(int year, int month, int day);
 // The day of the diary's date text, "MM-DD-YYYY" as a history's first line holds it; nothing
 // for a text that is not such a date (a hand edit, a day that does not exist).
 std::optional<CalendarDay> day_of_date_text(std::string_view text);

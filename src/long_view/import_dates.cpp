@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "long_view/csv_text.h"
+
 namespace korvalto::long_view {
 namespace {
 
@@ -18,7 +20,7 @@ class Cursor {
   bool at_end() const { return text_.empty(); }
   // Takes `c` (either case for a letter) where it comes next.
   bool take(char c) {
-    if (text_.empty() || lower(text_.front()) != lower(c)) return false;
+    if (text_.empty() || ascii_lower(text_.front()) != ascii_lower(c)) return false;
     text_.remove_prefix(1);
     return true;
   }
@@ -66,24 +68,12 @@ class Cursor {
     return milliseconds{value};
   }
   void skip_blanks() {
-    while (!text_.empty() && (text_.front() == ' ' || text_.front() == '\t')) {
-      text_.remove_prefix(1);
-    }
+    while (!text_.empty() && is_blank(text_.front())) text_.remove_prefix(1);
   }
 
  private:
-  static char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
   std::string_view text_;
 };
-
-std::optional<CalendarDay> day_of(int year, int month, int day) {
-  const std::chrono::year_month_day date{std::chrono::year{year},
-                                         std::chrono::month{static_cast<unsigned>(month)},
-                                         std::chrono::day{static_cast<unsigned>(day)}};
-  if (!date.ok()) return std::nullopt;
-  return CalendarDay{date};
-}
 
 // A time of day: `hour_digits` (1 to 2, or exactly 2) for the hour, two for the minutes, and
 // where they follow, the seconds and their fraction.

@@ -2,27 +2,19 @@
 
 #include <algorithm>
 
+#include "long_view/csv_text.h"
+
 namespace korvalto::long_view {
 namespace {
-
-bool is_blank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-std::string trimmed(std::string_view text) {
-  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-  return std::string(text);
-}
 
 // A header's name as it is compared: without quotes and blanks around it, in lower case.
 std::string compared_name(std::string_view name) {
   std::string compared;
   for (const char c : name) {
     if (c == '"') continue;
-    compared += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    compared += ascii_lower(c);
   }
-  return trimmed(compared);
+  return std::string(trimmed(compared));
 }
 
 }  // namespace
@@ -33,22 +25,11 @@ std::vector<std::string> import_fields(std::string_view line, char separator) {
   for (;;) {
     while (at < line.size() && line[at] != separator && is_blank(line[at])) ++at;
     std::string field;
-    if (at < line.size() && line[at] == '"') {
-      for (++at; at < line.size(); ++at) {
-        if (line[at] != '"') {
-          field += line[at];
-        } else if (at + 1 < line.size() && line[at + 1] == '"') {
-          field += '"';
-          ++at;
-        } else {
-          ++at;
-          break;
-        }
-      }
-    }
+    // A quote left open takes the rest of the line.
+    if (at < line.size() && line[at] == '"') read_quoted(line, at, field);
     const std::size_t end = std::min(line.find(separator, at), line.size());
     field += line.substr(at, end - at);
-    fields.push_back(trimmed(field));
+    fields.emplace_back(trimmed(field));
     if (end == line.size()) return fields;
     at = end + 1;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "long_view/csv_text.h"
 #include "long_view/import_fields.h"
 #include "long_view/import_weights.h"
 
@@ -11,17 +12,12 @@ namespace {
 
 using std::chrono::milliseconds;
 
-constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 // Where a file from DOS ends its text.
 constexpr char end_of_text = '\x1a';
 
 // The days a reading holds: the years the journal writes.
 constexpr CalendarDay first_day{std::chrono::year{0} / 1 / 1};
 constexpr CalendarDay last_day{std::chrono::year{9999} / 12 / 31};
-
-bool is_blank(char c) {
-  return c == ' ' || c == '\t';
-}
 
 std::string_view without_leading_blanks(std::string_view text) {
   while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);

@@ -5,28 +5,15 @@
 #include <string>
 #include <utility>
 
+#include "long_view/csv_text.h"
 #include "long_view/weight_text.h"
 
 namespace korvalto::long_view {
 namespace {
 
-constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
-
-bool is_blank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 bool same_ignoring_case(std::string_view left, std::string_view right) {
-  return std::equal(left.begin(), left.end(), right.begin(), right.end(), [](char a, char b) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    return lower(a) == lower(b);
-  });
+  return std::equal(left.begin(), left.end(), right.begin(), right.end(),
+                    [](char a, char b) { return ascii_lower(a) == ascii_lower(b); });
 }
 
 // The fields of one line by RFC 4180: separated by commas, a field in double quotes keeping
@@ -39,18 +26,7 @@ std::optional<std::vector<std::string>> fields_of(std::string_view line) {
     const std::size_t start = at;
     while (at < line.size() && is_blank(line[at])) ++at;
     if (at < line.size() && line[at] == '"') {
-      for (++at;; ++at) {
-        if (at >= line.size()) return std::nullopt;
-        if (line[at] != '"') {
-          field += line[at];
-        } else if (at + 1 < line.size() && line[at + 1] == '"') {
-          field += '"';
-          ++at;
-        } else {
-          break;
-        }
-      }
-      ++at;
+      if (!read_quoted(line, at, field)) return std::nullopt;
       while (at < line.size() && is_blank(line[at])) ++at;
       if (at < line.size() && line[at] != ',') return std::nullopt;
     } else {
