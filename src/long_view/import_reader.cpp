@@ -161,15 +161,7 @@ void ImportReader::read_line(std::string_view line) {
   if (content.starts_with('#')) {
     // A comment, or the columns' names of an app that writes its header so.
     const std::string_view names = without_leading_blanks(content.substr(1));
-    if (!separator_) {
-      if (const auto header = header_of(names)) {
-        separator_ = header->first;
-        date_column_ = header->second.date;
-        weight_column_ = header->second.weight;
-        name_weight_column(import_fields(names, *separator_));
-        foreign_header_.reset();
-      }
-    }
+    if (!separator_) take_header(names);
     return;
   }
   if (!separator_) {
@@ -180,15 +172,19 @@ void ImportReader::read_line(std::string_view line) {
   row_seen_ = true;
 }
 
+bool ImportReader::take_header(std::string_view names) {
+  const auto header = header_of(names);
+  if (!header) return false;
+  separator_ = header->first;
+  date_column_ = header->second.date;
+  weight_column_ = header->second.weight;
+  name_weight_column(import_fields(names, *separator_));
+  foreign_header_.reset();
+  return true;
+}
+
 void ImportReader::find_columns(std::string_view line) {
-  if (const auto header = header_of(line)) {
-    separator_ = header->first;
-    date_column_ = header->second.date;
-    weight_column_ = header->second.weight;
-    name_weight_column(import_fields(line, *separator_));
-    foreign_header_.reset();
-    return;
-  }
+  if (take_header(line)) return;
   bool holds_a_date = false;
   for (const char separator : import_separators) {
     const std::vector<std::string> fields = import_fields(line, separator);

@@ -161,6 +161,10 @@ class ImportReader {
   void take_piece(std::string_view piece);
   void end_line();
   void read_line(std::string_view line);
+  // Takes the columns' names `names` (a line, or a "#" line's rest) where they are a header:
+  // the separator, the date and weight columns and the weight column's name. False where
+  // they are none.
+  bool take_header(std::string_view names);
   // A line before the columns are known.
   void find_columns(std::string_view line);
   void read_row(std::string_view line, const std::vector<std::string>& fields);

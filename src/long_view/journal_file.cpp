@@ -27,6 +27,16 @@ std::string_view text_of(std::span<const std::byte> bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
+// Hands the whole journal to `reader` a block at a time; nothing where there is none.
+void feed_the_journal(platform::HostFiles& host, JournalReader& reader) {
+  const auto file = open_journal(host);
+  if (!file) return;
+  std::vector<std::byte> block(block_size);
+  while (const std::size_t count = file->read(block)) {
+    reader.feed(text_of(std::span(block).first(count)));
+  }
+}
+
 // Text for a file being written, handed over a block at a time.
 class BlockWriter {
  public:
@@ -54,12 +64,7 @@ class BlockWriter {
 
 JournalReading read_journal_file(platform::HostFiles& host) {
   JournalReader reader;
-  if (const auto file = open_journal(host)) {
-    std::vector<std::byte> block(block_size);
-    while (const std::size_t count = file->read(block)) {
-      reader.feed(text_of(std::span(block).first(count)));
-    }
-  }
+  feed_the_journal(host, reader);
   return reader.finish();
 }
 
@@ -78,12 +83,7 @@ void write_journal(platform::WritableFile& out, std::span<const WeighIn> weigh_i
                          writer.add(bytes);
                          if (line_ends && !last_line_unfinished) writer.add("\r\n");
                        });
-  if (const auto file = open_journal(host)) {
-    std::vector<std::byte> block(block_size);
-    while (const std::size_t count = file->read(block)) {
-      reader.feed(text_of(std::span(block).first(count)));
-    }
-  }
+  feed_the_journal(host, reader);
   // Only such a line is handed over by finish().
   last_line_unfinished = true;
   reader.finish();
