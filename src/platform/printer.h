@@ -13,7 +13,8 @@ class PrinterError : public std::exception {
   // The printer is not ready: no spooler to take the job, or one that the printer stopped.
   PrinterError() = default;
   // The spooler ended by itself without taking the job; `refusal` says so in words that name
-  // the spooler and how it ended ("the print spooler lp refused the job (exit code 3)").
+  // the spooler and how it ended ("the print spooler lp refused the printer echo's job (exit code
+  // 3)").
   explicit PrinterError(std::string refusal) : refusal_(std::move(refusal)) {}
 
   const char* what() const noexcept override {

@@ -123,7 +123,7 @@ void DurableFile::sync() {
 }
 
 void DurableFile::stage() {
-  if (::fsync(file_.get()) != 0) fail(errno, HostStep::data);
+  sync();
   if (path_.empty()) name_unnamed();
   const std::string staged_path = staged_path_of(target_);
   if (::rename(path_.c_str(), staged_path.c_str()) != 0) fail(errno, HostStep::naming);
@@ -135,7 +135,7 @@ void DurableFile::stage() {
 
 void DurableFile::commit() {
   if (file_.is_open()) {
-    if (::fsync(file_.get()) != 0) fail(errno, HostStep::data);
+    sync();
     // An unnamed file is named only now and renamed into place at once: only a kill between
     // the two leaves the name behind.
     if (path_.empty()) name_unnamed();
@@ -147,7 +147,7 @@ void DurableFile::commit() {
 }
 
 void DurableFile::commit_as_new() {
-  if (::fsync(file_.get()) != 0) fail(errno, HostStep::data);
+  sync();
   if (path_.empty()) {
     // A link never replaces a file: one of the name that is there by now stays as it is.
     if (::linkat(AT_FDCWD, descriptor_path(file_.get()).c_str(), AT_FDCWD, target_.c_str(),

@@ -24,8 +24,9 @@ namespace korvalto::platform::linux_host {
 // file_copy.h (a copy of a file placed this way).
 //
 // Where the directory's file system has them, the temporary is an unnamed file (O_TMPFILE):
-// it has no name until it is committed (commit() names it a moment before it takes the
-// target's place), so no ending of the process, SIGKILL included, leaves anything of it
+// it has no name until it is committed or staged (commit() names it a moment before it takes
+// the target's place, commit_as_new() gives it the target's name at once, stage() the staged
+// name), so no ending of the process, SIGKILL included, leaves anything of it
 // behind. Elsewhere it is a hidden file named by temporary_name(), registered with
 // TemporaryFiles before it exists, so that every ending but SIGKILL removes it; what a SIGKILL
 // leaves is removed by the next run that makes a temporary in that directory
@@ -45,7 +46,7 @@ class DurableFile : public WritableFile {
   // is written to it, and fd() is -1. When the host takes no link, made() is false and
   // refusal() says why (an errno value: EXDEV, EPERM... where the file system has no links).
   DurableFile(const std::string& target, const SecondNameOf& of);
-  // Discards the file unless it was committed.
+  // Discards the file unless it was committed or staged.
   ~DurableFile() override;
   DurableFile(const DurableFile&) = delete;
   DurableFile& operator=(const DurableFile&) = delete;

@@ -213,13 +213,7 @@ std::vector<std::string> LinuxHostFiles::match(const std::string& name) {
   DirectoryStream listing(directory.c_str());
   if (!listing.is_open()) throw_host_error(errno, HostStep::naming);
   std::vector<std::string> matches;
-  int search_error = 0;
-  for (;;) {
-    const dirent* entry = listing.next();
-    if (entry == nullptr) {
-      search_error = errno;
-      break;
-    }
+  while (const dirent* entry = listing.next()) {
     const std::string entry_name = entry->d_name;
     if (!same_name_ignoring_case(entry_name, last)) continue;
     struct stat status {};
@@ -227,11 +221,10 @@ std::vector<std::string> LinuxHostFiles::match(const std::string& name) {
       if (S_ISREG(status.st_mode)) matches.push_back(entry_name);
     } else if (host_answer_for(errno, HostStep::naming) == HostAnswer::device_error) {
       // An entry that cannot be looked at is no ordinary file, unless the device failed.
-      search_error = errno;
-      break;
+      throw_host_error(errno, HostStep::naming);
     }
   }
-  if (search_error != 0) throw_host_error(search_error, HostStep::naming);
+  if (errno != 0) throw_host_error(errno, HostStep::naming);
   std::sort(matches.begin(), matches.end());
   return matches;
 }
