@@ -48,6 +48,14 @@ bool write_text(int fd, const std::string& text) {
   return write_fully(fd, text.data(), text.size()) == WriteStatus::complete;
 }
 
+// A run without a screen ends by writing what it says (the long view, the import): standard
+// error first, then standard output, whose failure fails the run.
+template <typename Output>
+int printed(const Output& output) {
+  write_text(STDERR_FILENO, output.standard_error);
+  return write_text(STDOUT_FILENO, output.standard_output) ? output.exit_code : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,20 +105,15 @@ int main(int argc, char** argv) {
     linux_host::LinuxHostFiles files;
     const auto view = command_line.request == Request::trend ? korvalto::long_view::View::trend
                                                              : korvalto::long_view::View::csv;
-    const korvalto::long_view::ViewOutput output =
-        korvalto::long_view::long_view(view, files, process);
-    write_text(STDERR_FILENO, output.standard_error);
-    return write_text(STDOUT_FILENO, output.standard_output) ? output.exit_code : 1;
+    return printed(korvalto::long_view::long_view(view, files, process));
   }
   if (imported) {
     // No terminal and no screen: the journal, under the lock, and a line on what was done.
     linux_host::LinuxProcess process;
     linux_host::LinuxHostFiles files;
     linux_host::LinuxClock clock;
-    const korvalto::diary::ImportOutput output = korvalto::diary::import_weigh_ins(
-        command_line.import_file, std::move(*imported), files, clock, process);
-    write_text(STDERR_FILENO, output.standard_error);
-    return write_text(STDOUT_FILENO, output.standard_output) ? output.exit_code : 1;
+    return printed(korvalto::diary::import_weigh_ins(command_line.import_file, std::move(*imported),
+                                                     files, clock, process));
   }
   const korvalto::diary::Start start = command_line.request == Request::again
                                            ? korvalto::diary::Start::again
