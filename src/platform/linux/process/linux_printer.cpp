@@ -199,6 +199,8 @@ void LinuxPrinter::stop_spooler() {
     throw PrinterError(refusal(status));
   }
   ::kill(spooler, SIGTERM);
+  // Not wait_until(): a signal noted for the diary ends that wait at once, and the spooler is
+  // to have its patience before SIGKILL whatever the run was asked meanwhile.
   const Deadline deadline = now() + stop_patience;
   for (;;) {
     const pid_t waited = ::waitpid(spooler, &status, WNOHANG);
